@@ -1,0 +1,72 @@
+// Saved state: the framework's binary XML block with an "ORVANE" root and one "PARAM" child
+// per parameter. A block that cannot be read changes nothing and reports nothing; a block that
+// names only some parameters changes only those.
+#include "processor/OrvaneProcessor.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+const juce::Identifier cleId ("id");
+const juce::Identifier cleValeur ("value");
+
+// A "value" that is not a plain finite number ("nan", "inf", "1e999", "abc", "") would reach
+// the parameter as NaN or as an arbitrary 0; such a child counts as absent.
+bool valeurLisible (const juce::var& valeur)
+{
+    const auto octets = valeur.toString().trim().toStdString();
+    if (octets.empty())
+        return false;
+
+    char* fin = nullptr;
+    const double nombre = std::strtod (octets.c_str(), &fin);
+    return fin == octets.c_str() + octets.size() && std::isfinite (nombre) && std::abs (nombre) <= 3.0e38;
+}
+
+// Prepares a loaded tree so that replacing the state changes only what the block names and can
+// read: unreadable children are dropped, and every parameter the block leaves out gets a child
+// holding its current value (the framework would otherwise reset it to its default).
+void completer (juce::ValueTree& arbre, const juce::AudioProcessorValueTreeState& parametres)
+{
+    for (int i = arbre.getNumChildren(); --i >= 0;)
+    {
+        const auto enfant = arbre.getChild (i);
+        if (enfant.hasProperty (cleValeur) && ! valeurLisible (enfant.getProperty (cleValeur)))
+            arbre.removeChild (i, nullptr);
+    }
+
+    for (auto* p : parametres.processor.getParameters())
+    {
+        const auto* parametre = dynamic_cast<const juce::RangedAudioParameter*> (p);
+        if (parametre == nullptr || arbre.getChildWithProperty (cleId, parametre->paramID).isValid())
+            continue;
+
+        juce::ValueTree enfant ("PARAM");
+        enfant.setProperty (cleId, parametre->paramID, nullptr);
+        enfant.setProperty (cleValeur, parametre->convertFrom0to1 (parametre->getValue()), nullptr);
+        arbre.appendChild (enfant, nullptr);
+    }
+}
+}
+
+void OrvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto copie = parametres.copyState();
+    if (const auto xml = copie.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto type = parametres.state.getType();
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (type.toString()))
+        return;
+
+    // The root keeps its own spelling, whatever the case the block used, so the next save is canonical.
+    juce::ValueTree arbre (type);
+    arbre.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    completer (arbre, parametres);
+    parametres.replaceState (arbre);
+}
