@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything, then shows the plug-in as a host sees it and renders a generated signal
+# through it. The result is in out/.
+set -euo pipefail
+racine="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$racine/scripts/installer-dependances.sh"
+bash "$racine/scripts/construire.sh" "$racine/build"
+
+hote="$racine/build/tools/orvane-hote"
+mkdir -p "$racine/out"
+"$hote" info
+"$hote" signal "$racine/out/signal.wav" --seconds 4
+"$hote" render "$racine/out/signal.wav" "$racine/out/rendu.wav" entree=6 plafond=-1
+echo "Rendered out/signal.wav -> out/rendu.wav (input +6 dB, ceiling -1 dBTP)."
+echo "The plug-in: $racine/build/source/Orvane_artefacts/Release/VST3/Orvane.vst3"

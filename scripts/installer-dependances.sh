@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need (run as root on Debian bookworm).
+set -euo pipefail
+
+paquets=(
+    cmake g++ make pkg-config
+    juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
+    libflac-dev                                   # FLAC files in the headless host
+    libgtest-dev libbenchmark-dev                 # tests and benchmarks
+    libebur128-dev                                # reference loudness and true-peak meter for the tests
+)
+
+manquants=()
+for p in "${paquets[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+
+if [ ${#manquants[@]} -gt 0 ]; then
+    echo "Installing: ${manquants[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
+fi

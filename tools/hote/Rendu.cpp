@@ -1,0 +1,141 @@
+#include "hote/Rendu.h"
+#include "hote/Module.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace hote
+{
+namespace
+{
+bool lireNombre (const juce::String& texte, float& valeur)
+{
+    const auto octets = texte.trim().toStdString();
+    char* fin = nullptr;
+    const double v = std::strtod (octets.c_str(), &fin);
+    if (octets.empty() || fin != octets.c_str() + octets.size() || ! std::isfinite (v))
+        return false;
+    valeur = (float) v;
+    return true;
+}
+
+juce::Result reglerParametres (juce::AudioPluginInstance& instance, const OptionsRendu& options)
+{
+    for (const auto& [id, texte] : options.parametres)
+    {
+        auto* p = trouverParametre (instance, id);
+        if (p == nullptr)
+            return juce::Result::fail ("unknown parameter ID: " + id);
+
+        float brut = 0.0f;
+        if (! lireNombre (texte, brut))
+            return juce::Result::fail ("value of " + id + " is not a number: \"" + texte + "\"");
+
+        // A switch is on above one half; any other parameter takes its raw value through the
+        // plug-in's own text conversion, which limits it to the range and snaps it to the step.
+        const bool interrupteur = p->getNumSteps() == 2;
+        p->setValueNotifyingHost (interrupteur ? (brut > 0.5f ? 1.0f : 0.0f) : p->getValueForText (juce::String (brut)));
+    }
+    return juce::Result::ok();
+}
+
+std::unique_ptr<juce::AudioFormatWriter> creerEcrivain (juce::AudioFormatManager& formats, const juce::File& sortie,
+                                                        const juce::File& temporaire, double taux, int canaux, int bitsVoulus)
+{
+    auto* format = formats.findFormatForFileExtension (sortie.getFileExtension());
+    if (format == nullptr)
+        format = formats.findFormatForFileExtension (".wav");
+
+    const auto possibles = format->getPossibleBitDepths();
+    const int bits = bitsVoulus > 0 ? bitsVoulus : (possibles.contains (32) ? 32 : 24);
+    if (! possibles.contains (bits))
+        return nullptr;
+
+    auto flux = temporaire.createOutputStream();
+    if (flux == nullptr)
+        return nullptr;
+
+    std::unique_ptr<juce::AudioFormatWriter> ecrivain (format->createWriterFor (flux.get(), taux, (unsigned) canaux, bits, {}, 0));
+    if (ecrivain != nullptr)
+        flux.release(); // the writer owns the stream from here
+    return ecrivain;
+}
+}
+
+juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
+                     const std::function<void (double)>& progression)
+{
+    if (! entree.existsAsFile())
+        return juce::Result::fail ("no such file: " + entree.getFullPathName());
+    if (options.tailleBloc < 1)
+        return juce::Result::fail ("block size must be at least 1");
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> lecteur (formats.createReaderFor (entree));
+    if (lecteur == nullptr)
+        return juce::Result::fail ("not a readable audio file: " + entree.getFullPathName());
+
+    const int canaux = (int) lecteur->numChannels;
+    const double taux = lecteur->sampleRate;
+    const auto longueur = lecteur->lengthInSamples;
+    if (canaux < 1 || canaux > 2)
+        return juce::Result::fail ("only mono and stereo files can be rendered; this one has " + juce::String (canaux) + " channels");
+
+    juce::String erreur;
+    auto instance = chargerModule (module, taux, options.tailleBloc, erreur);
+    if (instance == nullptr)
+        return juce::Result::fail (erreur);
+
+    const auto ensemble = juce::AudioChannelSet::canonicalChannelSet (canaux);
+    juce::AudioProcessor::BusesLayout disposition;
+    disposition.inputBuses.add (ensemble);
+    disposition.outputBuses.add (ensemble);
+    if (! instance->setBusesLayout (disposition))
+        return juce::Result::fail ("the module refuses a " + ensemble.getDescription() + " layout");
+
+    if (auto r = reglerParametres (*instance, options); r.failed())
+        return r;
+
+    instance->prepareToPlay (taux, options.tailleBloc);
+    pomperMessages();
+    const juce::int64 latence = instance->getLatencySamples();
+
+    juce::TemporaryFile temporaire (sortie);
+    auto ecrivain = creerEcrivain (formats, sortie, temporaire.getFile(), taux, canaux, options.bits);
+    if (ecrivain == nullptr)
+        return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+
+    // The plug-in's first `latence` output samples precede the first input sample: they are
+    // dropped, and as many samples of silence are fed after the end to bring out the tail.
+    juce::AudioBuffer<float> bloc (canaux, options.tailleBloc);
+    juce::MidiBuffer midi;
+    const juce::int64 total = longueur + latence;
+    for (juce::int64 position = 0; position < total; position += options.tailleBloc)
+    {
+        const int n = (int) std::min<juce::int64> (options.tailleBloc, total - position);
+        bloc.setSize (canaux, n, false, false, true);
+        bloc.clear();
+        if (position < longueur)
+            lecteur->read (&bloc, 0, (int) std::min<juce::int64> (n, longueur - position), position, true, canaux > 1);
+
+        instance->processBlock (bloc, midi);
+
+        const auto debut = std::max<juce::int64> (0, latence - position);
+        const auto fin = std::min<juce::int64> (n, total - position);
+        if (fin > debut && ! ecrivain->writeFromAudioSampleBuffer (bloc, (int) debut, (int) (fin - debut)))
+            return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+
+        if (progression)
+            progression ((double) (position + n) / (double) std::max<juce::int64> (1, total));
+    }
+
+    instance->releaseResources();
+    ecrivain.reset(); // flushes and closes the temporary file
+    if (! temporaire.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot move the result to " + sortie.getFullPathName());
+    return juce::Result::ok();
+}
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace hote
+{
+struct OptionsRendu
+{
+    int tailleBloc = 512;
+    int bits = 0; // 0: 32-bit float where the output format allows it, else 24-bit
+    std::vector<std::pair<juce::String, juce::String>> parametres; // plug-in parameter ID, raw value as typed
+};
+
+/** Runs an audio file through the module as a host would: the file's rate and channel count (mono
+    or stereo), host-sized blocks, raw parameter values set by ID, the reported latency compensated
+    so the output lines up with the input and has its length. The output is written to a temporary
+    file that replaces `sortie` only once complete. `progression` receives 0..1. */
+juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
+                     const std::function<void (double)>& progression = {});
+}

@@ -1,0 +1,153 @@
+// orvane-hote: a headless host for the built Orvane.vst3.
+//   orvane-hote info [--module PATH]
+//   orvane-hote render IN OUT [id=value ...] [--block N] [--bits B] [--module PATH]
+//   orvane-hote signal OUT [--seconds S] [--rate R]
+#include "hote/Info.h"
+#include "hote/Rendu.h"
+#include "hote/Signal.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+int echec (const juce::String& message)
+{
+    std::cerr << "orvane-hote: " << message << std::endl;
+    return 1;
+}
+
+int usage()
+{
+    std::cerr << "usage: orvane-hote info [--module PATH]\n"
+                 "       orvane-hote render IN OUT [id=value ...] [--block N] [--bits B] [--module PATH]\n"
+                 "       orvane-hote signal OUT [--seconds S] [--rate R]\n"
+                 "parameter IDs: entree (dB), plafond (dBTP), caractere (%), douceur (%), delta (0 or 1)\n";
+    return 2;
+}
+
+struct Arguments
+{
+    juce::StringArray positionnels;
+    juce::StringPairArray options;
+};
+
+bool lire (int argc, char** argv, Arguments& a)
+{
+    for (int i = 2; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg.startsWith ("--"))
+        {
+            if (i + 1 >= argc)
+                return false;
+            a.options.set (arg.substring (2), argv[++i]);
+        }
+        else
+            a.positionnels.add (arg);
+    }
+    return true;
+}
+
+juce::File module (const Arguments& a)
+{
+    if (a.options.containsKey ("module"))
+        return juce::File::getCurrentWorkingDirectory().getChildFile (a.options["module"]);
+    if (const auto env = juce::SystemStats::getEnvironmentVariable ("ORVANE_VST3", {}); env.isNotEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile (env);
+    return juce::File (ORVANE_VST3_CONSTRUIT);
+}
+
+bool entier (const juce::String& texte, int& valeur)
+{
+    if (! texte.containsOnly ("0123456789") || texte.isEmpty() || texte.length() > 9)
+        return false;
+    valeur = texte.getIntValue();
+    return true;
+}
+
+void afficherProgression (double fraction)
+{
+    const int largeur = 40;
+    const int plein = (int) (fraction * largeur);
+    std::cerr << "\r[" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
+              << (int) (fraction * 100.0) << "%" << std::flush;
+}
+
+int rendu (const Arguments& a)
+{
+    if (a.positionnels.size() < 2)
+        return usage();
+
+    hote::OptionsRendu options;
+    if (a.options.containsKey ("block") && (! entier (a.options["block"], options.tailleBloc) || options.tailleBloc < 1))
+        return echec ("--block needs a whole number of samples, at least 1");
+    if (a.options.containsKey ("bits") && ! entier (a.options["bits"], options.bits))
+        return echec ("--bits needs 16, 24 or 32");
+
+    for (int i = 2; i < a.positionnels.size(); ++i)
+    {
+        const auto& p = a.positionnels[i];
+        if (! p.contains ("="))
+            return echec ("expected id=value, got \"" + p + "\"");
+        options.parametres.emplace_back (p.upToFirstOccurrenceOf ("=", false, false), p.fromFirstOccurrenceOf ("=", false, false));
+    }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const bool terminal = isatty (STDERR_FILENO) != 0;
+    const auto r = hote::rendre (module (a), cwd.getChildFile (a.positionnels[0]), cwd.getChildFile (a.positionnels[1]), options,
+                                 terminal ? std::function<void (double)> (afficherProgression) : nullptr);
+    if (terminal)
+        std::cerr << std::endl;
+    return r.wasOk() ? 0 : echec (r.getErrorMessage());
+}
+
+int signal (const Arguments& a)
+{
+    if (a.positionnels.size() != 1)
+        return usage();
+    const double secondes = a.options.getValue ("seconds", "4").getDoubleValue();
+    const double taux = a.options.getValue ("rate", "48000").getDoubleValue();
+    if (! (secondes > 0.0 && secondes <= 3600.0) || ! (taux >= 8000.0 && taux <= 384000.0))
+        return echec ("--seconds must be in (0, 3600] and --rate in [8000, 384000]");
+
+    const auto sortie = juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]);
+    const auto signal = hote::genererSignal (taux, secondes);
+    juce::TemporaryFile temporaire (sortie);
+    {
+        auto flux = temporaire.getFile().createOutputStream();
+        if (flux == nullptr)
+            return echec ("cannot write " + sortie.getFullPathName());
+        std::unique_ptr<juce::AudioFormatWriter> ecrivain (juce::WavAudioFormat().createWriterFor (flux.get(), taux, 2, 32, {}, 0));
+        if (ecrivain == nullptr)
+            return echec ("cannot write " + sortie.getFullPathName());
+        flux.release();
+        if (! ecrivain->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples()))
+            return echec ("cannot write " + sortie.getFullPathName());
+    }
+    return temporaire.overwriteTargetFileWithTemporary() ? 0 : echec ("cannot move the result to " + sortie.getFullPathName());
+}
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Arguments a;
+    if (argc < 2 || ! lire (argc, argv, a))
+        return usage();
+
+    const juce::String commande (argv[1]);
+    if (commande == "info")
+    {
+        const auto r = hote::ecrireInfo (module (a), std::cout);
+        return r.wasOk() ? 0 : echec (r.getErrorMessage());
+    }
+    if (commande == "render")
+        return rendu (a);
+    if (commande == "signal")
+        return signal (a);
+    return usage();
+}
