@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Moteur.h"
+#include "processor/Contournement.h"
 #include "processor/Parametres.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,7 +20,9 @@ public:
     void releaseResources() override;
 
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -42,8 +46,21 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     juce::AudioProcessorValueTreeState parametres;
+    Moteur moteur;
 
 private:
+    /** The block path shared by the processed and the bypassed calls. */
+    void traiterBloc (juce::AudioBuffer<float>& buffer, bool contourne) noexcept;
+
+    /** The main input bus's channel count, limited to what the engine processes (1 or 2). */
+    int canauxTraites() const noexcept;
+
+    /** Resets the over counters when the host's transport starts playing. */
+    void verifierTransport() noexcept;
+
+    Contournement contournement;
+    bool enLecture = false; // whether the transport was playing at the previous block (audio thread)
+
     // Raw (plain) values of the five parameters, read once per block on the audio thread.
     std::atomic<float>* entree = nullptr;
     std::atomic<float>* plafond = nullptr;

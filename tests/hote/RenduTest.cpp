@@ -151,9 +151,11 @@ TEST (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
     double tauxLu = 0.0;
     const auto sortie = lireFichier (d ("sortie.wav"), tauxLu);
     ASSERT_EQ (sortie.getNumSamples(), signal.getNumSamples());
+    // The linear-phase filters ring for a few milliseconds around the abrupt start and end of
+    // the file; in between, the output must be the input itself.
     float ecartMax = 0.0f;
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < signal.getNumSamples(); ++i)
+        for (int i = 480; i < signal.getNumSamples() - 480; ++i)
             ecartMax = std::max (ecartMax, std::abs (sortie.getSample (c, i) - signal.getSample (c, i)));
     EXPECT_LT (ecartMax, 1e-3f) << "largest difference " << juce::Decibels::gainToDecibels (ecartMax) << " dBFS";
 }

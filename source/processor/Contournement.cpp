@@ -1,0 +1,63 @@
+#include "processor/Contournement.h"
+
+void Contournement::preparer (double tauxEchantillonnage, int latenceVoulue, int tailleBlocMax)
+{
+    latence = std::max (1, latenceVoulue);
+    ligne.setSize (2, latence);
+    ligne.clear();
+    retarde.setSize (2, std::max (1, tailleBlocMax));
+    retarde.clear();
+    position = 0;
+    premierBloc = true;
+    pasMelange = (float) (1.0 / std::max (1.0, 0.01 * tauxEchantillonnage));
+}
+
+void Contournement::memoriser (const float* const* canaux, int nbCanaux, int n) noexcept
+{
+    for (int k = 0; k < nbCanaux; ++k)
+    {
+        auto* anneau = ligne.getWritePointer (k);
+        auto* sortie = retarde.getWritePointer (k);
+        int p = position;
+        for (int i = 0; i < n; ++i)
+        {
+            sortie[i] = anneau[p];
+            anneau[p] = canaux[k][i];
+            if (++p == latence)
+                p = 0;
+        }
+    }
+    position = (int) ((position + (int64_t) n) % latence);
+}
+
+void Contournement::restituer (float* const* canaux, int nbCanaux, int n, bool contourne) noexcept
+{
+    const float cible = contourne ? 1.0f : 0.0f;
+    if (premierBloc)
+    {
+        melange = cible;
+        premierBloc = false;
+    }
+    if (melange == cible && ! contourne)
+        return;
+
+    if (melange == 1.0f && contourne)
+    {
+        for (int k = 0; k < nbCanaux; ++k)
+            std::copy (retarde.getReadPointer (k), retarde.getReadPointer (k) + n, canaux[k]);
+        return;
+    }
+
+    const float depart = melange;
+    for (int k = 0; k < nbCanaux; ++k)
+    {
+        const auto* sec = retarde.getReadPointer (k);
+        float m = depart;
+        for (int i = 0; i < n; ++i)
+        {
+            m = contourne ? std::min (1.0f, m + pasMelange) : std::max (0.0f, m - pasMelange);
+            canaux[k][i] = (1.0f - m) * canaux[k][i] + m * sec[i];
+        }
+        melange = m;
+    }
+}
