@@ -95,16 +95,17 @@ void Auto::finirEcoute()
     if (fil.joinable())
         fil.join();
 
-    int n = 0;
+    bool assezEntendu = false;
     double taux = 0.0;
     {
         // A preparation on another thread may resize the capture (and zero the position) at any
         // time: read the position, the rate and the samples in one piece.
         const std::lock_guard<std::mutex> garde (verrou);
-        n = std::min (positionCapture.load (std::memory_order_acquire), tamponCapture.getNumSamples());
+        const int n = std::min (positionCapture.load (std::memory_order_acquire), tamponCapture.getNumSamples());
         taux = tauxCapture;
+        assezEntendu = n >= (int) (taux * secondesMinimum);
 
-        if (n >= (int) (taux * secondesMinimum))
+        if (assezEntendu)
         {
             const int nbCanaux = tamponCapture.getNumChannels();
             tamponAnalyse.setSize (nbCanaux, n, false, false, true);
@@ -114,7 +115,7 @@ void Auto::finirEcoute()
         }
     }
 
-    if (n < (int) (taux * secondesMinimum))
+    if (! assezEntendu)
     {
         echouer (texte ("je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
         return;
