@@ -18,7 +18,7 @@ public:
     EtageDemiBande (int nbCanaux, float largeurHaut, float attenuationHautDb, float largeurBas, float attenuationBasDb);
 
     /** Sizes the buffers for blocks of up to tailleEntreeMax samples at the stage's lower rate,
-        then clears the state. The only place that allocates. */
+        then clears the state. With the constructor, the only calls that allocate. */
     void initProcessing (int tailleEntreeMax);
 
     /** Clears the filters' histories: the stage behaves as if it had only ever seen silence. */

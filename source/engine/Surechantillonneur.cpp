@@ -40,6 +40,9 @@ void Surechantillonneur::reset() noexcept
 {
     for (auto& etage : etages)
         etage.reset();
+
+    for (auto& canal : copieDirecte)
+        std::fill (canal.begin(), canal.end(), 0.0f);
 }
 
 float* const* Surechantillonneur::processSamplesUp (const float* const* entree, int canaux, int n) noexcept

@@ -18,14 +18,15 @@ public:
     /** Designs the filters for nbCanaux channels (at least 1) and nbEtages stages (0 to 3). */
     Surechantillonneur (int nbCanaux, int nbEtages);
 
-    /** Sizes every buffer for blocks of up to tailleBlocMax samples, then resets. The only
-        call that allocates. */
+    /** Sizes every buffer for blocks of up to tailleBlocMax samples, then resets. With the
+        constructor, the only calls that allocate. */
     void initProcessing (int tailleBlocMax);
 
     /** Clears every filter history. */
     void reset() noexcept;
 
-    /** Oversamples n samples (at most the prepared maximum) of the first nbCanaux channels.
+    /** Oversamples n samples (at most the prepared maximum; initProcessing must have run) of
+        the first nbCanaux channels (at most the constructor's).
         Returns nbCanaux channel pointers to n × getOversamplingFactor() samples each, which the
         caller may modify in place before processSamplesDown. */
     float* const* processSamplesUp (const float* const* entree, int nbCanaux, int n) noexcept;
