@@ -1,0 +1,131 @@
+// Speed of the engine's two hottest building blocks against the plain versions they replace:
+// the oversampler (ours against juce::dsp::Oversampling, up then down, stereo blocks of 512
+// samples at 48 kHz, counted in × real time of CPU time and in cycles per stereo host sample at
+// the processor's nominal clock) and the
+// 129-tap dot products (vectorised against a left-to-right loop, in ns: one product, and the
+// detector's first pass of eight phases of a 16 × 129 table against one history).
+#include "engine/ProduitScalaire.h"
+#include "engine/Surechantillonneur.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int taille = 512;
+constexpr double taux = 48000.0;
+
+juce::AudioBuffer<float> bruit (int canaux, int n)
+{
+    juce::AudioBuffer<float> b (canaux, n);
+    std::mt19937 alea (7);
+    std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+    for (int k = 0; k < canaux; ++k)
+        for (int i = 0; i < n; ++i)
+            b.setSample (k, i, d (alea));
+    return b;
+}
+
+// Runs `bloc` once per iteration on a stereo block of 512 samples and reports the speed.
+template <typename Bloc>
+void mesurer (benchmark::State& etat, Bloc&& bloc)
+{
+    for (auto _ : etat)
+        bloc();
+    const double echantillons = (double) etat.iterations() * taille;
+    const double cyclesParSeconde = benchmark::CPUInfo::Get().cycles_per_second;
+    etat.counters["xTempsReel"] = benchmark::Counter (echantillons / taux, benchmark::Counter::kIsRate);
+    etat.counters["cycles/ech"] = benchmark::Counter (echantillons / cyclesParSeconde, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void OversamplerJuce (benchmark::State& etat)
+{
+    juce::dsp::Oversampling<float> os (2, (size_t) etat.range (0), juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    os.initProcessing (taille);
+    auto tampon = bruit (2, taille);
+    mesurer (etat, [&] {
+        juce::dsp::AudioBlock<float> bloc (tampon);
+        auto haut = os.processSamplesUp (bloc);
+        benchmark::DoNotOptimize (haut.getChannelPointer (0));
+        os.processSamplesDown (bloc);
+        benchmark::ClobberMemory();
+    });
+}
+
+void OversamplerOurs (benchmark::State& etat)
+{
+    Surechantillonneur os (2, (int) etat.range (0));
+    os.initProcessing (taille);
+    auto tampon = bruit (2, taille);
+    mesurer (etat, [&] {
+        float* const* haut = os.processSamplesUp (tampon.getArrayOfReadPointers(), 2, taille);
+        benchmark::DoNotOptimize (haut[0]);
+        os.processSamplesDown (tampon.getArrayOfWritePointers(), 2, taille);
+        benchmark::ClobberMemory();
+    });
+}
+
+// The plain loop the engine would otherwise run; the compiler may not vectorise it, since that
+// would reorder the sum.
+float produitSimple (const float* a, const float* b, int n) noexcept
+{
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i)
+        s += a[i] * b[i];
+    return s;
+}
+
+template <float (*Produit) (const float*, const float*, int) noexcept>
+void DotProduct129 (benchmark::State& etat)
+{
+    auto donnees = bruit (2, 129);
+    const float* a = donnees.getReadPointer (0);
+    const float* b = donnees.getReadPointer (1);
+    for (auto _ : etat)
+    {
+        benchmark::DoNotOptimize (a);
+        benchmark::DoNotOptimize (Produit (a, b, 129));
+    }
+}
+
+// The even phases 0, 2, ..., 14 of a 16 × 129 table, one product at a time.
+template <float (*Produit) (const float*, const float*, int) noexcept>
+void huitParUn (const float* table, const float* h, float* resultats) noexcept
+{
+    for (int r = 0; r < 8; ++r)
+        resultats[r] = Produit (table + r * 2 * 129, h, 129);
+}
+
+void huitEnUn (const float* table, const float* h, float* resultats) noexcept
+{
+    huitProduitsScalaires (table, 2 * 129, h, 129, resultats);
+}
+
+template <void (*Huit) (const float*, const float*, float*) noexcept>
+void EightPhases129 (benchmark::State& etat)
+{
+    auto table = bruit (16, 129);
+    auto h = bruit (1, 129);
+    std::vector<float> contigue;
+    for (int p = 0; p < 16; ++p)
+        contigue.insert (contigue.end(), table.getReadPointer (p), table.getReadPointer (p) + 129);
+    float resultats[8];
+    for (auto _ : etat)
+    {
+        benchmark::DoNotOptimize (contigue.data());
+        Huit (contigue.data(), h.getReadPointer (0), resultats);
+        benchmark::DoNotOptimize (resultats);
+    }
+}
+} // namespace
+
+BENCHMARK (OversamplerJuce)->Arg (3)->Arg (2)->Arg (1);
+BENCHMARK (OversamplerOurs)->Arg (3)->Arg (2)->Arg (1);
+BENCHMARK_TEMPLATE (DotProduct129, produitSimple);
+BENCHMARK_TEMPLATE (DotProduct129, produitScalaire);
+BENCHMARK_TEMPLATE (EightPhases129, huitParUn<produitSimple>);
+BENCHMARK_TEMPLATE (EightPhases129, huitParUn<produitScalaire>);
+BENCHMARK_TEMPLATE (EightPhases129, huitEnUn);
