@@ -25,6 +25,8 @@ void OrvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     if (const int latence = moteur.latence.load (std::memory_order_relaxed); latence != getLatencySamples())
         setLatencySamples (latence);
+
+    controleurAuto.dimensionnerCapture (sampleRate, getTotalNumInputChannels());
 }
 
 void OrvaneProcessor::releaseResources() {}
@@ -54,6 +56,7 @@ void OrvaneProcessor::traiterBloc (juce::AudioBuffer<float>& buffer, bool contou
     for (int canal = nbCanaux; canal < buffer.getNumChannels(); ++canal)
         buffer.clear (canal, 0, n);
 
+    controleurAuto.capturer (buffer);
     verifierTransport();
 
     Reglages reglages;

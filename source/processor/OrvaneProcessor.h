@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autoreglage/Auto.h"
 #include "engine/Moteur.h"
 #include "processor/Contournement.h"
 #include "processor/Parametres.h"
@@ -67,6 +68,13 @@ private:
     std::atomic<float>* caractere = nullptr;
     std::atomic<float>* douceur = nullptr;
     std::atomic<float>* delta = nullptr;
+
+public:
+    // Last, so that it is destroyed first: its timer stops and its worker is joined while the
+    // engine and the parameters it writes still exist.
+    mirelda::autoreglage::Auto controleurAuto;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneProcessor)
 };
