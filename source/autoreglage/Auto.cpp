@@ -1,4 +1,5 @@
 #include "autoreglage/Auto.h"
+#include "autoreglage/Capture.h"
 
 #include "processor/Parametres.h"
 
@@ -9,12 +10,8 @@ namespace mirelda::autoreglage
 namespace
 {
 constexpr int periodeMs = 100;
-constexpr double secondesCapture = 6.0;
 constexpr double secondesMinimum = 2.0;
 constexpr double limiteEcouteSecondes = 25.0;
-// A block whose largest sample stays below this (-60 dBFS) is silence: the transport is
-// stopped or the track is quiet, and it would only dilute the loudness measured.
-constexpr float seuilSilence = 0.001f;
 
 juce::String texte (const char* utf8) { return juce::String (juce::CharPointer_UTF8 (utf8)); }
 }
@@ -227,27 +224,13 @@ void Auto::capturer (const juce::AudioBuffer<float>& bloc) noexcept
         return;
 
     // The audio thread never runs during a preparation, so the capture's size is stable here.
-    const int capacite = tamponCapture.getNumSamples();
     const int position = positionCapture.load (std::memory_order_acquire);
-    const int libre = capacite - position;
-    const int n = bloc.getNumSamples();
-    const int nbCanauxBloc = bloc.getNumChannels();
-
-    if (n < 1 || libre < 1 || nbCanauxBloc < 1)
+    const int nombre = ajouterBloc (tamponCapture, position, bloc);
+    if (nombre == 0)
         return;
-
-    if (bloc.getMagnitude (0, n) < seuilSilence)
-        return;
-
-    const int nombre = std::min (libre, n);
-
-    // A mono input fills both channels of a stereo capture.
-    for (int canal = 0; canal < tamponCapture.getNumChannels(); ++canal)
-        tamponCapture.copyFrom (canal, position, bloc, std::min (canal, nbCanauxBloc - 1), 0, nombre);
 
     positionCapture.store (position + nombre, std::memory_order_release);
-
-    if (position + nombre >= capacite)
+    if (position + nombre >= tamponCapture.getNumSamples())
         captureEnCours.exchange (false);
 }
 
@@ -256,7 +239,7 @@ void Auto::dimensionnerCapture (double tauxEchantillonnage, int nbCanauxEntree)
     const std::lock_guard<std::mutex> garde (verrou);
 
     const int nbCanaux = juce::jlimit (1, 2, nbCanauxEntree);
-    const int capacite = (int) std::ceil (secondesCapture * tauxEchantillonnage);
+    const int capacite = capaciteCapture (tauxEchantillonnage);
     const bool tailleChange = nbCanaux != tamponCapture.getNumChannels() || capacite != tamponCapture.getNumSamples();
 
     if (std::abs (tauxEchantillonnage - tauxCapture) <= 0.5 && ! tailleChange)
