@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/ProduitScalaire.h"
+#include "engine/TableInterpolation.h"
+
+#include <algorithm>
+#include <cmath>
+
+/** The true peak of one channel around the sample 64 places back in its newest-first history
+    h (130 samples): the largest magnitude among the 8 even phases, the odd phase after the best
+    one and the odd phase before it. Searching the even phases first and refining around the
+    best costs ten dot products instead of sixteen. */
+inline float estimerCreteVraie (const TableInterpolation::Table& table, const float* h) noexcept
+{
+    using TableInterpolation::nbPrises;
+
+    float plusGrande = 0.0f;
+    int meilleure = 0;
+    for (int p = 0; p < TableInterpolation::nbPhases; p += 2)
+    {
+        const float y = std::abs (produitScalaire (table[(size_t) p].data(), h, nbPrises));
+        if (y > plusGrande) // on equal magnitudes the lower phase stays
+        {
+            plusGrande = y;
+            meilleure = p;
+        }
+    }
+
+    const float apres = std::abs (produitScalaire (table[(size_t) meilleure + 1].data(), h, nbPrises));
+    // Before phase 0 lies phase 15 of the previous sample: the same taps one sample older.
+    const float avant = meilleure >= 2
+                            ? std::abs (produitScalaire (table[(size_t) meilleure - 1].data(), h, nbPrises))
+                            : std::abs (produitScalaire (table[15].data(), h + 1, nbPrises));
+    return std::max (plusGrande, std::max (apres, avant));
+}

@@ -1,0 +1,241 @@
+#include "engine/Moteur.h"
+
+#include "engine/Ecreteur.h"
+#include "engine/EstimationCrete.h"
+
+#include <algorithm>
+#include <cmath>
+
+Moteur::Moteur() = default;
+Moteur::~Moteur() = default;
+
+bool Moteur::estPrepare() const noexcept { return surechantillonneur != nullptr; }
+int Moteur::getTailleBlocMax() const noexcept { return tailleBlocMax; }
+int Moteur::getNbCanaux() const noexcept { return nbCanaux; }
+double Moteur::getTauxEchantillonnage() const noexcept { return tauxEchantillonnage; }
+
+void Moteur::preparer (double taux, int tailleBloc, int canaux)
+{
+    const double sr = taux > 0.0 ? taux : 48000.0;
+    tauxEchantillonnage = sr;
+    nbCanaux = std::clamp (canaux, 1, 2);
+    tailleBlocMax = std::max (tailleBloc, 32);
+
+    // Enough oversampling to see peaks between samples, without going far above 400 kHz.
+    const int etages = sr <= 50000.0 ? 3 : sr <= 100000.0 ? 2 : sr <= 200000.0 ? 1 : 0;
+    nbEtages.store (etages, std::memory_order_relaxed);
+
+    using Surech = juce::dsp::Oversampling<float>;
+    surechantillonneur = std::make_unique<Surech> ((size_t) nbCanaux, (size_t) etages,
+                                                   Surech::filterHalfBandFIREquiripple, true, false);
+    surechantillonneur->initProcessing ((size_t) tailleBlocMax);
+    surechantillonneur->reset();
+
+    // The oversampler's fractional latency is completed to whole samples by the output filter.
+    const double latenceFiltres = surechantillonneur->getLatencyInSamples();
+    latenceSurech = (int32_t) std::floor (latenceFiltres);
+    phaseSurech = (int32_t) std::lround ((latenceFiltres - std::floor (latenceFiltres)) * 16.0);
+    if (phaseSurech == 16)
+    {
+        phaseSurech = 0;
+        ++latenceSurech;
+    }
+
+    tamponTravail.setSize (nbCanaux, tailleBlocMax);
+    tamponSec.setSize (nbCanaux, tailleBlocMax);
+    cretesEchantillon.resize ((size_t) tailleBlocMax);
+
+    TableInterpolation::remplir (tableInterp);
+    normeMax = TableInterpolation::normeMaximale (tableInterp);
+    for (auto& h : histoDetecteur)
+        h.effacer();
+    evalComplete = 0;
+
+    anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
+    fenetreMin = anticipation + 5;
+    retardClip = anticipation + TableInterpolation::centre + 1;
+    for (auto& ligne : ligneClip)
+        ligne.assign ((size_t) retardClip + 1, 0.0f);
+    for (auto& h : histoSortie)
+        h.effacer();
+    ligneCrete.assign ((size_t) anticipation + 2, 0.0f);
+
+    const int32_t total = retardClip + TableInterpolation::centre + latenceSurech;
+    latence.store (total, std::memory_order_relaxed);
+    tailleLigneSec = total + 1;
+    for (auto& ligne : ligneSec)
+        ligne.assign ((size_t) tailleLigneSec, 0.0f);
+
+    minimum.preparer (fenetreMin);
+    moyenne.preparer (anticipation);
+
+    compteur = 0;
+    gainLimiteur = 1.0f;
+    reductionLissee = 0.0f;
+    coefLissage = (float) (1.0 / (0.3 * sr));
+
+    gainEntreePrec = plafondPrec = seuilPrec = genouPrec = -1.0f;
+    depassements.preparer (sr);
+}
+
+void Moteur::traiter (float* const* canaux, int c, int n, const Reglages& r) noexcept
+{
+    if (surechantillonneur == nullptr)
+        return;
+
+    const Cibles cibles = Ecreteur::calculerCibles (r);
+
+    // Ramps start from their own targets after a preparation; switching the clipper on or off
+    // takes effect at once rather than sweeping the threshold from or to nothing.
+    if (gainEntreePrec < 0.0f)
+        gainEntreePrec = cibles.gainEntree;
+    if (plafondPrec < 0.0f)
+        plafondPrec = cibles.gainPlafond;
+    if (seuilPrec < 0.0f || (seuilPrec > 0.0f) != (cibles.seuil > 0.0f))
+    {
+        seuilPrec = cibles.seuil;
+        genouPrec = cibles.genou;
+    }
+
+    const float ratioClip = ecreter (canaux, c, n, cibles);
+    const BilanLimiteur bilan = limiter (canaux, c, n, cibles.gainPlafond, r.delta);
+    plafondPrec = cibles.gainPlafond;
+
+    float creteEntree = 0.0f;
+    for (int i = 0; i < n; ++i)
+        creteEntree = std::max (creteEntree, cretesEchantillon[(size_t) i]);
+
+    Mesures::eleverAu (mesures.creteEntree, creteEntree);
+    Mesures::eleverAu (mesures.creteSortie, bilan.creteSortie);
+    Mesures::eleverAu (mesures.clipDb, ratioClip > 1.0f ? 20.0f * std::log10 (ratioClip) : 0.0f);
+    Mesures::eleverAu (mesures.limitDb, -20.0f * std::log10 (std::max (1e-6f, bilan.gainMinimal)));
+}
+
+float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles) noexcept
+{
+    for (int k = 0; k < c; ++k)
+    {
+        const float* entree = canaux[k];
+        float* travail = tamponTravail.getWritePointer (k);
+        float* sec = tamponSec.getWritePointer (k);
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = gainEntreePrec + (cibles.gainEntree - gainEntreePrec) * (float) (i + 1) / (float) n;
+            travail[i] = sec[i] = entree[i] * g;
+        }
+    }
+    gainEntreePrec = cibles.gainEntree;
+
+    std::fill (cretesEchantillon.begin(), cretesEchantillon.begin() + n, 0.0f);
+    float ratio = 0.0f;
+
+    if (c > 0 && n > 0)
+    {
+        juce::dsp::AudioBlock<float> bloc (tamponTravail.getArrayOfWritePointers(), (size_t) c, (size_t) n);
+        auto surech = surechantillonneur->processSamplesUp (bloc);
+        const int etages = nbEtages.load (std::memory_order_relaxed);
+        const int nSurech = (int) surech.getNumSamples();
+
+        // Both channels restart the ramps from the same values, so they see the same
+        // thresholds at the same index.
+        for (int k = 0; k < c; ++k)
+            ratio = std::max (ratio, Ecreteur::ecreterCanal (surech.getChannelPointer ((size_t) k), nSurech, etages,
+                                                             seuilPrec, genouPrec, cibles.seuil, cibles.genou,
+                                                             cretesEchantillon.data()));
+
+        surechantillonneur->processSamplesDown (bloc);
+    }
+
+    seuilPrec = cibles.seuil;
+    genouPrec = cibles.genou;
+    return ratio;
+}
+
+Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept
+{
+    using TableInterpolation::centre;
+    using TableInterpolation::nbPrises;
+
+    BilanLimiteur bilan;
+    const float* filtreSortie = tableInterp[(size_t) phaseSurech].data();
+    const int64_t tailleLigneClip = retardClip + 1;
+    const int64_t tailleLigneCrete = anticipation + 2;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const int64_t u = compteur;
+        const float v = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
+        const float w = 0.99655f * v; // aim about 0.03 dB under the ceiling
+
+        const size_t emplacementSec = (size_t) (u % tailleLigneSec);
+        const size_t emplacementClip = (size_t) (u % tailleLigneClip);
+        float crete = 0.0f;
+        for (int k = 0; k < c; ++k)
+        {
+            ligneSec[(size_t) k][emplacementSec] = tamponSec.getSample (k, i);
+
+            const float x = tamponTravail.getSample (k, i);
+            histoDetecteur[(size_t) k].pousser (x);
+            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].fenetre()[centre]));
+            // Below this level no interpolated value can reach half the target: the plain
+            // sample is estimate enough until a loud sample has crossed the whole window.
+            if (std::abs (x) * normeMax > 0.5f * w)
+                evalComplete = nbPrises;
+            ligneClip[(size_t) k][emplacementClip] = x;
+        }
+
+        if (evalComplete > 0)
+        {
+            --evalComplete;
+            crete = 0.0f;
+            for (int k = 0; k < c; ++k)
+                crete = std::max (crete, estimerCreteVraie (tableInterp, histoDetecteur[(size_t) k].fenetre()));
+        }
+
+        const float requis = crete > w ? w / crete : 1.0f;
+        const float moyenneMin = moyenne.ajouter (minimum.ajouter (u, requis));
+
+        // Attack at once (the moving average already spreads each drop over the look-ahead);
+        // release from 40 ms after a light touch to 250 ms once 4 dB are being taken.
+        float gain = gainLimiteur;
+        if (gain > moyenneMin)
+            gain = moyenneMin;
+        else
+        {
+            const double tau = 0.04 + 0.21 * std::clamp (reductionLissee * 0.25f, 0.0f, 1.0f);
+            gain = (float) (gain + (moyenneMin - gain) / (tau * tauxEchantillonnage));
+        }
+        gainLimiteur = gain;
+        reductionLissee += (-20.0f * std::log10 (std::max (1e-6f, gain)) - reductionLissee) * coefLissage;
+
+        bilan.gainMinimal = std::min (bilan.gainMinimal, gain);
+        // The estimate stored D + 1 samples ago belongs to the clipped sample this gain meets.
+        const float creteAlignee = ligneCrete[(size_t) ((u + 1) % tailleLigneCrete)];
+        ligneCrete[(size_t) (u % tailleLigneCrete)] = crete;
+        bilan.creteSortie = std::max (bilan.creteSortie, creteAlignee * gain);
+
+        const size_t emplacementClipAncien = (size_t) ((u + 1) % tailleLigneClip);
+        const size_t emplacementSecAncien = (size_t) ((u + 1) % tailleLigneSec);
+        for (int k = 0; k < c; ++k)
+        {
+            auto& historique = histoSortie[(size_t) k];
+            historique.pousser (gain * ligneClip[(size_t) k][emplacementClipAncien]);
+            float y = std::clamp (produitScalaire (filtreSortie, historique.fenetre(), nbPrises), -v, v);
+            if (delta)
+                y = std::clamp (ligneSec[(size_t) k][emplacementSecAncien] - y, -1.0f, 1.0f);
+            canaux[k][i] = y;
+        }
+
+        float echantillon = 0.0f;
+        if (u - latenceSurech >= 0)
+        {
+            const size_t emplacement = (size_t) ((u - latenceSurech) % tailleLigneSec);
+            for (int k = 0; k < c; ++k)
+                echantillon = std::max (echantillon, std::abs (ligneSec[(size_t) k][emplacement]));
+        }
+        depassements.suivre (cretesEchantillon[(size_t) i], echantillon, v, mesures);
+
+        ++compteur;
+    }
+    return bilan;
+}

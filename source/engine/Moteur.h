@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/DetecteurDepassements.h"
+#include "engine/HistoriqueRecent.h"
+#include "engine/Mesures.h"
+#include "engine/MinimumGlissant.h"
+#include "engine/MoyenneGlissante.h"
+#include "engine/Reglages.h"
+#include "engine/TableInterpolation.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct Cibles;
+
+/** The true-peak engine: input gain, oversampled soft-knee clipper, look-ahead true-peak
+    limiter, whole-sample latency alignment and the delta output, with the meter values it
+    publishes. Prepare it for a rate, then feed it blocks in place. */
+class Moteur
+{
+public:
+    Moteur();
+    ~Moteur();
+
+    /** Configures everything for a sample rate, a largest block and a channel count (1 or 2).
+        Allocates; not for the audio thread. Meter values and counters survive it. */
+    void preparer (double tauxEchantillonnage, int tailleBlocMax, int nbCanaux);
+
+    /** Processes n samples of nbCanaux channels in place. Needs a prepared engine,
+        1 ≤ nbCanaux ≤ getNbCanaux() and n ≤ getTailleBlocMax(). Real-time safe. */
+    void traiter (float* const* canaux, int nbCanaux, int n, const Reglages& r) noexcept;
+
+    /** Whether preparer has run (the oversampler exists). */
+    bool estPrepare() const noexcept;
+    int getTailleBlocMax() const noexcept;
+    int getNbCanaux() const noexcept;
+    double getTauxEchantillonnage() const noexcept;
+
+    Mesures mesures;                     // written by traiter's thread, read by the editor's
+    std::atomic<int32_t> latence { 0 };  // samples; written by preparer, read by other threads
+    std::atomic<int32_t> nbEtages { 3 }; // oversampling factor 2^nbEtages; as latence
+
+private:
+    friend struct SondeMoteur; // the tests' window on the engine's state
+
+    /** Input gain ramp, oversampled clipper and downsampling, for the first c channels.
+        Returns the clip ratio of the call. */
+    float ecreter (float* const* canaux, int c, int n, const Cibles& cibles) noexcept;
+
+    /** What one call's limiter pass hands to the meters. */
+    struct BilanLimiteur
+    {
+        float gainMinimal = 1.0f;  // smallest limiter gain
+        float creteSortie = 0.0f;  // largest estimated output true peak
+    };
+
+    /** For each host sample: true-peak detection, look-ahead gain, output filter, clamp or
+        delta written to the caller's channels, over tracking. */
+    BilanLimiteur limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept;
+
+    double tauxEchantillonnage = 48000.0;
+    int32_t nbCanaux = 2;
+    int32_t tailleBlocMax = 512;
+    int32_t latenceSurech = 0; // whole-sample part of the oversampler's latency
+    int32_t phaseSurech = 0;   // its fractional part, in sixteenths of a sample
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> surechantillonneur;
+    juce::AudioBuffer<float> tamponTravail; // input after gain, then the clipped signal
+    juce::AudioBuffer<float> tamponSec;     // input after gain: the dry signal
+    std::vector<float> cretesEchantillon;   // per host sample, largest oversampled input magnitude
+
+    TableInterpolation::Table tableInterp {};
+    std::array<HistoriqueRecent<TableInterpolation::nbPrises + 1>, 2> histoDetecteur;
+    float normeMax = 1.0f;
+    int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
+
+    int32_t anticipation = 0; // look-ahead D
+    int32_t fenetreMin = 0;   // D + 5
+    int32_t retardClip = 0;   // D + 65
+    std::array<std::vector<float>, 2> ligneClip;
+    std::array<HistoriqueRecent<TableInterpolation::nbPrises>, 2> histoSortie;
+    std::vector<float> ligneCrete;
+    std::array<std::vector<float>, 2> ligneSec;
+    int32_t tailleLigneSec = 1;
+
+    MinimumGlissant minimum;
+    MoyenneGlissante moyenne;
+    int64_t compteur = 0;
+    float gainLimiteur = 1.0f;
+    float reductionLissee = 0.0f; // dB, 0.3 s follower of the reduction: sets the release time
+    float coefLissage = 0.0f;     // 1 / (0.3 s × rate)
+
+    float gainEntreePrec = -1.0f; // values reached by the previous call; negative = unset
+    float plafondPrec = -1.0f;
+    float seuilPrec = -1.0f;
+    float genouPrec = -1.0f;
+
+    DetecteurDepassements depassements;
+};

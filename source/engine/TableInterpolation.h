@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+
+/** The band-limited interpolator shared by the true-peak detector and the output's
+    fractional delay: 16 phases of a 129-tap Kaiser-windowed sinc (β = 9) cut off at 0.955 of
+    the host Nyquist frequency. Applied to a newest-first history h, phase p yields the signal
+    p/16 of a sample after h[64]. */
+namespace TableInterpolation
+{
+constexpr int nbPhases = 16;
+constexpr int nbPrises = 129;
+constexpr int centre = 64;
+
+using Table = std::array<std::array<float, nbPrises>, nbPhases>;
+
+/** Zeroth-order modified Bessel function of the first kind, by its power series. */
+double besselI0 (double x) noexcept;
+
+/** Fills the 16 phases, each normalised to unit gain at 0 Hz. */
+void remplir (Table& table) noexcept;
+
+/** The largest sum of absolute taps over the phases, at least 1: how far an interpolated
+    value can exceed the largest sample it is made of. */
+float normeMaximale (const Table& table) noexcept;
+}
