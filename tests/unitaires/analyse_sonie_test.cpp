@@ -148,3 +148,14 @@ TEST (Loudness, aRateOfZeroOrLessCountsAs48kHz)
     EXPECT_DOUBLE_EQ (mesurer (signal, 0.0).lufs, at48k);
     EXPECT_DOUBLE_EQ (mesurer (signal, -1.0).lufs, at48k);
 }
+
+TEST (Loudness, aRateTooLowToHoldOneBlockStepIsInvalidNotACrash)
+{
+    // At 3 Hz a 400 ms block is one sample and its 100 ms step rounds to none.
+    juce::AudioBuffer<float> signal (2, 30);
+    signal.clear();
+    for (int i = 0; i < 30; ++i)
+        signal.setSample (0, i, i % 2 == 0 ? 0.5f : -0.5f);
+    const auto reading = mesurer (signal, 3.0);
+    EXPECT_FALSE (reading.valide) << "measured " << reading.lufs << " LUFS";
+}
