@@ -3,6 +3,7 @@
 #include "autoreglage/PonderationK.h"
 #include "autoreglage/Reechantillonneur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>

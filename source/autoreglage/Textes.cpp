@@ -1,5 +1,6 @@
 #include "autoreglage/Textes.h"
 
+#include <cmath>
 #include <iomanip>
 #include <locale>
 #include <sstream>
