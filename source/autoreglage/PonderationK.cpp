@@ -1,0 +1,61 @@
+#include "autoreglage/PonderationK.h"
+
+#include <cmath>
+
+namespace mirelda::autoreglage
+{
+namespace
+{
+Biquad etageShelf (double taux)
+{
+    const double K = std::tan (5284.078578647628 / taux); // π × 1681.974450955533 Hz / rate
+    const double Vh = std::pow (10.0, 0.19999219269866736); // +3.999843853973347 dB
+    const double Vb = std::pow (Vh, 0.4996667741545416);
+    const double Q = 0.7071752369554196;
+    const double a0 = 1.0 + K / Q + K * K;
+    return { (Vh + Vb * K / Q + K * K) / a0,
+             2.0 * (K * K - Vh) / a0,
+             (Vh - Vb * K / Q + K * K) / a0,
+             2.0 * (K * K - 1.0) / a0,
+             (1.0 - K / Q + K * K) / a0 };
+}
+
+Biquad etagePasseHaut (double taux)
+{
+    const double K = std::tan (119.8061151453059 / taux); // π × 38.13547087602444 Hz / rate
+    const double Q = 0.5003270373238773;
+    const double a0 = 1.0 + K / Q + K * K;
+    return { 1.0, -2.0, 1.0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0 };
+}
+
+/** Runs one stage over the samples in place; its state holds the single-precision values. */
+void filtrer (const Biquad& c, float* x, int n)
+{
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double entree = x[i];
+        const float sortie = (float) (c.b0 * entree + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2);
+        x2 = x1;
+        x1 = entree;
+        y2 = y1;
+        y1 = sortie;
+        x[i] = sortie;
+    }
+}
+}
+
+PonderationK concevoirPonderationK (double taux)
+{
+    if (std::abs (taux - 48000.0) < 0.5)
+        return { { 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 },
+                 { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 } };
+    return { etageShelf (taux), etagePasseHaut (taux) };
+}
+
+void ponderer (const PonderationK& filtre, float* echantillons, int n)
+{
+    filtrer (filtre.etage1, echantillons, n);
+    filtrer (filtre.etage2, echantillons, n);
+}
+}

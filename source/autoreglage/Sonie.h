@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <limits>
+
+namespace mirelda::autoreglage
+{
+/** An integrated loudness reading. */
+struct SonieIntegree
+{
+    bool valide = false;                                        // at least one block, finite value
+    double lufs = -std::numeric_limits<double>::infinity();
+};
+
+/** Integrated loudness (ITU-R BS.1770, both gates) of channels 0 and 1 of the buffer, or of
+    channel 0 alone when it has one; both channels weigh 1. A rate of 0 or less counts as 48 kHz.
+    Rates near 12, 24, 48, 96 or 192 kHz are first resampled to that rate. */
+SonieIntegree mesurer (const juce::AudioBuffer<float>& tampon, double taux);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+/** Counts the heap allocations made through operator new by the current thread while it is
+    alive: wrap a call that must not allocate (the audio thread's code) and check nombre(). */
+class CompteurAllocations
+{
+public:
+    CompteurAllocations() noexcept;
+    ~CompteurAllocations();
+    CompteurAllocations (const CompteurAllocations&) = delete;
+    CompteurAllocations& operator= (const CompteurAllocations&) = delete;
+
+    /** Allocations since construction, on this thread. */
+    int nombre() const noexcept;
+};

@@ -1,0 +1,22 @@
+#include "helpers/Traitement.h"
+
+#include <algorithm>
+
+void traiterBloc (Moteur& moteur, Signal& signal, size_t debut, int n, const Reglages& reglages)
+{
+    const int nbCanaux = std::min ((int) signal.size(), moteur.getNbCanaux());
+    const int maxBloc = moteur.getTailleBlocMax();
+    for (int decalage = 0; decalage < n; decalage += maxBloc)
+    {
+        float* canaux[2] = { signal[0].data() + debut + (size_t) decalage,
+                             nbCanaux > 1 ? signal[1].data() + debut + (size_t) decalage : nullptr };
+        moteur.traiter (canaux, nbCanaux, std::min (n - decalage, maxBloc), reglages);
+    }
+}
+
+void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, int bloc)
+{
+    const size_t longueur = signal.front().size();
+    for (size_t debut = 0; debut < longueur; debut += (size_t) bloc)
+        traiterBloc (moteur, signal, debut, (int) std::min ((size_t) bloc, longueur - debut), reglages);
+}

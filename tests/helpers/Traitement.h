@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/Moteur.h"
+#include "helpers/Signaux.h"
+
+/** Runs a prepared engine over the whole signal in place, one call per `bloc` samples, each
+    split at the engine's largest block as the processor's block path does. */
+void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, int bloc = 512);
+
+/** Runs one block of the signal, from `debut` for `n` samples, split the same way. */
+void traiterBloc (Moteur& moteur, Signal& signal, size_t debut, int n, const Reglages& reglages);

@@ -1,0 +1,79 @@
+#include "helpers/signaux_analyse.h"
+
+#include <ebur128.h>
+
+#include <cmath>
+#include <random>
+
+namespace signaux
+{
+juce::AudioBuffer<float> sinus (int nbCanaux, double taux, double frequence, const std::vector<Segment>& segments)
+{
+    int total = 0;
+    for (const auto& s : segments)
+        total += (int) std::lround (s.secondes * taux);
+
+    juce::AudioBuffer<float> tampon (nbCanaux, total);
+    int i = 0;
+    for (const auto& s : segments)
+    {
+        const double amplitude = std::pow (10.0, s.niveauDb / 20.0);
+        for (const int fin = i + (int) std::lround (s.secondes * taux); i < fin; ++i)
+        {
+            const auto v = (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequence * i / taux));
+            for (int c = 0; c < nbCanaux; ++c)
+                tampon.setSample (c, i, v);
+        }
+    }
+    return tampon;
+}
+
+juce::AudioBuffer<float> bruitRose (int nbCanaux, double taux, double secondes, double rmsDb)
+{
+    const int n = (int) std::lround (secondes * taux);
+    juce::AudioBuffer<float> tampon (nbCanaux, n);
+    std::mt19937 generateur (1234);
+    std::normal_distribution<double> blanc (0.0, 1.0);
+
+    for (int c = 0; c < nbCanaux; ++c)
+    {
+        // Paul Kellett's pink filter: a -3 dB/octave slope within 0.05 dB above 9 Hz at 44.1 kHz.
+        double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, carres = 0;
+        auto* x = tampon.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+        {
+            const double w = blanc (generateur);
+            b0 = 0.99886 * b0 + w * 0.0555179;
+            b1 = 0.99332 * b1 + w * 0.0750759;
+            b2 = 0.96900 * b2 + w * 0.1538520;
+            b3 = 0.86650 * b3 + w * 0.3104856;
+            b4 = 0.55000 * b4 + w * 0.5329522;
+            b5 = -0.7616 * b5 - w * 0.0168980;
+            const double rose = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
+            b6 = w * 0.115926;
+            x[i] = (float) rose;
+            carres += rose * rose;
+        }
+        tampon.applyGain (c, 0, n, (float) (std::pow (10.0, rmsDb / 20.0) / std::sqrt (carres / std::max (1, n))));
+    }
+    return tampon;
+}
+
+double sonieReference (const juce::AudioBuffer<float>& tampon, double taux)
+{
+    const int nbCanaux = std::min (2, tampon.getNumChannels());
+    const int n = tampon.getNumSamples();
+    auto* etat = ebur128_init ((unsigned) nbCanaux, (unsigned long) std::lround (taux), EBUR128_MODE_I);
+
+    std::vector<float> entrelace ((size_t) (n * nbCanaux));
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < nbCanaux; ++c)
+            entrelace[(size_t) (i * nbCanaux + c)] = tampon.getSample (c, i);
+    ebur128_add_frames_float (etat, entrelace.data(), (size_t) n);
+
+    double sonie = 0.0;
+    ebur128_loudness_global (etat, &sonie);
+    ebur128_destroy (&etat);
+    return sonie;
+}
+}
