@@ -1,5 +1,7 @@
 #include "processor/OrvaneProcessor.h"
 
+#include "autoreglage/Analyse.h"
+
 OrvaneProcessor::OrvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
@@ -11,6 +13,8 @@ OrvaneProcessor::OrvaneProcessor()
     caractere = parametres.getRawParameterValue (ids::caractere);
     douceur = parametres.getRawParameterValue (ids::douceur);
     delta = parametres.getRawParameterValue (ids::delta);
+
+    controleurAuto.analyse = mirelda::autoreglage::analyser;
 }
 
 OrvaneProcessor::~OrvaneProcessor() = default;
