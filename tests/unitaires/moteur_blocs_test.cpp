@@ -32,33 +32,33 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameFiniteOutputUnderTheCeiling)
     r.entree = 18.0f;
     r.plafond = -2.0f;
 
-    Signal entree = Signaux::programmeDense (c.rate, 0.25, c.channels);
+    Signal input = Signaux::programmeDense (c.rate, 0.25, c.channels);
     Moteur reference;
     reference.preparer (c.rate, c.maxBlock, c.channels);
-    Signaux::ajouterSilence (entree, reference.latence.load() + 256);
-    Signal attendu = entree;
-    traiterSignal (reference, attendu, r, 512);
+    Signaux::ajouterSilence (input, reference.latence.load() + 256);
+    Signal expected = input;
+    traiterSignal (reference, expected, r, 512);
 
     // Host blocks from 1 to 8192 samples, split at the prepared maximum like the block path.
-    Moteur moteur;
-    moteur.preparer (c.rate, c.maxBlock, c.channels);
-    Signal sortie = entree;
-    std::mt19937 hasard (7u);
-    const int tailles[] = { 1, 2, 3, 31, 32, 33, 511, 512, 513, 1024, 4097, 8192 };
-    for (size_t debut = 0, k = 0; debut < sortie[0].size(); ++k)
+    Moteur engine;
+    engine.preparer (c.rate, c.maxBlock, c.channels);
+    Signal output = input;
+    std::mt19937 rng (7u);
+    const int sizes[] = { 1, 2, 3, 31, 32, 33, 511, 512, 513, 1024, 4097, 8192 };
+    for (size_t start = 0, k = 0; start < output[0].size(); ++k)
     {
-        const int voulu = k < std::size (tailles) ? tailles[k] : 1 + (int) (hasard() % 8192u);
-        const int n = (int) std::min ((size_t) voulu, sortie[0].size() - debut);
-        traiterBloc (moteur, sortie, debut, n, r);
-        debut += (size_t) n;
+        const int wanted = k < std::size (sizes) ? sizes[k] : 1 + (int) (rng() % 8192u);
+        const int n = (int) std::min ((size_t) wanted, output[0].size() - start);
+        traiterBloc (engine, output, start, n, r);
+        start += (size_t) n;
     }
 
-    for (const auto& canal : sortie)
-        for (float x : canal)
+    for (const auto& channel : output)
+        for (float x : channel)
             ASSERT_TRUE (std::isfinite (x));
-    EXPECT_EQ (sortie, attendu) << "the output depends on how the blocks were split";
-    const double excesDb = CreteVraieReference::mesurerDb (sortie) - r.plafond;
-    EXPECT_LE (excesDb, 0.1) << "output true peak over the ceiling by " << excesDb << " dB";
+    EXPECT_EQ (output, expected) << "the output depends on how the blocks were split";
+    const double excessDb = CreteVraieReference::mesurerDb (output) - r.plafond;
+    EXPECT_LE (excessDb, 0.1) << "output true peak over the ceiling by " << excessDb << " dB";
 }
 
 INSTANTIATE_TEST_SUITE_P (Moteur, MoteurBlocks,

@@ -13,38 +13,38 @@ namespace
 {
 double dB (double gain) { return 20.0 * std::log10 (gain); }
 
-Reglages reglages (float plafond, float caractere, float douceur)
+Reglages settings (float ceiling, float balance, float softness)
 {
     Reglages r;
-    r.plafond = plafond;
-    r.caractere = caractere;
-    r.douceur = douceur;
+    r.plafond = ceiling;
+    r.caractere = balance;
+    r.douceur = softness;
     return r;
 }
 
 /** One oversampled value through the clipper at a fixed threshold and knee. */
-float ecreterUne (float x, float seuil, float genou, float& ratio)
+float clipOne (float x, float threshold, float knee, float& ratio)
 {
-    float cretes[1] = { 0.0f };
-    ratio = Ecreteur::ecreterCanal (&x, 1, 0, seuil, genou, seuil, genou, cretes);
+    float peaks[1] = { 0.0f };
+    ratio = Ecreteur::ecreterCanal (&x, 1, 0, threshold, knee, threshold, knee, peaks);
     return x;
 }
 }
 
 TEST (Ecreteur, thresholdSitsAboveTheCeilingByNineDecibelsTimesTheBalance)
 {
-    struct Row { float plafond, caractere; double expectedDbOverCeiling; };
+    struct Row { float ceiling, balance; double expectedDbOverCeiling; };
     for (const Row row : { Row { -1.0f, 0.0f, 0.0 }, Row { -1.0f, 50.0f, 4.5 }, Row { -6.0f, 50.0f, 4.5 },
                            Row { 0.0f, 99.4f, 8.946 }, Row { -3.0f, -20.0f, 0.0 } })
     {
-        const Cibles c = Ecreteur::calculerCibles (reglages (row.plafond, row.caractere, 30.0f));
-        EXPECT_NEAR (dB (c.seuil / c.gainPlafond), row.expectedDbOverCeiling, 0.0005) << "balance " << row.caractere << " %";
+        const Cibles c = Ecreteur::calculerCibles (settings (row.ceiling, row.balance, 30.0f));
+        EXPECT_NEAR (dB (c.seuil / c.gainPlafond), row.expectedDbOverCeiling, 0.0005) << "balance " << row.balance << " %";
     }
-    EXPECT_NEAR (Ecreteur::calculerCibles (reglages (-1.0f, 50.0f, 30.0f)).seuil / std::pow (10.0, -1.0 / 20.0), 1.6788, 0.0001);
+    EXPECT_NEAR (Ecreteur::calculerCibles (settings (-1.0f, 50.0f, 30.0f)).seuil / std::pow (10.0, -1.0 / 20.0), 1.6788, 0.0001);
 
     for (float off : { 99.5f, 100.0f, 250.0f })
     {
-        const Cibles c = Ecreteur::calculerCibles (reglages (-1.0f, off, 100.0f));
+        const Cibles c = Ecreteur::calculerCibles (settings (-1.0f, off, 100.0f));
         EXPECT_EQ (c.seuil, 0.0f) << "balance " << off << " % switches the clipper off";
         EXPECT_EQ (c.genou, 0.0f);
     }
@@ -68,18 +68,18 @@ TEST (Ecreteur, settingsAreClampedToTheirRanges)
 
 TEST (Ecreteur, kneeWidensWithSoftness)
 {
-    struct Row { float douceur; double kneeStart; };
+    struct Row { float softness; double kneeStart; };
     for (const Row row : { Row { 0.0f, 1.0 }, Row { 30.0f, std::pow (10.0, -1.8 / 20.0) }, Row { 100.0f, 0.50119 }, Row { 150.0f, 0.50119 } })
     {
-        const Cibles c = Ecreteur::calculerCibles (reglages (0.0f, 0.0f, row.douceur));
+        const Cibles c = Ecreteur::calculerCibles (settings (0.0f, 0.0f, row.softness));
         EXPECT_EQ (c.seuil, 1.0f);
-        EXPECT_NEAR (c.seuil - c.genou, row.kneeStart, 1e-5) << "softness " << row.douceur << " %";
+        EXPECT_NEAR (c.seuil - c.genou, row.kneeStart, 1e-5) << "softness " << row.softness << " %";
     }
 }
 
 TEST (Ecreteur, kneeCurveAtFullSoftness)
 {
-    const Cibles c = Ecreteur::calculerCibles (reglages (0.0f, 0.0f, 100.0f));
+    const Cibles c = Ecreteur::calculerCibles (settings (0.0f, 0.0f, 100.0f));
     ASSERT_EQ (c.seuil, 1.0f);
     EXPECT_NEAR (c.seuil - c.genou, 0.5012, 0.0001);
     EXPECT_NEAR (c.seuil + c.genou, 1.4988, 0.0001);
@@ -88,88 +88,88 @@ TEST (Ecreteur, kneeCurveAtFullSoftness)
     for (const Row row : { Row { 0.5f, 0.5f }, Row { 1.5f, 1.0f }, Row { 1.0f, 0.8753f }, Row { -1.0f, -0.8753f }, Row { -3.0f, -1.0f } })
     {
         float ratio = 0.0f;
-        EXPECT_NEAR (ecreterUne (row.in, c.seuil, c.genou, ratio), row.out, 0.0001) << "input " << row.in;
+        EXPECT_NEAR (clipOne (row.in, c.seuil, c.genou, ratio), row.out, 0.0001) << "input " << row.in;
     }
 
     // At the knee start exactly nothing changes and the clip ratio stays unset; inside the
     // lower half of the knee the ratio stays under 1 (the CLIP meter shows 0 dB).
-    const float debut = c.seuil - c.genou;
+    const float start = c.seuil - c.genou;
     float ratio = 0.0f;
-    EXPECT_EQ (ecreterUne (debut, c.seuil, c.genou, ratio), debut);
+    EXPECT_EQ (clipOne (start, c.seuil, c.genou, ratio), start);
     EXPECT_EQ (ratio, 0.0f);
-    ecreterUne (0.8f, c.seuil, c.genou, ratio);
+    clipOne (0.8f, c.seuil, c.genou, ratio);
     EXPECT_GT (ratio, 0.0f);
     EXPECT_LT (ratio, 1.0f);
 }
 
 TEST (Ecreteur, hardClipHoldsEveryValueAtTheThreshold)
 {
-    std::vector<float> valeurs { 0.2f, -0.7f, 0.7f, 0.70001f, -2.0f, 9.0f, -0.69f, 0.0f };
-    std::vector<float> cretes (1, 0.0f);
-    const float ratio = Ecreteur::ecreterCanal (valeurs.data(), (int) valeurs.size(), 3, 0.7f, 0.0f, 0.7f, 0.0f, cretes.data());
-    EXPECT_EQ (valeurs, (std::vector<float> { 0.2f, -0.7f, 0.7f, 0.7f, -0.7f, 0.7f, -0.69f, 0.0f }));
+    std::vector<float> values { 0.2f, -0.7f, 0.7f, 0.70001f, -2.0f, 9.0f, -0.69f, 0.0f };
+    std::vector<float> peaks (1, 0.0f);
+    const float ratio = Ecreteur::ecreterCanal (values.data(), (int) values.size(), 3, 0.7f, 0.0f, 0.7f, 0.0f, peaks.data());
+    EXPECT_EQ (values, (std::vector<float> { 0.2f, -0.7f, 0.7f, 0.7f, -0.7f, 0.7f, -0.69f, 0.0f }));
     EXPECT_FLOAT_EQ (ratio, 9.0f / 0.7f);
-    EXPECT_EQ (cretes[0], 9.0f) << "peak captured before clipping";
+    EXPECT_EQ (peaks[0], 9.0f) << "peak captured before clipping";
 }
 
 TEST (Ecreteur, thresholdRampsLinearlyAcrossTheCallAndPeaksGroupByHostSample)
 {
     // 4 oversampled values per host sample (2 stages), threshold from 0.5 to 0.9, no knee.
-    std::vector<float> valeurs (8, 5.0f);
-    std::vector<float> cretes (2, 0.0f);
-    valeurs[6] = -7.0f;
-    Ecreteur::ecreterCanal (valeurs.data(), 8, 2, 0.5f, 0.0f, 0.9f, 0.0f, cretes.data());
+    std::vector<float> values (8, 5.0f);
+    std::vector<float> peaks (2, 0.0f);
+    values[6] = -7.0f;
+    Ecreteur::ecreterCanal (values.data(), 8, 2, 0.5f, 0.0f, 0.9f, 0.0f, peaks.data());
     for (int j = 0; j < 8; ++j)
-        EXPECT_FLOAT_EQ (std::abs (valeurs[(size_t) j]), 0.5f + 0.4f * (float) (j + 1) / 8.0f) << "oversampled value " << j;
-    EXPECT_EQ (cretes, (std::vector<float> { 5.0f, 7.0f }));
+        EXPECT_FLOAT_EQ (std::abs (values[(size_t) j]), 0.5f + 0.4f * (float) (j + 1) / 8.0f) << "oversampled value " << j;
+    EXPECT_EQ (peaks, (std::vector<float> { 5.0f, 7.0f }));
 
     // With the clipper off the values pass and only the peaks are captured.
-    std::vector<float> libres { 3.0f, -4.0f };
-    Ecreteur::ecreterCanal (libres.data(), 2, 0, 0.0f, 0.0f, 0.0f, 0.0f, cretes.data());
-    EXPECT_EQ (libres, (std::vector<float> { 3.0f, -4.0f }));
+    std::vector<float> untouched { 3.0f, -4.0f };
+    Ecreteur::ecreterCanal (untouched.data(), 2, 0, 0.0f, 0.0f, 0.0f, 0.0f, peaks.data());
+    EXPECT_EQ (untouched, (std::vector<float> { 3.0f, -4.0f }));
 }
 
 TEST (MoteurClipper, switchingTheClipperOnAppliesItsThresholdAtOnceAndMovingItRamps)
 {
     // A steady level of 2 (6.02 dB over a 0 dBTP ceiling) through the hard clipper. The CLIP
     // meter shows how far the level went over the threshold in force.
-    Moteur moteur;
-    moteur.preparer (48000.0, 512, 1);
-    std::vector<float> niveau (512, 2.0f);
-    float* canaux[1] = { niveau.data() };
-    auto bloc = [&] (float caractere)
+    Moteur engine;
+    engine.preparer (48000.0, 512, 1);
+    std::vector<float> level (512, 2.0f);
+    float* channelPointers[1] = { level.data() };
+    auto block = [&] (float balance)
     {
-        std::fill (niveau.begin(), niveau.end(), 2.0f);
-        moteur.traiter (canaux, 1, 512, reglages (0.0f, caractere, 0.0f));
-        return Mesures::prendre (moteur.mesures.clipDb);
+        std::fill (level.begin(), level.end(), 2.0f);
+        engine.traiter (channelPointers, 1, 512, settings (0.0f, balance, 0.0f));
+        return Mesures::prendre (engine.mesures.clipDb);
     };
 
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (bloc (100.0f), 0.0f) << "clipper off";
+        EXPECT_EQ (block (100.0f), 0.0f) << "clipper off";
 
     // Switched on: the threshold of 1 from the first value, not a sweep up from nothing.
-    EXPECT_NEAR (bloc (0.0f), dB (2.0), 0.01);
+    EXPECT_NEAR (block (0.0f), dB (2.0), 0.01);
 
     // Moved from 0 to 50 %: the threshold starts at its previous value and rises to 4.5 dB.
-    EXPECT_NEAR (bloc (50.0f), dB (2.0), 0.01);
-    EXPECT_NEAR (bloc (50.0f), dB (2.0) - 4.5, 0.01);
+    EXPECT_NEAR (block (50.0f), dB (2.0), 0.01);
+    EXPECT_NEAR (block (50.0f), dB (2.0) - 4.5, 0.01);
 }
 
 TEST (MoteurClipper, inputGainRampsAcrossTheCallFromItsPreviousValue)
 {
-    Moteur moteur;
-    moteur.preparer (48000.0, 512, 1);
-    std::vector<float> un (512, 1.0f);
-    float* canaux[1] = { un.data() };
+    Moteur engine;
+    engine.preparer (48000.0, 512, 1);
+    std::vector<float> ones (512, 1.0f);
+    float* channelPointers[1] = { ones.data() };
     Reglages r;
-    moteur.traiter (canaux, 1, 512, r);
+    engine.traiter (channelPointers, 1, 512, r);
 
-    std::fill (un.begin(), un.end(), 1.0f);
+    std::fill (ones.begin(), ones.end(), 1.0f);
     r.entree = 6.0f;
-    moteur.traiter (canaux, 1, 512, r);
-    const float cible = std::pow (10.0f, 6.0f / 20.0f);
-    const float* sec = SondeMoteur { moteur }.tamponSec (0);
-    EXPECT_FLOAT_EQ (sec[0], 1.0f + (cible - 1.0f) / 512.0f);
-    EXPECT_EQ (sec[511], cible) << "the ramp ends exactly on the target";
-    EXPECT_NEAR (cible, 1.9953f, 0.0001f);
+    engine.traiter (channelPointers, 1, 512, r);
+    const float target = std::pow (10.0f, 6.0f / 20.0f);
+    const float* dry = SondeMoteur { engine }.tamponSec (0);
+    EXPECT_FLOAT_EQ (dry[0], 1.0f + (target - 1.0f) / 512.0f);
+    EXPECT_EQ (dry[511], target) << "the ramp ends exactly on the target";
+    EXPECT_NEAR (target, 1.9953f, 0.0001f);
 }

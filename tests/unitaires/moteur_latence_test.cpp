@@ -19,16 +19,16 @@ TEST (MoteurPreparation, sizesAndLatencyAtCommonRates)
     };
     for (const auto& row : rows)
     {
-        Moteur moteur;
-        moteur.preparer (row.rate, 512, 2);
-        SondeMoteur sonde { moteur };
+        Moteur engine;
+        engine.preparer (row.rate, 512, 2);
+        SondeMoteur probe { engine };
         SCOPED_TRACE (row.rate);
-        EXPECT_EQ (moteur.nbEtages.load(), row.stages);
-        EXPECT_EQ (sonde.anticipation(), row.lookAhead);
-        EXPECT_EQ (sonde.fenetreMin(), row.minWindow);
-        EXPECT_EQ (sonde.retardClip(), row.clipDelay);
-        EXPECT_EQ (moteur.latence.load() - sonde.latenceSurech(), row.latencyWithoutOversampler);
-        EXPECT_EQ (sonde.attenteMax(), row.longestGap);
+        EXPECT_EQ (engine.nbEtages.load(), row.stages);
+        EXPECT_EQ (probe.anticipation(), row.lookAhead);
+        EXPECT_EQ (probe.fenetreMin(), row.minWindow);
+        EXPECT_EQ (probe.retardClip(), row.clipDelay);
+        EXPECT_EQ (engine.latence.load() - probe.latenceSurech(), row.latencyWithoutOversampler);
+        EXPECT_EQ (probe.attenteMax(), row.longestGap);
     }
 }
 
@@ -38,14 +38,14 @@ TEST (MoteurPreparation, oversamplerLatencySplitsIntoWholeSamplesAndSixteenths)
     struct Row { double rate; int stages, wholeSamples, sixteenths; };
     for (const Row& row : { Row { 48000.0, 3, 64, 4 }, Row { 96000.0, 2, 59, 8 }, Row { 192000.0, 1, 49, 0 }, Row { 384000.0, 0, 0, 0 } })
     {
-        Moteur moteur;
-        moteur.preparer (row.rate, 512, 1);
-        SondeMoteur sonde { moteur };
+        Moteur engine;
+        engine.preparer (row.rate, 512, 1);
+        SondeMoteur probe { engine };
         SCOPED_TRACE (row.rate);
-        EXPECT_EQ (moteur.nbEtages.load(), row.stages);
-        EXPECT_EQ (sonde.latenceSurech(), row.wholeSamples);
-        EXPECT_EQ (sonde.phaseSurech(), row.sixteenths);
-        EXPECT_EQ (moteur.latence.load(), sonde.anticipation() + 129 + row.wholeSamples);
+        EXPECT_EQ (engine.nbEtages.load(), row.stages);
+        EXPECT_EQ (probe.latenceSurech(), row.wholeSamples);
+        EXPECT_EQ (probe.phaseSurech(), row.sixteenths);
+        EXPECT_EQ (engine.latence.load(), probe.anticipation() + 129 + row.wholeSamples);
     }
 }
 
@@ -56,39 +56,39 @@ TEST (MoteurPreparation, stageCountsAndLookAheadAtTheEdges)
                             Row { 100000.0, 2, 150 }, Row { 100001.0, 1, 150 }, Row { 200000.0, 1, 300 },
                             Row { 200001.0, 0, 300 }, Row { 0.0, 3, 72 }, Row { -44100.0, 3, 72 } })
     {
-        Moteur moteur;
-        moteur.preparer (row.rate, 512, 2);
+        Moteur engine;
+        engine.preparer (row.rate, 512, 2);
         SCOPED_TRACE (row.rate);
-        EXPECT_EQ (moteur.nbEtages.load(), row.stages);
-        EXPECT_EQ (SondeMoteur { moteur }.anticipation(), row.lookAhead);
+        EXPECT_EQ (engine.nbEtages.load(), row.stages);
+        EXPECT_EQ (SondeMoteur { engine }.anticipation(), row.lookAhead);
     }
 }
 
 TEST (MoteurPreparation, blockSizeAndChannelCountAreBroughtIntoRange)
 {
-    Moteur moteur;
-    EXPECT_FALSE (moteur.estPrepare());
-    EXPECT_EQ (moteur.getTailleBlocMax(), 512);
-    EXPECT_EQ (moteur.getNbCanaux(), 2);
-    EXPECT_EQ (moteur.getTauxEchantillonnage(), 48000.0);
+    Moteur engine;
+    EXPECT_FALSE (engine.estPrepare());
+    EXPECT_EQ (engine.getTailleBlocMax(), 512);
+    EXPECT_EQ (engine.getNbCanaux(), 2);
+    EXPECT_EQ (engine.getTauxEchantillonnage(), 48000.0);
 
-    moteur.preparer (0.0, 16, 5);
-    EXPECT_TRUE (moteur.estPrepare());
-    EXPECT_EQ (moteur.getTailleBlocMax(), 32);
-    EXPECT_EQ (moteur.getNbCanaux(), 2);
-    EXPECT_EQ (moteur.getTauxEchantillonnage(), 48000.0);
+    engine.preparer (0.0, 16, 5);
+    EXPECT_TRUE (engine.estPrepare());
+    EXPECT_EQ (engine.getTailleBlocMax(), 32);
+    EXPECT_EQ (engine.getNbCanaux(), 2);
+    EXPECT_EQ (engine.getTauxEchantillonnage(), 48000.0);
 
-    moteur.preparer (44100.0, 4096, 0);
-    EXPECT_EQ (moteur.getTailleBlocMax(), 4096);
-    EXPECT_EQ (moteur.getNbCanaux(), 1);
+    engine.preparer (44100.0, 4096, 0);
+    EXPECT_EQ (engine.getTailleBlocMax(), 4096);
+    EXPECT_EQ (engine.getNbCanaux(), 1);
 }
 
 TEST (MoteurPreparation, unpreparedEngineLeavesAudioUntouched)
 {
-    Moteur moteur;
+    Moteur engine;
     Signal signal = Signaux::sinus (48000.0, 0.01, 1, 1000.0, 2.0);
     const Signal original = signal;
-    traiterBloc (moteur, signal, 0, 256, Reglages {});
+    traiterBloc (engine, signal, 0, 256, Reglages {});
     EXPECT_EQ (signal, original);
 }
 
@@ -96,25 +96,25 @@ TEST (MoteurLatency, untouchedImpulseComesOutExactlyLatencySamplesLate)
 {
     for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
     {
-        Moteur moteur;
-        moteur.preparer (rate, 512, 1);
-        const int latence = moteur.latence.load();
+        Moteur engine;
+        engine.preparer (rate, 512, 1);
+        const int latency = engine.latence.load();
         const int position = 1000;
 
-        Signal signal (1, std::vector<float> ((size_t) (position + latence + 1000), 0.0f));
+        Signal signal (1, std::vector<float> ((size_t) (position + latency + 1000), 0.0f));
         signal[0][position] = 0.25f; // far under the ceiling: nothing is clipped or limited
         Reglages r;
         r.plafond = 0.0f;
-        traiterSignal (moteur, signal, r);
+        traiterSignal (engine, signal, r);
 
-        const auto& sortie = signal[0];
-        const int pic = (int) (std::max_element (sortie.begin(), sortie.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); })
-                               - sortie.begin());
-        EXPECT_EQ (pic - position, latence) << "at " << rate << " Hz the impulse came out " << pic - position
-                                            << " samples late, " << latence << " expected";
+        const auto& output = signal[0];
+        const int peak = (int) (std::max_element (output.begin(), output.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); })
+                               - output.begin());
+        EXPECT_EQ (peak - position, latency) << "at " << rate << " Hz the impulse came out " << peak - position
+                                            << " samples late, " << latency << " expected";
         // Whole-sample alignment leaves the response symmetric about its peak.
-        EXPECT_NEAR (sortie[(size_t) pic - 1], sortie[(size_t) pic + 1], 0.002f) << rate << " Hz";
-        EXPECT_EQ (SondeMoteur { moteur }.gainLimiteur(), 1.0f) << rate << " Hz";
+        EXPECT_NEAR (output[(size_t) peak - 1], output[(size_t) peak + 1], 0.002f) << rate << " Hz";
+        EXPECT_EQ (SondeMoteur { engine }.gainLimiteur(), 1.0f) << rate << " Hz";
     }
 }
 
@@ -124,18 +124,18 @@ TEST (MoteurLatency, outputIsSilentUntilTheFirstSampleReachesTheOutputFilter)
 {
     for (bool delta : { false, true })
     {
-        Moteur moteur;
-        moteur.preparer (48000.0, 512, 2);
+        Moteur engine;
+        engine.preparer (48000.0, 512, 2);
         Signal signal = Signaux::programmeDense (48000.0, 0.05, 2);
         Reglages r;
         r.entree = 12.0f;
         r.delta = delta;
-        traiterSignal (moteur, signal, r);
-        const int silence = SondeMoteur { moteur }.retardClip();
-        for (const auto& canal : signal)
+        traiterSignal (engine, signal, r);
+        const int silence = SondeMoteur { engine }.retardClip();
+        for (const auto& channel : signal)
         {
-            const auto premier = std::find_if (canal.begin(), canal.end(), [] (float x) { return x != 0.0f; });
-            EXPECT_EQ (premier - canal.begin(), silence) << "first non-zero output sample, delta " << delta;
+            const auto firstNonZero = std::find_if (channel.begin(), channel.end(), [] (float x) { return x != 0.0f; });
+            EXPECT_EQ (firstNonZero - channel.begin(), silence) << "first non-zero output sample, delta " << delta;
         }
     }
 }

@@ -31,13 +31,13 @@ const std::pair<const char*, Signaux::Generateur> hardSignals[] = {
     { "denseProgram", Signaux::programmeDense },
 };
 
-Reglages settings (float entree, float plafond, float caractere, float douceur)
+Reglages settings (float inputGain, float ceiling, float balance, float softness)
 {
     Reglages r;
-    r.entree = entree;
-    r.plafond = plafond;
-    r.caractere = caractere;
-    r.douceur = douceur;
+    r.entree = inputGain;
+    r.plafond = ceiling;
+    r.caractere = balance;
+    r.douceur = softness;
     return r;
 }
 
@@ -56,16 +56,16 @@ std::vector<CeilingCase> cases()
 
     // Every rate with the sine whose peaks lie between samples, from all-clipper to all-limiter.
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (float caractere : { 0.0f, 50.0f, 100.0f })
+        for (float balance : { 0.0f, 50.0f, 100.0f })
             list.push_back ({ "sineBetweenSamples", Signaux::sinusEntreEchantillons, rate, 1,
-                              settings (12.0f, -1.0f, caractere, 30.0f) });
+                              settings (12.0f, -1.0f, balance, 30.0f) });
 
     // Every input gain, balance and knee on the dense program, in stereo.
-    for (float entree : { 0.0f, 12.0f, 24.0f })
-        for (float caractere : { 0.0f, 50.0f, 100.0f })
-            for (float douceur : { 0.0f, 30.0f, 100.0f })
+    for (float inputGain : { 0.0f, 12.0f, 24.0f })
+        for (float balance : { 0.0f, 50.0f, 100.0f })
+            for (float softness : { 0.0f, 30.0f, 100.0f })
             {
-                CeilingCase c { "denseProgram", Signaux::programmeDense, 48000.0, 2, settings (entree, -1.0f, caractere, douceur) };
+                CeilingCase c { "denseProgram", Signaux::programmeDense, 48000.0, 2, settings (inputGain, -1.0f, balance, softness) };
                 const bool alreadyListed = std::any_of (list.begin(), list.end(), [&] (const CeilingCase& other)
                                                         { return caseName ({ other, 0 }) == caseName ({ c, 0 }); });
                 if (! alreadyListed)
@@ -102,13 +102,13 @@ protected:
 TEST_P (CeilingHeld, outputTruePeakStaysAtTheCeiling)
 {
     const auto& c = GetParam();
-    Moteur moteur;
-    moteur.preparer (c.rate, 512, c.channels);
+    Moteur engine;
+    engine.preparer (c.rate, 512, c.channels);
 
     Signal signal = c.generate (c.rate, 0.5, c.channels);
     // Enough silence for the delayed signal and the limiter's tail to leave the engine.
-    Signaux::ajouterSilence (signal, moteur.latence.load() + 256);
-    traiterSignal (moteur, signal, c.settings);
+    Signaux::ajouterSilence (signal, engine.latence.load() + 256);
+    traiterSignal (engine, signal, c.settings);
 
     const double fineExcess = CreteVraieReference::mesurerDb (signal) - c.settings.plafond;
     const double ebur128Excess = toDb (creteVraieEbur128 (signal, c.rate)) - c.settings.plafond;

@@ -11,15 +11,15 @@
 
 namespace
 {
-double differenceDb (const std::vector<float>& entree, const std::vector<float>& sortie, int retard, size_t debut, size_t fin)
+double differenceDb (const std::vector<float>& input, const std::vector<float>& output, int delay, size_t start, size_t last)
 {
-    double ecart = 0.0, crete = 0.0;
-    for (size_t i = debut; i < fin; ++i)
+    double deviation = 0.0, peak = 0.0;
+    for (size_t i = start; i < last; ++i)
     {
-        ecart = std::max (ecart, (double) std::abs (sortie[i + (size_t) retard] - entree[i]));
-        crete = std::max (crete, (double) std::abs (entree[i]));
+        deviation = std::max (deviation, (double) std::abs (output[i + (size_t) delay] - input[i]));
+        peak = std::max (peak, (double) std::abs (input[i]));
     }
-    return 20.0 * std::log10 (std::max (1e-12, ecart / crete));
+    return 20.0 * std::log10 (std::max (1e-12, deviation / peak));
 }
 }
 
@@ -28,44 +28,44 @@ TEST (MoteurTransparency, signalUnderTheCeilingPassesWithUnitGain)
     struct Case { double rate; double frequency; };
     for (const Case c : { Case { 44100.0, 1000.0 }, Case { 48000.0, 9000.0 }, Case { 96000.0, 1000.0 }, Case { 192000.0, 15000.0 } })
     {
-        Moteur moteur;
-        moteur.preparer (c.rate, 512, 2);
-        const int latence = moteur.latence.load();
-        Signal entree = Signaux::sinus (c.rate, 0.1, 2, c.frequency, 0.3); // about −10 dBTP
-        Signaux::ajouterSilence (entree, latence);
-        Signal sortie = entree;
-        traiterSignal (moteur, sortie, Reglages {});
+        Moteur engine;
+        engine.preparer (c.rate, 512, 2);
+        const int latency = engine.latence.load();
+        Signal input = Signaux::sinus (c.rate, 0.1, 2, c.frequency, 0.3); // about −10 dBTP
+        Signaux::ajouterSilence (input, latency);
+        Signal output = input;
+        traiterSignal (engine, output, Reglages {});
 
-        SondeMoteur sonde { moteur };
-        EXPECT_EQ (sonde.gainLimiteur(), 1.0f);
-        EXPECT_EQ (sonde.evalComplete(), 0);
-        EXPECT_EQ (Mesures::prendre (moteur.mesures.limitDb), 0.0f);
-        EXPECT_EQ (Mesures::prendre (moteur.mesures.clipDb), 0.0f);
+        SondeMoteur probe { engine };
+        EXPECT_EQ (probe.gainLimiteur(), 1.0f);
+        EXPECT_EQ (probe.evalComplete(), 0);
+        EXPECT_EQ (Mesures::prendre (engine.mesures.limitDb), 0.0f);
+        EXPECT_EQ (Mesures::prendre (engine.mesures.clipDb), 0.0f);
 
         // Away from the start, where the sine's sudden onset spreads through the filters.
-        const size_t debut = (size_t) (0.02 * c.rate);
-        const size_t fin = entree[0].size() - (size_t) latence - debut;
+        const size_t start = (size_t) (0.02 * c.rate);
+        const size_t last = input[0].size() - (size_t) latency - start;
         for (size_t k = 0; k < 2; ++k)
         {
-            const double ecart = differenceDb (entree[k], sortie[k], latence, debut, fin);
-            EXPECT_LT (ecart, -60.0) << c.frequency << " Hz at " << c.rate << " Hz: output differs from the delayed input by "
-                                     << ecart << " dB, under -60 dB expected";
+            const double deviation = differenceDb (input[k], output[k], latency, start, last);
+            EXPECT_LT (deviation, -60.0) << c.frequency << " Hz at " << c.rate << " Hz: output differs from the delayed input by "
+                                     << deviation << " dB, under -60 dB expected";
         }
     }
 }
 
 TEST (MoteurTransparency, silenceInGivesSilenceOut)
 {
-    Moteur moteur;
-    moteur.preparer (48000.0, 512, 2);
+    Moteur engine;
+    engine.preparer (48000.0, 512, 2);
     Signal signal (2, std::vector<float> (4800, 0.0f));
     Reglages r;
     r.entree = 24.0f;
-    traiterSignal (moteur, signal, r);
-    for (const auto& canal : signal)
-        EXPECT_TRUE (std::all_of (canal.begin(), canal.end(), [] (float x) { return x == 0.0f; }));
-    EXPECT_EQ (SondeMoteur { moteur }.gainLimiteur(), 1.0f);
-    EXPECT_EQ (SondeMoteur { moteur }.evalComplete(), 0);
+    traiterSignal (engine, signal, r);
+    for (const auto& channel : signal)
+        EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_EQ (SondeMoteur { engine }.gainLimiteur(), 1.0f);
+    EXPECT_EQ (SondeMoteur { engine }.evalComplete(), 0);
 }
 
 TEST (MoteurDelta, deltaIsDelayedDryMinusProcessedSampleForSample)
@@ -74,50 +74,50 @@ TEST (MoteurDelta, deltaIsDelayedDryMinusProcessedSampleForSample)
     for (const Case c : { Case { "denseProgram", Signaux::programmeDense, 50.0f }, Case { "whiteNoise", Signaux::bruitBlanc, 0.0f },
                           Case { "square", Signaux::carre, 100.0f } })
     {
-        Moteur traite, delta;
-        traite.preparer (48000.0, 512, 2);
-        delta.preparer (48000.0, 512, 2);
-        const int latence = traite.latence.load();
+        Moteur processed, deltaEngine;
+        processed.preparer (48000.0, 512, 2);
+        deltaEngine.preparer (48000.0, 512, 2);
+        const int latency = processed.latence.load();
 
         // Twice full scale at unit input gain, so the dry signal is the input itself and both
         // the clipper and the limiter work hard.
-        Signal entree = c.generate (48000.0, 0.3, 2);
-        Signaux::normaliser (entree, 2.0);
-        Signal sortie = entree, sortieDelta = entree;
+        Signal input = c.generate (48000.0, 0.3, 2);
+        Signaux::normaliser (input, 2.0);
+        Signal output = input, deltaOutput = input;
         Reglages r;
         r.caractere = c.caractere;
         r.plafond = -3.0f;
-        traiterSignal (traite, sortie, r);
+        traiterSignal (processed, output, r);
         r.delta = true;
-        traiterSignal (delta, sortieDelta, r);
+        traiterSignal (deltaEngine, deltaOutput, r);
 
-        int ecarts = 0;
-        float plusGrand = 0.0f;
+        int mismatches = 0;
+        float largest = 0.0f;
         for (size_t k = 0; k < 2; ++k)
-            for (size_t i = 0; i < entree[k].size(); ++i)
+            for (size_t i = 0; i < input[k].size(); ++i)
             {
-                const float sec = i >= (size_t) latence ? entree[k][i - (size_t) latence] : 0.0f;
-                const float attendu = std::clamp (sec - sortie[k][i], -1.0f, 1.0f);
-                ecarts += sortieDelta[k][i] != attendu;
-                plusGrand = std::max (plusGrand, std::abs (sortieDelta[k][i]));
+                const float dry = i >= (size_t) latency ? input[k][i - (size_t) latency] : 0.0f;
+                const float expected = std::clamp (dry - output[k][i], -1.0f, 1.0f);
+                mismatches += deltaOutput[k][i] != expected;
+                largest = std::max (largest, std::abs (deltaOutput[k][i]));
             }
-        EXPECT_EQ (ecarts, 0) << c.name << ": samples where delta differs from delayed dry minus output";
-        EXPECT_LE (plusGrand, 1.0f) << c.name;
-        EXPECT_GT (plusGrand, 0.1f) << c.name << ": heavy processing removes a clearly audible part";
+        EXPECT_EQ (mismatches, 0) << c.name << ": samples where delta differs from delayed dry minus output";
+        EXPECT_LE (largest, 1.0f) << c.name;
+        EXPECT_GT (largest, 0.1f) << c.name << ": heavy processing removes a clearly audible part";
     }
 }
 
 TEST (MoteurDelta, deltaOfASignalUnderTheCeilingIsOnlyTheFiltersResidue)
 {
-    Moteur moteur;
-    moteur.preparer (48000.0, 512, 1);
+    Moteur engine;
+    engine.preparer (48000.0, 512, 1);
     Signal signal = Signaux::sinus (48000.0, 0.2, 1, 1000.0, 0.3);
     Reglages r;
     r.delta = true;
-    traiterSignal (moteur, signal, r);
-    float residu = 0.0f;
+    traiterSignal (engine, signal, r);
+    float residue = 0.0f;
     for (size_t i = (size_t) (0.05 * 48000.0); i < signal[0].size(); ++i)
-        residu = std::max (residu, std::abs (signal[0][i]));
-    const double residuDb = 20.0 * std::log10 (residu / 0.3);
-    EXPECT_LT (residuDb, -60.0) << "residue of the fixed filters " << residuDb << " dB under the signal, under -60 dB expected";
+        residue = std::max (residue, std::abs (signal[0][i]));
+    const double residueDb = 20.0 * std::log10 (residue / 0.3);
+    EXPECT_LT (residueDb, -60.0) << "residue of the fixed filters " << residueDb << " dB under the signal, under -60 dB expected";
 }
