@@ -9,7 +9,10 @@ bash "$racine/scripts/construire.sh" "$racine/build"
 hote="$racine/build/tools/orvane-hote"
 mkdir -p "$racine/out"
 "$hote" info
-"$hote" signal "$racine/out/signal.wav" --seconds 4
+"$hote" signal "$racine/out/signal.wav" --seconds 8
 "$hote" render "$racine/out/signal.wav" "$racine/out/rendu.wav" entree=6 plafond=-1
 echo "Rendered out/signal.wav -> out/rendu.wav (input +6 dB, ceiling -1 dBTP)."
+"$hote" analyse "$racine/out/signal.wav"
+"$hote" render "$racine/out/signal.wav" "$racine/out/rendu-auto.wav" --auto
+echo "Rendered out/signal.wav -> out/rendu-auto.wav with what Auto chose."
 echo "The plug-in: $racine/build/source/Orvane_artefacts/Release/VST3/Orvane.vst3"

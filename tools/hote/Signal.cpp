@@ -23,10 +23,11 @@ juce::AudioBuffer<float> genererSignal (double taux, double secondes)
         const double basse = 0.35 * std::sin (2.0 * pi * 55.0 * t);
         const double souffle = 0.05 * (aleatoire.nextDouble() * 2.0 - 1.0);
         // Peaks of this sine lie between samples: its samples stay at 0.707 of its true peak.
-        const double entreEchantillons = (t > secondes * 0.5 ? 0.5 : 0.0) * std::sin (0.5 * pi * i + 0.25 * pi);
+        const double entreEchantillons = (t > secondes * 0.5 ? 0.1 : 0.0) * std::sin (0.5 * pi * i + 0.25 * pi);
 
-        const double gauche = 0.6 * grosseCaisse + 0.45 * claque + basse + souffle + entreEchantillons;
-        const double droite = 0.6 * grosseCaisse + 0.35 * claque + basse - souffle + entreEchantillons;
+        // A mix around -18 LUFS with drum hits a few dB under full scale: pushing it makes the engine work.
+        const double gauche = 0.3 * (0.9 * grosseCaisse + 0.7 * claque + 0.6 * basse + souffle) + entreEchantillons;
+        const double droite = 0.3 * (0.9 * grosseCaisse + 0.5 * claque + 0.6 * basse - souffle) + entreEchantillons;
         signal.setSample (0, i, (float) juce::jlimit (-1.0, 1.0, gauche));
         signal.setSample (1, i, (float) juce::jlimit (-1.0, 1.0, droite));
     }

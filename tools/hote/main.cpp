@@ -1,7 +1,9 @@
 // orvane-hote: a headless host for the built Orvane.vst3.
 //   orvane-hote info [--module PATH]
-//   orvane-hote render IN OUT [id=value ...] [--block N] [--bits B] [--module PATH]
+//   orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--module PATH]
+//   orvane-hote analyse IN
 //   orvane-hote signal OUT [--seconds S] [--rate R]
+#include "hote/AnalyseFichier.h"
 #include "hote/Info.h"
 #include "hote/Rendu.h"
 #include "hote/Signal.h"
@@ -23,7 +25,8 @@ int echec (const juce::String& message)
 int usage()
 {
     std::cerr << "usage: orvane-hote info [--module PATH]\n"
-                 "       orvane-hote render IN OUT [id=value ...] [--block N] [--bits B] [--module PATH]\n"
+                 "       orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--module PATH]\n"
+                 "       orvane-hote analyse IN\n"
                  "       orvane-hote signal OUT [--seconds S] [--rate R]\n"
                  "parameter IDs: entree (dB), plafond (dBTP), caractere (%), douceur (%), delta (0 or 1)\n";
     return 2;
@@ -33,6 +36,7 @@ struct Arguments
 {
     juce::StringArray positionnels;
     juce::StringPairArray options;
+    bool automatique = false; // --auto
 };
 
 bool lire (int argc, char** argv, Arguments& a)
@@ -40,7 +44,9 @@ bool lire (int argc, char** argv, Arguments& a)
     for (int i = 2; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
-        if (arg.startsWith ("--"))
+        if (arg == "--auto")
+            a.automatique = true;
+        else if (arg.startsWith ("--"))
         {
             if (i + 1 >= argc)
                 return false;
@@ -88,6 +94,20 @@ int rendu (const Arguments& a)
     if (a.options.containsKey ("bits") && ! entier (a.options["bits"], options.bits))
         return echec ("--bits needs 16, 24 or 32");
 
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (a.automatique)
+    {
+        // What one click on Auto would set, applied before the values given on the line.
+        hote::AnalyseFichier analyse;
+        if (auto r = hote::analyserFichier (cwd.getChildFile (a.positionnels[0]), analyse); r.failed())
+            return echec (r.getErrorMessage());
+        if (analyse.decision.erreur.isNotEmpty())
+            return echec ("Auto : " + analyse.decision.erreur + ".");
+        for (const auto& [id, valeur] : analyse.decision.reglages)
+            options.parametres.emplace_back (id, juce::String (valeur));
+        std::cout << analyse.decision.explication << std::endl;
+    }
+
     for (int i = 2; i < a.positionnels.size(); ++i)
     {
         const auto& p = a.positionnels[i];
@@ -96,13 +116,38 @@ int rendu (const Arguments& a)
         options.parametres.emplace_back (p.upToFirstOccurrenceOf ("=", false, false), p.fromFirstOccurrenceOf ("=", false, false));
     }
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
     const bool terminal = isatty (STDERR_FILENO) != 0;
     const auto r = hote::rendre (module (a), cwd.getChildFile (a.positionnels[0]), cwd.getChildFile (a.positionnels[1]), options,
                                  terminal ? std::function<void (double)> (afficherProgression) : nullptr);
     if (terminal)
         std::cerr << std::endl;
     return r.wasOk() ? 0 : echec (r.getErrorMessage());
+}
+
+int analyse (const Arguments& a)
+{
+    if (a.positionnels.size() != 1)
+        return usage();
+
+    hote::AnalyseFichier analyse;
+    if (auto r = hote::analyserFichier (juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]), analyse); r.failed())
+        return echec (r.getErrorMessage());
+
+    std::cout << "Integrated loudness  "
+              << (analyse.sonieValide ? juce::String (analyse.sonie, 1) + " LUFS" : juce::String ("not measurable (silence)")) << '\n'
+              << "True peak            " << juce::String (analyse.creteVraie, 1) << " dBTP\n"
+              << "Auto hears           " << juce::String (analyse.secondesEcoutees, 1) << " s of non-silent audio\n";
+    if (analyse.decision.erreur.isNotEmpty())
+    {
+        std::cout << "Auto                 Auto : " << analyse.decision.erreur << ".\n";
+        return 0;
+    }
+
+    std::cout << "Auto                 " << analyse.decision.explication << "\nSettings            ";
+    for (const auto& [id, valeur] : analyse.decision.reglages)
+        std::cout << ' ' << id << '=' << juce::String (valeur);
+    std::cout << std::endl;
+    return 0;
 }
 
 int signal (const Arguments& a)
@@ -147,6 +192,8 @@ int main (int argc, char** argv)
     }
     if (commande == "render")
         return rendu (a);
+    if (commande == "analyse")
+        return analyse (a);
     if (commande == "signal")
         return signal (a);
     return usage();
