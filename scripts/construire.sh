@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds one build directory: construire.sh DIR [cmake options...]
+# Configures and builds one build directory: construire.sh DIR [cmake options...] [--target T]
 set -euo pipefail
 dossier="$1"; shift
-cmake -S "$(dirname "$0")/.." -B "$dossier" "$@" >/dev/null
-cmake --build "$dossier" -j"$(nproc)"
+options=(); cible=all
+while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then cible="$2"; shift 2; else options+=("$1"); shift; fi
+done
+cmake -S "$(dirname "$0")/.." -B "$dossier" "${options[@]}" >/dev/null
+cmake --build "$dossier" -j"$(nproc)" --target "$cible"

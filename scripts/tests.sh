@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Builds the project and runs every test. With ORVANE_SANITIZERS set (e.g. "address,undefined"),
-# builds and runs them in a separate instrumented build instead.
+# builds and runs them in a separate instrumented build instead; ORVANE_CIBLE=orvane_tests limits
+# that to the tests of our own code (those that do not host the built module).
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/installer-dependances.sh"
 
 if [ -n "${ORVANE_SANITIZERS:-}" ]; then
     dossier="$racine/build-${ORVANE_SANITIZERS//,/-}"
+    cible="${ORVANE_CIBLE:-all}"
     bash "$racine/scripts/construire.sh" "$dossier" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DORVANE_SANITIZERS="$ORVANE_SANITIZERS" -DORVANE_BENCH=OFF
+        -DORVANE_SANITIZERS="$ORVANE_SANITIZERS" -DORVANE_BENCH=OFF --target "$cible"
 else
     dossier="$racine/build"
     bash "$racine/scripts/construire.sh" "$dossier"
 fi
 
 cd "$dossier"
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+if [ "${ORVANE_CIBLE:-all}" = orvane_tests ]; then
+    ctest --output-on-failure -j"$(nproc)" --timeout 900 -L unitaires
+else
+    ctest --output-on-failure -j"$(nproc)" --timeout 900
+fi
