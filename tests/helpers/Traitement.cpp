@@ -20,3 +20,13 @@ void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, in
     for (size_t debut = 0; debut < longueur; debut += (size_t) bloc)
         traiterBloc (moteur, signal, debut, (int) std::min ((size_t) bloc, longueur - debut), reglages);
 }
+
+Reglages reglagesDe (float entree, float plafond, float caractere, float douceur)
+{
+    Reglages r;
+    r.entree = entree;
+    r.plafond = plafond;
+    r.caractere = caractere;
+    r.douceur = douceur;
+    return r;
+}

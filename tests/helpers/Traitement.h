@@ -3,6 +3,9 @@
 #include "engine/Moteur.h"
 #include "helpers/Signaux.h"
 
+/** A settings snapshot from the four continuous controls (delta off). */
+Reglages reglagesDe (float entree, float plafond, float caractere, float douceur);
+
 /** Runs a prepared engine over the whole signal in place, one call per `bloc` samples, each
     split at the engine's largest block as the processor's block path does. */
 void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, int bloc = 512);

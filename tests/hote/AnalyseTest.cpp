@@ -1,6 +1,8 @@
 // The host's auto-adjust commands: `analyse IN` and `render IN OUT --auto`.
+#include "Fichiers.h"
 #include "autoreglage/Sonie.h"
 #include "hote/AnalyseFichier.h"
+#include "hote/FichierAudio.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -8,25 +10,6 @@
 
 namespace
 {
-struct Dossier
-{
-    juce::TemporaryFile temporaire;
-    juce::File dossier = temporaire.getFile();
-    Dossier() { dossier.createDirectory(); }
-    ~Dossier() { dossier.deleteRecursively(); }
-    juce::File operator() (const char* nom) const { return dossier.getChildFile (nom); }
-};
-
-void ecrireWav (const juce::File& f, const juce::AudioBuffer<float>& b, double taux)
-{
-    auto flux = f.createOutputStream();
-    ASSERT_NE (flux, nullptr);
-    std::unique_ptr<juce::AudioFormatWriter> w (juce::WavAudioFormat().createWriterFor (flux.get(), taux, (unsigned) b.getNumChannels(), 32, {}, 0));
-    ASSERT_NE (w, nullptr);
-    flux.release();
-    ASSERT_TRUE (w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples()));
-}
-
 // Pink-ish noise (a leaky integrator over white noise) at a given RMS, after `silence` seconds of silence.
 juce::AudioBuffer<float> bruit (double taux, double secondes, double silence, float rms)
 {
@@ -48,24 +31,12 @@ juce::AudioBuffer<float> bruit (double taux, double secondes, double silence, fl
     return b;
 }
 
-int lancer (const juce::StringArray& arguments, juce::String& sortie)
-{
-    juce::StringArray ligne { juce::String (ORVANE_HOTE_CONSTRUIT) };
-    ligne.addArray (arguments);
-    ligne.addArray ({ "--module", ORVANE_VST3_CONSTRUIT });
-    juce::ChildProcess processus;
-    if (! processus.start (ligne, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
-        return -1;
-    sortie = processus.readAllProcessOutput();
-    processus.waitForProcessToFinish (120000);
-    return (int) processus.getExitCode();
-}
 }
 
 TEST (AnalyseHote, hearsOnlyTheFirstSixSecondsOfNonSilentAudio)
 {
     Dossier d;
-    ecrireWav (d ("bruit.wav"), bruit (48000.0, 9.0, 3.0, 0.05f), 48000.0);
+    ASSERT_TRUE (ecrireWav (d ("bruit.wav"), bruit (48000.0, 9.0, 3.0, 0.05f), 48000.0));
     hote::AnalyseFichier analyse;
     ASSERT_TRUE (hote::analyserFichier (d ("bruit.wav"), analyse).wasOk());
     EXPECT_NEAR (analyse.secondesEcoutees, 6.0, 512.0 / 48000.0) << "three seconds of silence are skipped, the capture is six seconds";
@@ -77,14 +48,14 @@ TEST (AnalyseHote, hearsOnlyTheFirstSixSecondsOfNonSilentAudio)
 TEST (AnalyseHote, renderWithAutoReachesMinusTenLufs)
 {
     Dossier d;
-    ecrireWav (d ("bruit.wav"), bruit (48000.0, 6.0, 0.0, 0.03f), 48000.0);
+    ASSERT_TRUE (ecrireWav (d ("bruit.wav"), bruit (48000.0, 6.0, 0.0, 0.03f), 48000.0));
     juce::String sortie;
-    ASSERT_EQ (lancer ({ "analyse", d ("bruit.wav").getFullPathName() }, sortie), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "analyse", d ("bruit.wav").getFullPathName() }, sortie), 0) << sortie;
     EXPECT_TRUE (sortie.contains ("Integrated loudness")) << sortie;
     EXPECT_TRUE (sortie.contains (juce::String (juce::CharPointer_UTF8 ("LUFS, plafond \xe2\x88\x92" "1 dBTP")))) << sortie;
     EXPECT_TRUE (sortie.contains ("entree=")) << sortie;
 
-    ASSERT_EQ (lancer ({ "render", d ("bruit.wav").getFullPathName(), d ("auto.wav").getFullPathName(), "--auto" }, sortie), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "render", d ("bruit.wav").getFullPathName(), d ("auto.wav").getFullPathName(), "--auto" }, sortie), 0) << sortie;
     EXPECT_TRUE (sortie.startsWith ("Input +")) << sortie;
 
     juce::AudioBuffer<float> rendu;
@@ -100,9 +71,9 @@ TEST (AnalyseHote, silentFileIsRefusedWithTheControllersText)
     Dossier d;
     juce::AudioBuffer<float> silence (2, 48000 * 3);
     silence.clear();
-    ecrireWav (d ("silence.wav"), silence, 48000.0);
+    ASSERT_TRUE (ecrireWav (d ("silence.wav"), silence, 48000.0));
     juce::String sortie;
-    EXPECT_NE (lancer ({ "render", d ("silence.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--auto" }, sortie), 0);
+    EXPECT_NE (lancerHote ({ "render", d ("silence.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--auto" }, sortie), 0);
     EXPECT_TRUE (sortie.contains ("Auto : je n'ai presque rien entendu")) << sortie;
     EXPECT_FALSE (d ("sortie.wav").exists());
 }

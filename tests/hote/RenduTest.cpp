@@ -1,4 +1,6 @@
 // The headless host's render and its command line, on files made by the test.
+#include "Fichiers.h"
+#include "hote/FichierAudio.h"
 #include "hote/Rendu.h"
 #include "hote/Signal.h"
 
@@ -10,53 +12,13 @@ namespace
 {
 juce::File cheminModule() { return juce::File (ORVANE_VST3_CONSTRUIT); }
 
-void ecrireWav (const juce::File& f, const juce::AudioBuffer<float>& b, double taux, int bits = 32)
-{
-    f.deleteFile();
-    auto flux = f.createOutputStream();
-    ASSERT_NE (flux, nullptr);
-    std::unique_ptr<juce::AudioFormatWriter> w (juce::WavAudioFormat().createWriterFor (flux.get(), taux, (unsigned) b.getNumChannels(), bits, {}, 0));
-    ASSERT_NE (w, nullptr);
-    flux.release();
-    ASSERT_TRUE (w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples()));
-}
-
 juce::AudioBuffer<float> lireFichier (const juce::File& f, double& taux)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (f));
-    if (r == nullptr)
-        return {};
-    juce::AudioBuffer<float> b ((int) r->numChannels, (int) r->lengthInSamples);
-    r->read (&b, 0, b.getNumSamples(), 0, true, true);
-    taux = r->sampleRate;
+    juce::AudioBuffer<float> b;
+    EXPECT_TRUE (hote::lireFichierAudio (f, b, taux).wasOk());
     return b;
 }
 
-struct Dossier
-{
-    juce::TemporaryFile temporaire;
-    juce::File dossier = temporaire.getFile();
-    Dossier() { dossier.createDirectory(); }
-    ~Dossier() { dossier.deleteRecursively(); }
-    juce::File operator() (const char* nom) const { return dossier.getChildFile (nom); }
-};
-
-// Runs the command-line host and returns its exit code, with its standard error in `erreurs`.
-int lancer (const juce::StringArray& arguments, juce::String& erreurs)
-{
-    juce::StringArray ligne { juce::String (ORVANE_HOTE_CONSTRUIT) };
-    ligne.addArray (arguments);
-    ligne.add ("--module");
-    ligne.add (cheminModule().getFullPathName());
-    juce::ChildProcess processus;
-    if (! processus.start (ligne, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
-        return -1;
-    erreurs = processus.readAllProcessOutput();
-    processus.waitForProcessToFinish (60000);
-    return (int) processus.getExitCode();
-}
 }
 
 TEST (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
@@ -67,7 +29,7 @@ TEST (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
         {
             auto signal = hote::genererSignal (44100.0, 0.25);
             signal.setSize (canaux, signal.getNumSamples(), true);
-            ecrireWav (d ("entree.wav"), signal, 44100.0);
+            ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, 44100.0));
 
             hote::OptionsRendu options;
             options.tailleBloc = bloc;
@@ -84,10 +46,10 @@ TEST (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
 TEST (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
 {
     Dossier d;
-    ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0);
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0));
     juce::AudioBuffer<float> troisCanaux (3, 1000);
     troisCanaux.clear();
-    ecrireWav (d ("trois.wav"), troisCanaux, 48000.0);
+    ASSERT_TRUE (ecrireWav (d ("trois.wav"), troisCanaux, 48000.0));
     d ("texte.wav").replaceWithText ("pas du son");
 
     const auto entree = d ("entree.wav").getFullPathName();
@@ -111,7 +73,7 @@ TEST (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
     for (const auto& c : cas)
     {
         juce::String erreurs;
-        EXPECT_NE (lancer (c.arguments, erreurs), 0) << c.arguments.joinIntoString (" ");
+        EXPECT_NE (lancerHote (c.arguments, erreurs), 0) << c.arguments.joinIntoString (" ");
         EXPECT_TRUE (erreurs.contains (c.extrait)) << "expected \"" << c.extrait << "\", got: " << erreurs;
         EXPECT_EQ (erreurs.trim().indexOfChar ('\n'), -1) << "one line expected, got: " << erreurs;
         EXPECT_FALSE (d ("sortie.wav").exists()) << c.arguments.joinIntoString (" ");
@@ -123,8 +85,8 @@ TEST (Rendu, commandLineGeneratesAndRendersASignal)
 {
     Dossier d;
     juce::String sortie;
-    ASSERT_EQ (lancer ({ "signal", d ("signal.wav").getFullPathName(), "--seconds", "0.5" }, sortie), 0) << sortie;
-    ASSERT_EQ (lancer ({ "render", d ("signal.wav").getFullPathName(), d ("rendu.wav").getFullPathName(), "entree=6", "delta=0" }, sortie), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "signal", d ("signal.wav").getFullPathName(), "--seconds", "0.5" }, sortie), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "render", d ("signal.wav").getFullPathName(), d ("rendu.wav").getFullPathName(), "entree=6", "delta=0" }, sortie), 0) << sortie;
     double taux = 0.0;
     EXPECT_EQ (lireFichier (d ("rendu.wav"), taux).getNumSamples(), 24000);
     EXPECT_EQ (taux, 48000.0);
@@ -143,7 +105,7 @@ TEST (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
         signal.setSample (0, i, (float) (0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * t)));
         signal.setSample (1, i, (float) (0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t + 1.0)));
     }
-    ecrireWav (d ("entree.wav"), signal, taux);
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, taux));
     hote::OptionsRendu options;
     options.tailleBloc = 300;
     ASSERT_TRUE (hote::rendre (cheminModule(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());

@@ -13,16 +13,6 @@ namespace
 {
 double dB (double gain) { return 20.0 * std::log10 (gain); }
 
-Reglages settings (float inputGain, float ceiling, float balance, float softness)
-{
-    Reglages r;
-    r.entree = inputGain;
-    r.plafond = ceiling;
-    r.caractere = balance;
-    r.douceur = softness;
-    return r;
-}
-
 /** A ghost over: samples at ±0.707 and peaks at 1 between them. */
 Signal ghostBurst (double seconds) { return Signaux::sinusEntreEchantillons (48000.0, seconds, 1); }
 
@@ -58,10 +48,10 @@ TEST (MoteurMeters, levelsShowTheLargestValueSinceTheLastRead)
 {
     struct Row { const char* meter; std::atomic<float> Mesures::*field; bool linear; Reglages r; double expectedDb; };
     const Row rows[] = {
-        { "IN", &Mesures::creteEntree, true, settings (6.0f, -1.0f, 100.0f, 30.0f), 6.0 },
-        { "OUT", &Mesures::creteSortie, true, settings (0.0f, -1.0f, 100.0f, 30.0f), -1.03 },
-        { "CLIP", &Mesures::clipDb, false, settings (0.0f, -1.0f, 0.0f, 0.0f), 1.0 },
-        { "LIMIT", &Mesures::limitDb, false, settings (0.0f, -1.0f, 100.0f, 30.0f), 1.03 },
+        { "IN", &Mesures::creteEntree, true, reglagesDe (6.0f, -1.0f, 100.0f, 30.0f), 6.0 },
+        { "OUT", &Mesures::creteSortie, true, reglagesDe (0.0f, -1.0f, 100.0f, 30.0f), -1.03 },
+        { "CLIP", &Mesures::clipDb, false, reglagesDe (0.0f, -1.0f, 0.0f, 0.0f), 1.0 },
+        { "LIMIT", &Mesures::limitDb, false, reglagesDe (0.0f, -1.0f, 100.0f, 30.0f), 1.03 },
     };
     for (const auto& row : rows)
     {
@@ -109,12 +99,12 @@ TEST (MoteurCounters, ghostAndPlainOversOnTheEngine)
         engine.preparer (48000.0, 512, 1);
         Signal signal = row.burst (0.05);
         Signaux::ajouterSilence (signal, 4800);
-        traiterSignal (engine, signal, settings (0.0f, -1.0f, 50.0f, 30.0f));
+        traiterSignal (engine, signal, reglagesDe (0.0f, -1.0f, 50.0f, 30.0f));
         EXPECT_EQ (counts (engine.mesures), row.expected) << row.name;
 
         // The same burst 100 ms later is a second event.
         Signal again = row.burst (0.05);
-        traiterSignal (engine, again, settings (0.0f, -1.0f, 50.0f, 30.0f));
+        traiterSignal (engine, again, reglagesDe (0.0f, -1.0f, 50.0f, 30.0f));
         EXPECT_EQ (counts (engine.mesures), (Counts { 2, 2 * row.expected.ghosts })) << row.name;
     }
 }
@@ -201,7 +191,7 @@ TEST (MoteurCounters, preparationKeepsMetersAndCountersButEndsTheEventInProgress
     Moteur engine;
     engine.preparer (48000.0, 512, 1);
     Signal burst = ghostBurst (0.05);
-    traiterSignal (engine, burst, settings (0.0f, -1.0f, 50.0f, 30.0f));
+    traiterSignal (engine, burst, reglagesDe (0.0f, -1.0f, 50.0f, 30.0f));
     ASSERT_EQ (counts (engine.mesures), (Counts { 1, 1 }));
     const float creteEntree = engine.mesures.creteEntree.load();
 
@@ -210,6 +200,6 @@ TEST (MoteurCounters, preparationKeepsMetersAndCountersButEndsTheEventInProgress
     EXPECT_EQ (engine.mesures.creteEntree.load(), creteEntree);
 
     Signal again = ghostBurst (0.05);
-    traiterSignal (engine, again, settings (0.0f, -1.0f, 50.0f, 30.0f));
+    traiterSignal (engine, again, reglagesDe (0.0f, -1.0f, 50.0f, 30.0f));
     EXPECT_EQ (counts (engine.mesures), (Counts { 2, 2 })) << "the burst right after the preparation is a new event";
 }

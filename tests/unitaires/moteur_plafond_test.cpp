@@ -31,16 +31,6 @@ const std::pair<const char*, Signaux::Generateur> hardSignals[] = {
     { "denseProgram", Signaux::programmeDense },
 };
 
-Reglages settings (float inputGain, float ceiling, float balance, float softness)
-{
-    Reglages r;
-    r.entree = inputGain;
-    r.plafond = ceiling;
-    r.caractere = balance;
-    r.douceur = softness;
-    return r;
-}
-
 std::string caseName (const testing::TestParamInfo<CeilingCase>& info);
 
 void PrintTo (const CeilingCase& c, std::ostream* os) { *os << caseName ({ c, 0 }); }
@@ -52,20 +42,20 @@ std::vector<CeilingCase> cases()
     for (const auto& [name, generate] : hardSignals)
         for (float ceiling : { 0.0f, -1.0f, -3.0f, -6.0f })
             list.push_back ({ name, generate, 48000.0, name == std::string ("denseProgram") ? 2 : 1,
-                              settings (0.0f, ceiling, 50.0f, 30.0f) });
+                              reglagesDe (0.0f, ceiling, 50.0f, 30.0f) });
 
     // Every rate with the sine whose peaks lie between samples, from all-clipper to all-limiter.
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (float balance : { 0.0f, 50.0f, 100.0f })
             list.push_back ({ "sineBetweenSamples", Signaux::sinusEntreEchantillons, rate, 1,
-                              settings (12.0f, -1.0f, balance, 30.0f) });
+                              reglagesDe (12.0f, -1.0f, balance, 30.0f) });
 
     // Every input gain, balance and knee on the dense program, in stereo.
     for (float inputGain : { 0.0f, 12.0f, 24.0f })
         for (float balance : { 0.0f, 50.0f, 100.0f })
             for (float softness : { 0.0f, 30.0f, 100.0f })
             {
-                CeilingCase c { "denseProgram", Signaux::programmeDense, 48000.0, 2, settings (inputGain, -1.0f, balance, softness) };
+                CeilingCase c { "denseProgram", Signaux::programmeDense, 48000.0, 2, reglagesDe (inputGain, -1.0f, balance, softness) };
                 const bool alreadyListed = std::any_of (list.begin(), list.end(), [&] (const CeilingCase& other)
                                                         { return caseName ({ other, 0 }) == caseName ({ c, 0 }); });
                 if (! alreadyListed)

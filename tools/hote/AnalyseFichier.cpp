@@ -1,11 +1,10 @@
 #include "hote/AnalyseFichier.h"
+#include "hote/FichierAudio.h"
 
 #include "autoreglage/Analyse.h"
 #include "autoreglage/Capture.h"
 #include "autoreglage/Sonie.h"
 #include "engine/Moteur.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace hote
 {
@@ -44,29 +43,6 @@ juce::AudioBuffer<float> capturer (const juce::AudioBuffer<float>& signal, doubl
     capture.setSize (capture.getNumChannels(), position, true);
     return capture;
 }
-}
-
-juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux)
-{
-    if (! fichier.existsAsFile())
-        return juce::Result::fail ("no such file: " + fichier.getFullPathName());
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> lecteur (formats.createReaderFor (fichier));
-    if (lecteur == nullptr)
-        return juce::Result::fail ("not a readable audio file: " + fichier.getFullPathName());
-
-    const int canaux = (int) lecteur->numChannels;
-    if (canaux < 1 || canaux > 2)
-        return juce::Result::fail ("only mono and stereo files can be analysed; this one has " + juce::String (canaux) + " channels");
-    if (lecteur->lengthInSamples > std::numeric_limits<int>::max())
-        return juce::Result::fail ("file too long: " + fichier.getFullPathName());
-
-    signal.setSize (canaux, (int) lecteur->lengthInSamples);
-    lecteur->read (&signal, 0, signal.getNumSamples(), 0, true, canaux > 1);
-    taux = lecteur->sampleRate;
-    return juce::Result::ok();
 }
 
 juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse)

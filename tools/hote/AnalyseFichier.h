@@ -21,7 +21,4 @@ struct AnalyseFichier
     gathered as the plug-in gathers them while a track plays (host-sized blocks, silent blocks
     skipped). */
 juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse);
-
-/** Reads a mono or stereo audio file whole. */
-juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux);
 }

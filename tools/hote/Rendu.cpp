@@ -1,7 +1,7 @@
 #include "hote/Rendu.h"
+#include "hote/FichierAudio.h"
 #include "hote/Module.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -67,22 +67,17 @@ std::unique_ptr<juce::AudioFormatWriter> creerEcrivain (juce::AudioFormatManager
 juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
                      const std::function<void (double)>& progression)
 {
-    if (! entree.existsAsFile())
-        return juce::Result::fail ("no such file: " + entree.getFullPathName());
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> lecteur (formats.createReaderFor (entree));
-    if (lecteur == nullptr)
-        return juce::Result::fail ("not a readable audio file: " + entree.getFullPathName());
+    std::unique_ptr<juce::AudioFormatReader> lecteur;
+    if (auto r = ouvrirFichierAudio (entree, formats, lecteur); r.failed())
+        return r;
 
     const int canaux = (int) lecteur->numChannels;
     const double taux = lecteur->sampleRate;
     const auto longueur = lecteur->lengthInSamples;
-    if (canaux < 1 || canaux > 2)
-        return juce::Result::fail ("only mono and stereo files can be rendered; this one has " + juce::String (canaux) + " channels");
 
     juce::String erreur;
     auto instance = chargerModule (module, taux, options.tailleBloc, erreur);
