@@ -197,3 +197,37 @@ TEST (BlockPath, processBlockAllocatesNothing)
     EXPECT_EQ (allocations, 0) << "allocations on the audio thread";
     p.controleurAuto.clic (p.parametres);
 }
+
+TEST (Shell, acceptsExactlyMonoToMonoAndStereoToStereo)
+{
+    OrvaneProcessor p;
+    using S = juce::AudioChannelSet;
+    struct Cas
+    {
+        S entree, sortie;
+        bool accepte;
+    };
+    const Cas cas[] = {
+        { S::mono(), S::mono(), true },      { S::stereo(), S::stereo(), true },  { S::mono(), S::stereo(), false },
+        { S::stereo(), S::mono(), false },   { S::disabled(), S::stereo(), false }, { S::disabled(), S::disabled(), false },
+        { S::createLCR(), S::createLCR(), false }, { S::create5point1(), S::create5point1(), false },
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ (p.checkBusesLayoutSupported ({ { c.entree }, { c.sortie } }), c.accepte)
+            << c.entree.getDescription() << " -> " << c.sortie.getDescription();
+}
+
+TEST (Shell, programInterfaceIsInertAndThereIsNoTail)
+{
+    OrvaneProcessor p;
+    EXPECT_EQ (p.getName(), "Orvane");
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    p.setCurrentProgram (5);
+    p.changeProgramName (0, "Master");
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (7), "");
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi() || p.producesMidi() || p.isMidiEffect());
+    EXPECT_TRUE (p.hasEditor());
+}
