@@ -25,11 +25,8 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     const int etages = sr <= 50000.0 ? 3 : sr <= 100000.0 ? 2 : sr <= 200000.0 ? 1 : 0;
     nbEtages.store (etages, std::memory_order_relaxed);
 
-    using Surech = juce::dsp::Oversampling<float>;
-    surechantillonneur = std::make_unique<Surech> ((size_t) nbCanaux, (size_t) etages,
-                                                   Surech::filterHalfBandFIREquiripple, true, false);
-    surechantillonneur->initProcessing ((size_t) tailleBlocMax);
-    surechantillonneur->reset();
+    surechantillonneur = std::make_unique<Surechantillonneur> (nbCanaux, etages);
+    surechantillonneur->initProcessing (tailleBlocMax);
 
     // The oversampler's fractional latency is completed to whole samples by the output filter.
     const double latenceFiltres = surechantillonneur->getLatencyInSamples();
@@ -131,19 +128,19 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
 
     if (c > 0 && n > 0)
     {
-        juce::dsp::AudioBlock<float> bloc (tamponTravail.getArrayOfWritePointers(), (size_t) c, (size_t) n);
-        auto surech = surechantillonneur->processSamplesUp (bloc);
+        float* const* travail = tamponTravail.getArrayOfWritePointers();
+        float* const* surech = surechantillonneur->processSamplesUp (travail, c, n);
         const int etages = nbEtages.load (std::memory_order_relaxed);
-        const int nSurech = (int) surech.getNumSamples();
+        const int nSurech = n << etages;
 
         // Both channels restart the ramps from the same values, so they see the same
         // thresholds at the same index.
         for (int k = 0; k < c; ++k)
-            ratio = std::max (ratio, Ecreteur::ecreterCanal (surech.getChannelPointer ((size_t) k), nSurech, etages,
+            ratio = std::max (ratio, Ecreteur::ecreterCanal (surech[k], nSurech, etages,
                                                              seuilPrec, genouPrec, cibles.seuil, cibles.genou,
                                                              cretesEchantillon.data()));
 
-        surechantillonneur->processSamplesDown (bloc);
+        surechantillonneur->processSamplesDown (travail, c, n);
     }
 
     seuilPrec = cibles.seuil;

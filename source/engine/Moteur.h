@@ -6,10 +6,10 @@
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
 #include "engine/Reglages.h"
+#include "engine/Surechantillonneur.h"
 #include "engine/TableInterpolation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -70,7 +70,7 @@ private:
     int32_t latenceSurech = 0; // whole-sample part of the oversampler's latency
     int32_t phaseSurech = 0;   // its fractional part, in sixteenths of a sample
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> surechantillonneur;
+    std::unique_ptr<Surechantillonneur> surechantillonneur;
     juce::AudioBuffer<float> tamponTravail; // input after gain, then the clipped signal
     juce::AudioBuffer<float> tamponSec;     // input after gain: the dry signal
     std::vector<float> cretesEchantillon;   // per host sample, largest oversampled input magnitude
