@@ -14,15 +14,20 @@ inline float estimerCreteVraie (const TableInterpolation::Table& table, const fl
 {
     using TableInterpolation::nbPrises;
 
+    // The phases are rows of one contiguous block, so the even ones lie two rows apart.
+    static_assert (sizeof (TableInterpolation::Table) == sizeof (float) * TableInterpolation::nbPhases * nbPrises);
+    float paires[TableInterpolation::nbPhases / 2];
+    huitProduitsScalaires (table[0].data(), 2 * nbPrises, h, nbPrises, paires);
+
     float plusGrande = 0.0f;
     int meilleure = 0;
-    for (int p = 0; p < TableInterpolation::nbPhases; p += 2)
+    for (int r = 0; r < TableInterpolation::nbPhases / 2; ++r)
     {
-        const float y = std::abs (produitScalaire (table[(size_t) p].data(), h, nbPrises));
+        const float y = std::abs (paires[r]);
         if (y > plusGrande) // on equal magnitudes the lower phase stays
         {
             plusGrande = y;
-            meilleure = p;
+            meilleure = 2 * r;
         }
     }
 
