@@ -148,6 +148,15 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
     return ratio;
 }
 
+namespace
+{
+/** The slot after `emplacement` in a ring of `taille` slots. */
+inline int32_t suivant (int32_t emplacement, int32_t taille) noexcept
+{
+    return emplacement + 1 == taille ? 0 : emplacement + 1;
+}
+} // namespace
+
 Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept
 {
     using TableInterpolation::centre;
@@ -155,8 +164,17 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
 
     BilanLimiteur bilan;
     const float* filtreSortie = tableInterp[(size_t) phaseSurech].data();
-    const int64_t tailleLigneClip = retardClip + 1;
-    const int64_t tailleLigneCrete = anticipation + 2;
+    const int32_t tailleLigneClip = retardClip + 1;
+    const int32_t tailleLigneCrete = anticipation + 2;
+
+    // Ring slots of the current sample, found once per call and then moved by one per sample:
+    // the slot after each is the one written a whole ring ago, the delayed value read back.
+    int32_t emplacementSec = (int32_t) (compteur % tailleLigneSec);
+    int32_t emplacementClip = (int32_t) (compteur % tailleLigneClip);
+    int32_t emplacementCrete = (int32_t) (compteur % tailleLigneCrete);
+    // The dry sample that entered the oversampler with the current clipped one (none before
+    // the oversampler's whole latency has passed).
+    int32_t emplacementEntree = (int32_t) ((compteur + tailleLigneSec - latenceSurech) % tailleLigneSec);
 
     for (int i = 0; i < n; ++i)
     {
@@ -164,12 +182,10 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         const float v = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
         const float w = 0.99655f * v; // aim about 0.03 dB under the ceiling
 
-        const size_t emplacementSec = (size_t) (u % tailleLigneSec);
-        const size_t emplacementClip = (size_t) (u % tailleLigneClip);
         float crete = 0.0f;
         for (int k = 0; k < c; ++k)
         {
-            ligneSec[(size_t) k][emplacementSec] = tamponSec.getSample (k, i);
+            ligneSec[(size_t) k][(size_t) emplacementSec] = tamponSec.getSample (k, i);
 
             const float x = tamponTravail.getSample (k, i);
             histoDetecteur[(size_t) k].pousser (x);
@@ -178,7 +194,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
             // sample is estimate enough until a loud sample has crossed the whole window.
             if (std::abs (x) * normeMax > 0.5f * w)
                 evalComplete = nbPrises;
-            ligneClip[(size_t) k][emplacementClip] = x;
+            ligneClip[(size_t) k][(size_t) emplacementClip] = x;
         }
 
         if (evalComplete > 0)
@@ -207,31 +223,33 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
 
         bilan.gainMinimal = std::min (bilan.gainMinimal, gain);
         // The estimate stored D + 1 samples ago belongs to the clipped sample this gain meets.
-        const float creteAlignee = ligneCrete[(size_t) ((u + 1) % tailleLigneCrete)];
-        ligneCrete[(size_t) (u % tailleLigneCrete)] = crete;
+        const int32_t emplacementCreteAncien = suivant (emplacementCrete, tailleLigneCrete);
+        const float creteAlignee = ligneCrete[(size_t) emplacementCreteAncien];
+        ligneCrete[(size_t) emplacementCrete] = crete;
         bilan.creteSortie = std::max (bilan.creteSortie, creteAlignee * gain);
 
-        const size_t emplacementClipAncien = (size_t) ((u + 1) % tailleLigneClip);
-        const size_t emplacementSecAncien = (size_t) ((u + 1) % tailleLigneSec);
+        const int32_t emplacementClipAncien = suivant (emplacementClip, tailleLigneClip);
+        const int32_t emplacementSecAncien = suivant (emplacementSec, tailleLigneSec);
         for (int k = 0; k < c; ++k)
         {
             auto& historique = histoSortie[(size_t) k];
-            historique.pousser (gain * ligneClip[(size_t) k][emplacementClipAncien]);
+            historique.pousser (gain * ligneClip[(size_t) k][(size_t) emplacementClipAncien]);
             float y = std::clamp (produitScalaire (filtreSortie, historique.fenetre(), nbPrises), -v, v);
             if (delta)
-                y = std::clamp (ligneSec[(size_t) k][emplacementSecAncien] - y, -1.0f, 1.0f);
+                y = std::clamp (ligneSec[(size_t) k][(size_t) emplacementSecAncien] - y, -1.0f, 1.0f);
             canaux[k][i] = y;
         }
 
         float echantillon = 0.0f;
-        if (u - latenceSurech >= 0)
-        {
-            const size_t emplacement = (size_t) ((u - latenceSurech) % tailleLigneSec);
+        if (u >= latenceSurech)
             for (int k = 0; k < c; ++k)
-                echantillon = std::max (echantillon, std::abs (ligneSec[(size_t) k][emplacement]));
-        }
+                echantillon = std::max (echantillon, std::abs (ligneSec[(size_t) k][(size_t) emplacementEntree]));
         depassements.suivre (cretesEchantillon[(size_t) i], echantillon, v, mesures);
 
+        emplacementSec = emplacementSecAncien;
+        emplacementClip = emplacementClipAncien;
+        emplacementCrete = emplacementCreteAncien;
+        emplacementEntree = suivant (emplacementEntree, tailleLigneSec);
         ++compteur;
     }
     return bilan;
