@@ -66,10 +66,8 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     minimum.preparer (fenetreMin);
     moyenne.preparer (anticipation);
 
+    suiviGain.preparer (sr);
     compteur = 0;
-    gainLimiteur = 1.0f;
-    reductionLissee = 0.0f;
-    coefLissage = (float) (1.0 / (0.3 * sr));
 
     gainEntreePrec = plafondPrec = seuilPrec = genouPrec = -1.0f;
     depassements.preparer (sr);
@@ -206,20 +204,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         }
 
         const float requis = crete > w ? w / crete : 1.0f;
-        const float moyenneMin = moyenne.ajouter (minimum.ajouter (u, requis));
-
-        // Attack at once (the moving average already spreads each drop over the look-ahead);
-        // release from 40 ms after a light touch to 250 ms once 4 dB are being taken.
-        float gain = gainLimiteur;
-        if (gain > moyenneMin)
-            gain = moyenneMin;
-        else
-        {
-            const double tau = 0.04 + 0.21 * std::clamp (reductionLissee * 0.25f, 0.0f, 1.0f);
-            gain = (float) (gain + (moyenneMin - gain) / (tau * tauxEchantillonnage));
-        }
-        gainLimiteur = gain;
-        reductionLissee += (-20.0f * std::log10 (std::max (1e-6f, gain)) - reductionLissee) * coefLissage;
+        const float gain = suiviGain.suivre (moyenne.ajouter (minimum.ajouter (u, requis)));
 
         bilan.gainMinimal = std::min (bilan.gainMinimal, gain);
         // The estimate stored D + 1 samples ago belongs to the clipped sample this gain meets.

@@ -6,6 +6,7 @@
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
 #include "engine/Reglages.h"
+#include "engine/SuiviGain.h"
 #include "engine/Surechantillonneur.h"
 #include "engine/TableInterpolation.h"
 
@@ -91,10 +92,8 @@ private:
 
     MinimumGlissant minimum;
     MoyenneGlissante moyenne;
+    SuiviGain suiviGain;
     int64_t compteur = 0;
-    float gainLimiteur = 1.0f;
-    float reductionLissee = 0.0f; // dB, 0.3 s follower of the reduction: sets the release time
-    float coefLissage = 0.0f;     // 1 / (0.3 s × rate)
 
     float gainEntreePrec = -1.0f; // values reached by the previous call; negative = unset
     float plafondPrec = -1.0f;
