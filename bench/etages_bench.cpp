@@ -9,7 +9,7 @@
 #include "Programme.h"
 #include "engine/Ecreteur.h"
 #include "engine/EstimationCrete.h"
-#include "engine/HistoriqueRecent.h"
+#include "engine/HistoriqueBloc.h"
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
 #include "engine/ProduitScalaire.h"
@@ -112,18 +112,22 @@ void EtageDetecteur (benchmark::State& etat)
 {
     TableInterpolation::Table table;
     TableInterpolation::remplir (table);
-    std::array<HistoriqueRecent<TableInterpolation::nbPrises + 1>, 2> historiques;
+    std::array<HistoriqueBloc<TableInterpolation::nbPrises + 1>, 2> historiques;
+    for (auto& h : historiques)
+        h.preparer (tailleBloc);
     parBloc (etat, [&] (size_t debut) {
-        for (size_t i = debut; i < debut + tailleBloc; ++i)
+        for (size_t k = 0; k < 2; ++k)
+            for (int i = 0; i < tailleBloc; ++i)
+                historiques[k].ecrire (i, programmeFort()[k][debut + (size_t) i]);
+        for (int i = 0; i < tailleBloc; ++i)
         {
             float crete = 0.0f;
             for (size_t k = 0; k < 2; ++k)
-            {
-                historiques[k].pousser (programmeFort()[k][i]);
-                crete = std::max (crete, estimerCreteVraie (table, historiques[k].fenetre()));
-            }
+                crete = std::max (crete, estimerCreteVraie (table, historiques[k].fenetre (i)));
             benchmark::DoNotOptimize (crete);
         }
+        for (auto& h : historiques)
+            h.finirBloc (tailleBloc);
     });
 }
 
@@ -158,17 +162,21 @@ void EtageFiltreSortie (benchmark::State& etat)
     TableInterpolation::Table table;
     TableInterpolation::remplir (table);
     const float* filtre = table[4].data(); // the phase of the ×8 oversampler's latency
-    std::array<HistoriqueRecent<TableInterpolation::nbPrises>, 2> historiques;
-    std::vector<float> sortie (2 * tailleBloc);
+    std::array<HistoriqueBloc<TableInterpolation::nbPrises>, 2> historiques;
+    for (auto& h : historiques)
+        h.preparer (tailleBloc);
+    std::vector<float> sortie (tailleBloc);
     parBloc (etat, [&] (size_t debut) {
-        for (size_t i = 0; i < tailleBloc; ++i)
-            for (size_t k = 0; k < 2; ++k)
-            {
-                historiques[k].pousser (0.5f * programmeFort()[k][debut + i]);
-                sortie[2 * i + k] = std::clamp (produitScalaire (filtre, historiques[k].fenetre(), TableInterpolation::nbPrises), -0.89f, 0.89f);
-            }
-        benchmark::DoNotOptimize (sortie.data());
-        benchmark::ClobberMemory();
+        for (size_t k = 0; k < 2; ++k)
+        {
+            for (int i = 0; i < tailleBloc; ++i)
+                historiques[k].ecrire (i, 0.5f * programmeFort()[k][debut + (size_t) i]);
+            for (int i = 0; i < tailleBloc; ++i)
+                sortie[(size_t) i] = std::clamp (produitScalaire (filtre, historiques[k].fenetre (i), TableInterpolation::nbPrises), -0.89f, 0.89f);
+            historiques[k].finirBloc (tailleBloc);
+            benchmark::DoNotOptimize (sortie.data());
+            benchmark::ClobberMemory();
+        }
     });
 }
 } // namespace

@@ -45,7 +45,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     TableInterpolation::remplir (tableInterp);
     normeMax = TableInterpolation::normeMaximale (tableInterp);
     for (auto& h : histoDetecteur)
-        h.effacer();
+        h.preparer (tailleBlocMax);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
@@ -54,7 +54,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     for (auto& ligne : ligneClip)
         ligne.assign ((size_t) retardClip + 1, 0.0f);
     for (auto& h : histoSortie)
-        h.effacer();
+        h.preparer (tailleBlocMax);
     ligneCrete.assign ((size_t) anticipation + 2, 0.0f);
 
     const int32_t total = retardClip + TableInterpolation::centre + latenceSurech;
@@ -161,9 +161,10 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     using TableInterpolation::nbPrises;
 
     BilanLimiteur bilan;
-    const float* filtreSortie = tableInterp[(size_t) phaseSurech].data();
     const int32_t tailleLigneClip = retardClip + 1;
     const int32_t tailleLigneCrete = anticipation + 2;
+    // The ceiling in force at sample i: it moves from the previous call's value to the new one.
+    const auto plafondA = [&] (int i) { return plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n; };
 
     // Ring slots of the current sample, found once per call and then moved by one per sample:
     // the slot after each is the one written a whole ring ago, the delayed value read back.
@@ -174,10 +175,15 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     // the oversampler's whole latency has passed).
     int32_t emplacementEntree = (int32_t) ((compteur + tailleLigneSec - latenceSurech) % tailleLigneSec);
 
+    for (int k = 0; k < c; ++k)
+        for (int i = 0; i < n; ++i)
+            histoDetecteur[(size_t) k].ecrire (i, tamponTravail.getSample (k, i));
+
+    // Each sample's gain, and the gained clipped sample it meets, into the output filter's input.
     for (int i = 0; i < n; ++i)
     {
         const int64_t u = compteur;
-        const float v = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
+        const float v = plafondA (i);
         const float w = 0.99655f * v; // aim about 0.03 dB under the ceiling
 
         float crete = 0.0f;
@@ -186,8 +192,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
             ligneSec[(size_t) k][(size_t) emplacementSec] = tamponSec.getSample (k, i);
 
             const float x = tamponTravail.getSample (k, i);
-            histoDetecteur[(size_t) k].pousser (x);
-            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].fenetre()[centre]));
+            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].fenetre (i)[centre]));
             // Below this level no interpolated value can reach half the target: the plain
             // sample is estimate enough until a loud sample has crossed the whole window.
             if (std::abs (x) * normeMax > 0.5f * w)
@@ -200,7 +205,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
             --evalComplete;
             crete = 0.0f;
             for (int k = 0; k < c; ++k)
-                crete = std::max (crete, estimerCreteVraie (tableInterp, histoDetecteur[(size_t) k].fenetre()));
+                crete = std::max (crete, estimerCreteVraie (tableInterp, histoDetecteur[(size_t) k].fenetre (i)));
         }
 
         const float requis = crete > w ? w / crete : 1.0f;
@@ -213,16 +218,15 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         ligneCrete[(size_t) emplacementCrete] = crete;
         bilan.creteSortie = std::max (bilan.creteSortie, creteAlignee * gain);
 
+        // With delta on, the caller's buffer holds the dry signal delayed by the whole latency
+        // until the output below takes it back.
         const int32_t emplacementClipAncien = suivant (emplacementClip, tailleLigneClip);
         const int32_t emplacementSecAncien = suivant (emplacementSec, tailleLigneSec);
         for (int k = 0; k < c; ++k)
         {
-            auto& historique = histoSortie[(size_t) k];
-            historique.pousser (gain * ligneClip[(size_t) k][(size_t) emplacementClipAncien]);
-            float y = std::clamp (produitScalaire (filtreSortie, historique.fenetre(), nbPrises), -v, v);
+            histoSortie[(size_t) k].ecrire (i, gain * ligneClip[(size_t) k][(size_t) emplacementClipAncien]);
             if (delta)
-                y = std::clamp (ligneSec[(size_t) k][(size_t) emplacementSecAncien] - y, -1.0f, 1.0f);
-            canaux[k][i] = y;
+                canaux[k][i] = ligneSec[(size_t) k][(size_t) emplacementSecAncien];
         }
 
         float echantillon = 0.0f;
@@ -236,6 +240,27 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         emplacementCrete = emplacementCreteAncien;
         emplacementEntree = suivant (emplacementEntree, tailleLigneSec);
         ++compteur;
+    }
+
+    // The output filter, a fractional delay that also band-limits the gain changes, then the
+    // clamp to the ceiling in force, or the delta.
+    const float* filtreSortie = tableInterp[(size_t) phaseSurech].data();
+    for (int k = 0; k < c; ++k)
+    {
+        const auto& historique = histoSortie[(size_t) k];
+        float* sortie = canaux[k];
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = plafondA (i);
+            const float y = std::clamp (produitScalaire (filtreSortie, historique.fenetre (i), nbPrises), -v, v);
+            sortie[i] = delta ? std::clamp (sortie[i] - y, -1.0f, 1.0f) : y;
+        }
+    }
+
+    for (int k = 0; k < c; ++k)
+    {
+        histoDetecteur[(size_t) k].finirBloc (n);
+        histoSortie[(size_t) k].finirBloc (n);
     }
     return bilan;
 }

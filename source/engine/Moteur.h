@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DetecteurDepassements.h"
-#include "engine/HistoriqueRecent.h"
+#include "engine/HistoriqueBloc.h"
 #include "engine/Mesures.h"
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
@@ -77,7 +77,7 @@ private:
     std::vector<float> cretesEchantillon;   // per host sample, largest oversampled input magnitude
 
     TableInterpolation::Table tableInterp {};
-    std::array<HistoriqueRecent<TableInterpolation::nbPrises + 1>, 2> histoDetecteur;
+    std::array<HistoriqueBloc<TableInterpolation::nbPrises + 1>, 2> histoDetecteur;
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
 
@@ -85,7 +85,7 @@ private:
     int32_t fenetreMin = 0;   // D + 5
     int32_t retardClip = 0;   // D + 65
     std::array<std::vector<float>, 2> ligneClip;
-    std::array<HistoriqueRecent<TableInterpolation::nbPrises>, 2> histoSortie;
+    std::array<HistoriqueBloc<TableInterpolation::nbPrises>, 2> histoSortie;
     std::vector<float> ligneCrete;
     std::array<std::vector<float>, 2> ligneSec;
     int32_t tailleLigneSec = 1;
