@@ -110,7 +110,7 @@ void EtageEcreteur (benchmark::State& etat)
 
 void EtageDetecteur (benchmark::State& etat)
 {
-    TableInterpolation::Table table;
+    alignas (32) TableInterpolation::Table table;
     TableInterpolation::remplir (table);
     std::array<HistoriqueBloc<TableInterpolation::nbPrises + 1>, 2> historiques;
     for (auto& h : historiques)
@@ -159,7 +159,7 @@ void EtageLimiteur (benchmark::State& etat)
 
 void EtageFiltreSortie (benchmark::State& etat)
 {
-    TableInterpolation::Table table;
+    alignas (32) TableInterpolation::Table table;
     TableInterpolation::remplir (table);
     const float* filtre = table[4].data(); // the phase of the ×8 oversampler's latency
     std::array<HistoriqueBloc<TableInterpolation::nbPrises>, 2> historiques;

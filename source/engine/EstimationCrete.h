@@ -15,9 +15,9 @@ inline float estimerCreteVraie (const TableInterpolation::Table& table, const fl
     using TableInterpolation::nbPrises;
 
     // The phases are rows of one contiguous block, so the even ones lie two rows apart.
-    static_assert (sizeof (TableInterpolation::Table) == sizeof (float) * TableInterpolation::nbPhases * nbPrises);
+    static_assert (sizeof (TableInterpolation::Table) == sizeof (float) * TableInterpolation::nbPhases * TableInterpolation::pas);
     float paires[TableInterpolation::nbPhases / 2];
-    huitProduitsScalaires (table[0].data(), 2 * nbPrises, h, nbPrises, paires);
+    huitProduitsScalaires (table[0].data(), 2 * TableInterpolation::pas, h, nbPrises, paires);
 
     // The best phase without a branch per phase, whose outcome no predictor could guess: the
     // largest magnitude first, then the lowest phase that has it (on equal magnitudes the lower

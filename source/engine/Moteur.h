@@ -76,7 +76,7 @@ private:
     juce::AudioBuffer<float> tamponSec;     // input after gain: the dry signal
     std::vector<float> cretesEchantillon;   // per host sample, largest oversampled input magnitude
 
-    TableInterpolation::Table tableInterp {};
+    alignas (32) TableInterpolation::Table tableInterp {};
     std::array<HistoriqueBloc<TableInterpolation::nbPrises + 1>, 2> histoDetecteur;
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
