@@ -1,9 +1,10 @@
 // Speed of the engine's two hottest building blocks against the plain versions they replace:
 // the oversampler (ours against juce::dsp::Oversampling, up then down, stereo blocks of 512
-// samples at 48 kHz, counted in × real time of CPU time and in cycles per stereo host sample at
-// the processor's nominal clock) and the
-// 129-tap dot products (vectorised against a left-to-right loop, in ns: one product, and the
-// detector's first pass of eight phases of a 16 × 129 table against one history).
+// samples at 48 kHz, counted in × real time of CPU time and per stereo host sample in ns and in
+// cycles of the measured clock) and the 129-tap dot products (vectorised against a
+// left-to-right loop, in ns: one product, and the detector's first pass of eight phases of a
+// 16 × 129 table against one history).
+#include "Horloge.h"
 #include "engine/ProduitScalaire.h"
 #include "engine/Surechantillonneur.h"
 
@@ -36,9 +37,8 @@ void mesurer (benchmark::State& etat, Bloc&& bloc)
     for (auto _ : etat)
         bloc();
     const double echantillons = (double) etat.iterations() * taille;
-    const double cyclesParSeconde = benchmark::CPUInfo::Get().cycles_per_second;
     etat.counters["xTempsReel"] = benchmark::Counter (echantillons / taux, benchmark::Counter::kIsRate);
-    etat.counters["cycles/ech"] = benchmark::Counter (echantillons / cyclesParSeconde, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    rapporterParEchantillon (etat, echantillons);
 }
 
 void OversamplerJuce (benchmark::State& etat)

@@ -14,17 +14,20 @@ inline float estimerCreteVraie (const TableInterpolation::Table& table, const fl
 {
     using TableInterpolation::nbPrises;
 
+    // The phases are rows of one contiguous block, so the even ones lie two rows apart.
+    static_assert (sizeof (TableInterpolation::Table) == sizeof (float) * TableInterpolation::nbPhases * TableInterpolation::pas);
+    float paires[TableInterpolation::nbPhases / 2];
+    huitProduitsScalaires (table[0].data(), 2 * TableInterpolation::pas, h, nbPrises, paires);
+
+    // The best phase without a branch per phase, whose outcome no predictor could guess: the
+    // largest magnitude first, then the lowest phase that has it (on equal magnitudes the lower
+    // phase stays).
     float plusGrande = 0.0f;
+    for (float y : paires)
+        plusGrande = std::max (plusGrande, std::abs (y));
     int meilleure = 0;
-    for (int p = 0; p < TableInterpolation::nbPhases; p += 2)
-    {
-        const float y = std::abs (produitScalaire (table[(size_t) p].data(), h, nbPrises));
-        if (y > plusGrande) // on equal magnitudes the lower phase stays
-        {
-            plusGrande = y;
-            meilleure = p;
-        }
-    }
+    for (int r = TableInterpolation::nbPhases / 2 - 1; r >= 0; --r)
+        meilleure = std::abs (paires[r]) == plusGrande ? 2 * r : meilleure;
 
     const float apres = std::abs (produitScalaire (table[(size_t) meilleure + 1].data(), h, nbPrises));
     // Before phase 0 lies phase 15 of the previous sample: the same taps one sample older.

@@ -6,6 +6,6 @@ void MinimumGlissant::preparer (int nouvelleFenetre)
     taille = nouvelleFenetre + 2;
     tempsMin.assign ((std::size_t) taille, -1);
     valeursMin.assign ((std::size_t) taille, 1.0f);
-    debutMin = 0;
-    finMin = 0;
+    debut = 0;
+    fin = 0;
 }

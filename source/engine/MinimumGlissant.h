@@ -18,25 +18,29 @@ public:
     float ajouter (int64_t u, float g) noexcept
     {
         // An older gain at least as large can never be the minimum again: ties drop the older.
-        while (finMin > debutMin && valeursMin[emplacement (finMin - 1)] >= g)
-            --finMin;
-        tempsMin[emplacement (finMin)] = u;
-        valeursMin[emplacement (finMin)] = g;
-        ++finMin;
+        while (fin != debut && valeursMin[(std::size_t) precedent (fin)] >= g)
+            fin = precedent (fin);
+        tempsMin[(std::size_t) fin] = u;
+        valeursMin[(std::size_t) fin] = g;
+        fin = suivant (fin);
 
         // The entry just appended never expires here, so the queue is never read empty.
-        while (tempsMin[emplacement (debutMin)] <= u - fenetre)
-            ++debutMin;
-        return valeursMin[emplacement (debutMin)];
+        while (tempsMin[(std::size_t) debut] <= u - fenetre)
+            debut = suivant (debut);
+        return valeursMin[(std::size_t) debut];
     }
 
 private:
-    std::size_t emplacement (int64_t compte) const noexcept { return (std::size_t) (compte % taille); }
+    // The queue holds at most fenetre + 1 entries in fenetre + 2 slots: it is never full, so
+    // equal front and back slots always mean empty. Slots move by one with a wrap, not a
+    // division per access.
+    int suivant (int emplacement) const noexcept { return emplacement + 1 == taille ? 0 : emplacement + 1; }
+    int precedent (int emplacement) const noexcept { return (emplacement == 0 ? taille : emplacement) - 1; }
 
     std::vector<int64_t> tempsMin; // sample time of each slot
     std::vector<float> valeursMin; // required gain of each slot
-    int64_t debutMin = 0;          // entries removed from the front so far
-    int64_t finMin = 0;            // entries appended so far
-    int64_t taille = 1;            // ring slots: window + 2
+    int debut = 0;                 // slot of the front
+    int fin = 0;                   // slot after the back
+    int taille = 1;                // ring slots: window + 2
     int64_t fenetre = 1;
 };

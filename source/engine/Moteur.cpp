@@ -25,11 +25,8 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     const int etages = sr <= 50000.0 ? 3 : sr <= 100000.0 ? 2 : sr <= 200000.0 ? 1 : 0;
     nbEtages.store (etages, std::memory_order_relaxed);
 
-    using Surech = juce::dsp::Oversampling<float>;
-    surechantillonneur = std::make_unique<Surech> ((size_t) nbCanaux, (size_t) etages,
-                                                   Surech::filterHalfBandFIREquiripple, true, false);
-    surechantillonneur->initProcessing ((size_t) tailleBlocMax);
-    surechantillonneur->reset();
+    surechantillonneur = std::make_unique<Surechantillonneur> (nbCanaux, etages);
+    surechantillonneur->initProcessing (tailleBlocMax);
 
     // The oversampler's fractional latency is completed to whole samples by the output filter.
     const double latenceFiltres = surechantillonneur->getLatencyInSamples();
@@ -48,7 +45,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     TableInterpolation::remplir (tableInterp);
     normeMax = TableInterpolation::normeMaximale (tableInterp);
     for (auto& h : histoDetecteur)
-        h.effacer();
+        h.preparer (tailleBlocMax);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
@@ -57,7 +54,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     for (auto& ligne : ligneClip)
         ligne.assign ((size_t) retardClip + 1, 0.0f);
     for (auto& h : histoSortie)
-        h.effacer();
+        h.preparer (tailleBlocMax);
     ligneCrete.assign ((size_t) anticipation + 2, 0.0f);
 
     const int32_t total = retardClip + TableInterpolation::centre + latenceSurech;
@@ -69,10 +66,8 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     minimum.preparer (fenetreMin);
     moyenne.preparer (anticipation);
 
+    suiviGain.preparer (sr);
     compteur = 0;
-    gainLimiteur = 1.0f;
-    reductionLissee = 0.0f;
-    coefLissage = (float) (1.0 / (0.3 * sr));
 
     gainEntreePrec = plafondPrec = seuilPrec = genouPrec = -1.0f;
     depassements.preparer (sr);
@@ -131,19 +126,19 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
 
     if (c > 0 && n > 0)
     {
-        juce::dsp::AudioBlock<float> bloc (tamponTravail.getArrayOfWritePointers(), (size_t) c, (size_t) n);
-        auto surech = surechantillonneur->processSamplesUp (bloc);
+        float* const* travail = tamponTravail.getArrayOfWritePointers();
+        float* const* surech = surechantillonneur->processSamplesUp (travail, c, n);
         const int etages = nbEtages.load (std::memory_order_relaxed);
-        const int nSurech = (int) surech.getNumSamples();
+        const int nSurech = n << etages;
 
         // Both channels restart the ramps from the same values, so they see the same
         // thresholds at the same index.
         for (int k = 0; k < c; ++k)
-            ratio = std::max (ratio, Ecreteur::ecreterCanal (surech.getChannelPointer ((size_t) k), nSurech, etages,
+            ratio = std::max (ratio, Ecreteur::ecreterCanal (surech[k], nSurech, etages,
                                                              seuilPrec, genouPrec, cibles.seuil, cibles.genou,
                                                              cretesEchantillon.data()));
 
-        surechantillonneur->processSamplesDown (bloc);
+        surechantillonneur->processSamplesDown (travail, c, n);
     }
 
     seuilPrec = cibles.seuil;
@@ -151,37 +146,58 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
     return ratio;
 }
 
+namespace
+{
+/** The slot after `emplacement` in a ring of `taille` slots. */
+inline int32_t suivant (int32_t emplacement, int32_t taille) noexcept
+{
+    return emplacement + 1 == taille ? 0 : emplacement + 1;
+}
+} // namespace
+
 Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept
 {
     using TableInterpolation::centre;
     using TableInterpolation::nbPrises;
 
     BilanLimiteur bilan;
-    const float* filtreSortie = tableInterp[(size_t) phaseSurech].data();
-    const int64_t tailleLigneClip = retardClip + 1;
-    const int64_t tailleLigneCrete = anticipation + 2;
+    const int32_t tailleLigneClip = retardClip + 1;
+    const int32_t tailleLigneCrete = anticipation + 2;
+    // The ceiling in force at sample i: it moves from the previous call's value to the new one.
+    const auto plafondA = [&] (int i) { return plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n; };
 
+    // Ring slots of the current sample, found once per call and then moved by one per sample:
+    // the slot after each is the one written a whole ring ago, the delayed value read back.
+    int32_t emplacementSec = (int32_t) (compteur % tailleLigneSec);
+    int32_t emplacementClip = (int32_t) (compteur % tailleLigneClip);
+    int32_t emplacementCrete = (int32_t) (compteur % tailleLigneCrete);
+    // The dry sample that entered the oversampler with the current clipped one (none before
+    // the oversampler's whole latency has passed).
+    int32_t emplacementEntree = (int32_t) ((compteur + tailleLigneSec - latenceSurech) % tailleLigneSec);
+
+    for (int k = 0; k < c; ++k)
+        for (int i = 0; i < n; ++i)
+            histoDetecteur[(size_t) k].ecrire (i, tamponTravail.getSample (k, i));
+
+    // Each sample's gain, and the gained clipped sample it meets, into the output filter's input.
     for (int i = 0; i < n; ++i)
     {
         const int64_t u = compteur;
-        const float v = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
+        const float v = plafondA (i);
         const float w = 0.99655f * v; // aim about 0.03 dB under the ceiling
 
-        const size_t emplacementSec = (size_t) (u % tailleLigneSec);
-        const size_t emplacementClip = (size_t) (u % tailleLigneClip);
         float crete = 0.0f;
         for (int k = 0; k < c; ++k)
         {
-            ligneSec[(size_t) k][emplacementSec] = tamponSec.getSample (k, i);
+            ligneSec[(size_t) k][(size_t) emplacementSec] = tamponSec.getSample (k, i);
 
             const float x = tamponTravail.getSample (k, i);
-            histoDetecteur[(size_t) k].pousser (x);
-            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].fenetre()[centre]));
+            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].fenetre (i)[centre]));
             // Below this level no interpolated value can reach half the target: the plain
             // sample is estimate enough until a loud sample has crossed the whole window.
             if (std::abs (x) * normeMax > 0.5f * w)
                 evalComplete = nbPrises;
-            ligneClip[(size_t) k][emplacementClip] = x;
+            ligneClip[(size_t) k][(size_t) emplacementClip] = x;
         }
 
         if (evalComplete > 0)
@@ -189,53 +205,62 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
             --evalComplete;
             crete = 0.0f;
             for (int k = 0; k < c; ++k)
-                crete = std::max (crete, estimerCreteVraie (tableInterp, histoDetecteur[(size_t) k].fenetre()));
+                crete = std::max (crete, estimerCreteVraie (tableInterp, histoDetecteur[(size_t) k].fenetre (i)));
         }
 
         const float requis = crete > w ? w / crete : 1.0f;
-        const float moyenneMin = moyenne.ajouter (minimum.ajouter (u, requis));
-
-        // Attack at once (the moving average already spreads each drop over the look-ahead);
-        // release from 40 ms after a light touch to 250 ms once 4 dB are being taken.
-        float gain = gainLimiteur;
-        if (gain > moyenneMin)
-            gain = moyenneMin;
-        else
-        {
-            const double tau = 0.04 + 0.21 * std::clamp (reductionLissee * 0.25f, 0.0f, 1.0f);
-            gain = (float) (gain + (moyenneMin - gain) / (tau * tauxEchantillonnage));
-        }
-        gainLimiteur = gain;
-        reductionLissee += (-20.0f * std::log10 (std::max (1e-6f, gain)) - reductionLissee) * coefLissage;
+        const float gain = suiviGain.suivre (moyenne.ajouter (minimum.ajouter (u, requis)));
 
         bilan.gainMinimal = std::min (bilan.gainMinimal, gain);
         // The estimate stored D + 1 samples ago belongs to the clipped sample this gain meets.
-        const float creteAlignee = ligneCrete[(size_t) ((u + 1) % tailleLigneCrete)];
-        ligneCrete[(size_t) (u % tailleLigneCrete)] = crete;
+        const int32_t emplacementCreteAncien = suivant (emplacementCrete, tailleLigneCrete);
+        const float creteAlignee = ligneCrete[(size_t) emplacementCreteAncien];
+        ligneCrete[(size_t) emplacementCrete] = crete;
         bilan.creteSortie = std::max (bilan.creteSortie, creteAlignee * gain);
 
-        const size_t emplacementClipAncien = (size_t) ((u + 1) % tailleLigneClip);
-        const size_t emplacementSecAncien = (size_t) ((u + 1) % tailleLigneSec);
+        // With delta on, the caller's buffer holds the dry signal delayed by the whole latency
+        // until the output below takes it back.
+        const int32_t emplacementClipAncien = suivant (emplacementClip, tailleLigneClip);
+        const int32_t emplacementSecAncien = suivant (emplacementSec, tailleLigneSec);
         for (int k = 0; k < c; ++k)
         {
-            auto& historique = histoSortie[(size_t) k];
-            historique.pousser (gain * ligneClip[(size_t) k][emplacementClipAncien]);
-            float y = std::clamp (produitScalaire (filtreSortie, historique.fenetre(), nbPrises), -v, v);
+            histoSortie[(size_t) k].ecrire (i, gain * ligneClip[(size_t) k][(size_t) emplacementClipAncien]);
             if (delta)
-                y = std::clamp (ligneSec[(size_t) k][emplacementSecAncien] - y, -1.0f, 1.0f);
-            canaux[k][i] = y;
+                canaux[k][i] = ligneSec[(size_t) k][(size_t) emplacementSecAncien];
         }
 
         float echantillon = 0.0f;
-        if (u - latenceSurech >= 0)
-        {
-            const size_t emplacement = (size_t) ((u - latenceSurech) % tailleLigneSec);
+        if (u >= latenceSurech)
             for (int k = 0; k < c; ++k)
-                echantillon = std::max (echantillon, std::abs (ligneSec[(size_t) k][emplacement]));
-        }
+                echantillon = std::max (echantillon, std::abs (ligneSec[(size_t) k][(size_t) emplacementEntree]));
         depassements.suivre (cretesEchantillon[(size_t) i], echantillon, v, mesures);
 
+        emplacementSec = emplacementSecAncien;
+        emplacementClip = emplacementClipAncien;
+        emplacementCrete = emplacementCreteAncien;
+        emplacementEntree = suivant (emplacementEntree, tailleLigneSec);
         ++compteur;
+    }
+
+    // The output filter, a fractional delay that also band-limits the gain changes, then the
+    // clamp to the ceiling in force, or the delta.
+    const float* filtreSortie = tableInterp[(size_t) phaseSurech].data();
+    for (int k = 0; k < c; ++k)
+    {
+        const auto& historique = histoSortie[(size_t) k];
+        float* sortie = canaux[k];
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = plafondA (i);
+            const float y = std::clamp (produitScalaire (filtreSortie, historique.fenetre (i), nbPrises), -v, v);
+            sortie[i] = delta ? std::clamp (sortie[i] - y, -1.0f, 1.0f) : y;
+        }
+    }
+
+    for (int k = 0; k < c; ++k)
+    {
+        histoDetecteur[(size_t) k].finirBloc (n);
+        histoSortie[(size_t) k].finirBloc (n);
     }
     return bilan;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "engine/DetecteurDepassements.h"
-#include "engine/HistoriqueRecent.h"
+#include "engine/HistoriqueBloc.h"
 #include "engine/Mesures.h"
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
 #include "engine/Reglages.h"
+#include "engine/SuiviGain.h"
+#include "engine/Surechantillonneur.h"
 #include "engine/TableInterpolation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -70,13 +71,13 @@ private:
     int32_t latenceSurech = 0; // whole-sample part of the oversampler's latency
     int32_t phaseSurech = 0;   // its fractional part, in sixteenths of a sample
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> surechantillonneur;
+    std::unique_ptr<Surechantillonneur> surechantillonneur;
     juce::AudioBuffer<float> tamponTravail; // input after gain, then the clipped signal
     juce::AudioBuffer<float> tamponSec;     // input after gain: the dry signal
     std::vector<float> cretesEchantillon;   // per host sample, largest oversampled input magnitude
 
-    TableInterpolation::Table tableInterp {};
-    std::array<HistoriqueRecent<TableInterpolation::nbPrises + 1>, 2> histoDetecteur;
+    alignas (32) TableInterpolation::Table tableInterp {};
+    std::array<HistoriqueBloc<TableInterpolation::nbPrises + 1>, 2> histoDetecteur;
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
 
@@ -84,17 +85,15 @@ private:
     int32_t fenetreMin = 0;   // D + 5
     int32_t retardClip = 0;   // D + 65
     std::array<std::vector<float>, 2> ligneClip;
-    std::array<HistoriqueRecent<TableInterpolation::nbPrises>, 2> histoSortie;
+    std::array<HistoriqueBloc<TableInterpolation::nbPrises>, 2> histoSortie;
     std::vector<float> ligneCrete;
     std::array<std::vector<float>, 2> ligneSec;
     int32_t tailleLigneSec = 1;
 
     MinimumGlissant minimum;
     MoyenneGlissante moyenne;
+    SuiviGain suiviGain;
     int64_t compteur = 0;
-    float gainLimiteur = 1.0f;
-    float reductionLissee = 0.0f; // dB, 0.3 s follower of the reduction: sets the release time
-    float coefLissage = 0.0f;     // 1 / (0.3 s × rate)
 
     float gainEntreePrec = -1.0f; // values reached by the previous call; negative = unset
     float plafondPrec = -1.0f;

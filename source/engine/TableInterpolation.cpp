@@ -30,6 +30,7 @@ void remplir (Table& table) noexcept
 
     for (int p = 0; p < nbPhases; ++p)
     {
+        table[(size_t) p].fill (0.0f);
         double somme = 0.0;
         for (int i = 0; i < nbPrises; ++i)
         {
@@ -48,8 +49,8 @@ void remplir (Table& table) noexcept
         }
 
         // Unit gain at 0 Hz for every phase, so that a steady level reads the same at any phase.
-        for (auto& prise : table[(size_t) p])
-            prise = (float) (prise / somme);
+        for (int i = 0; i < nbPrises; ++i)
+            table[(size_t) p][(size_t) i] = (float) (table[(size_t) p][(size_t) i] / somme);
     }
 }
 
@@ -59,8 +60,8 @@ float normeMaximale (const Table& table) noexcept
     for (const auto& phase : table)
     {
         float somme = 0.0f;
-        for (float prise : phase)
-            somme += std::abs (prise);
+        for (int i = 0; i < nbPrises; ++i)
+            somme += std::abs (phase[(size_t) i]);
         plusGrande = std::max (plusGrande, somme);
     }
     return plusGrande;

@@ -11,8 +11,12 @@ namespace TableInterpolation
 constexpr int nbPhases = 16;
 constexpr int nbPrises = 129;
 constexpr int centre = 64;
+/** Floats from one phase to the next: the taps, then zeros up to a multiple of eight, so that
+    in a table aligned on 32 bytes every phase starts on a vector boundary. */
+constexpr int pas = 136;
 
-using Table = std::array<std::array<float, nbPrises>, nbPhases>;
+/** Phase p's taps are table[p][0 … nbPrises − 1]. Hold it `alignas (32)`. */
+using Table = std::array<std::array<float, pas>, nbPhases>;
 
 /** Zeroth-order modified Bessel function of the first kind, by its power series. */
 double besselI0 (double x) noexcept;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -127,6 +130,79 @@ TEST (Ecreteur, thresholdRampsLinearlyAcrossTheCallAndPeaksGroupByHostSample)
     std::vector<float> untouched { 3.0f, -4.0f };
     Ecreteur::ecreterCanal (untouched.data(), 2, 0, 0.0f, 0.0f, 0.0f, 0.0f, peaks.data());
     EXPECT_EQ (untouched, (std::vector<float> { 3.0f, -4.0f }));
+}
+
+namespace
+{
+/** The clipper written one value at a time, straight from its formulas: the reference that the
+    block-wise version must match bit for bit. */
+float clipReference (std::vector<float>& values, int stages, float thresholdStart, float kneeStart,
+                     float threshold, float knee, std::vector<float>& peaks)
+{
+    const int n = (int) values.size();
+    float ratio = 0.0f;
+    for (int j = 0; j < n; ++j)
+    {
+        const float x = values[(size_t) j];
+        const float magnitude = std::fabs (x);
+        float& peak = peaks[(size_t) (j / (1 << stages))];
+        if (magnitude > peak)
+            peak = magnitude;
+        if (threshold <= 0.0f)
+            continue;
+        const float q = (float) (j + 1) / (float) n;
+        const float u = thresholdStart + (threshold - thresholdStart) * q;
+        const float v = kneeStart + (knee - kneeStart) * q;
+        if (magnitude > u - v)
+        {
+            float y = u;
+            if (v > 0.0f && magnitude < u + v)
+                y = magnitude - (magnitude - (u - v)) * (magnitude - (u - v)) / (4.0f * v);
+            values[(size_t) j] = x < 0.0f ? -y : y;
+            if (magnitude / u > ratio)
+                ratio = magnitude / u;
+        }
+    }
+    return ratio;
+}
+
+bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+}
+
+TEST (Ecreteur, blockClipperGivesTheOneValueFormulaBitForBitAtEveryFactorRampAndLength)
+{
+    struct Ramp { const char* name; float thresholdStart, kneeStart, threshold, knee; };
+    const Ramp ramps[] = { { "off", 0.0f, 0.0f, 0.0f, 0.0f },        { "fixedHard", 0.9f, 0.0f, 0.9f, 0.0f },
+                           { "fixedKnee", 0.9f, 0.4f, 0.9f, 0.4f },  { "thresholdRamp", 0.5f, 0.2f, 1.4f, 0.2f },
+                           { "kneeRamp", 1.1f, 0.0f, 1.1f, 0.5f },   { "bothRamp", 1.6f, 0.7f, 0.6f, 0.1f } };
+    std::mt19937 random (11u);
+    std::uniform_real_distribution<float> level (-2.5f, 2.5f);
+
+    for (int stages = 0; stages <= 3; ++stages)
+        for (int hostSamples : { 1, 3, 7, 8, 9, 33, 130 })
+            for (const Ramp& ramp : ramps)
+            {
+                const int n = hostSamples << stages;
+                std::vector<float> values ((size_t) n);
+                for (auto& x : values)
+                    x = level (random);
+                std::vector<float> expected = values, peaks ((size_t) hostSamples, 0.0f), expectedPeaks = peaks;
+
+                const float ratio = Ecreteur::ecreterCanal (values.data(), n, stages, ramp.thresholdStart, ramp.kneeStart,
+                                                            ramp.threshold, ramp.knee, peaks.data());
+                const float expectedRatio = clipReference (expected, stages, ramp.thresholdStart, ramp.kneeStart,
+                                                           ramp.threshold, ramp.knee, expectedPeaks);
+
+                const std::string where = std::string (ramp.name) + ", x" + std::to_string (1 << stages) + ", "
+                                          + std::to_string (hostSamples) + " host samples";
+                for (int j = 0; j < n; ++j)
+                    ASSERT_TRUE (sameBits (values[(size_t) j], expected[(size_t) j]))
+                        << where << ": value " << j << " is " << values[(size_t) j] << ", expected " << expected[(size_t) j];
+                for (int i = 0; i < hostSamples; ++i)
+                    ASSERT_TRUE (sameBits (peaks[(size_t) i], expectedPeaks[(size_t) i]))
+                        << where << ": peak of host sample " << i << " is " << peaks[(size_t) i] << ", expected " << expectedPeaks[(size_t) i];
+                ASSERT_TRUE (sameBits (ratio, expectedRatio)) << where << ": clip ratio " << ratio << ", expected " << expectedRatio;
+            }
 }
 
 TEST (MoteurClipper, switchingTheClipperOnAppliesItsThresholdAtOnceAndMovingItRamps)

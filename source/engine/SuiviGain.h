@@ -1,0 +1,47 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+/** The limiter's gain, following the look-ahead's smoothed required gain: down at once (the
+    moving average already spreads each drop over the look-ahead), back up with a release from
+    40 ms after a light touch to 250 ms once 4 dB are being taken, set by a 0.3 s follower of
+    the reduction in dB. */
+class SuiviGain
+{
+public:
+    /** Gain 1, no reduction, time constants for the rate. */
+    void preparer (double tauxEchantillonnage) noexcept;
+
+    /** One sample: moves the gain towards `cible` (at most 1) and returns it. */
+    float suivre (float cible) noexcept
+    {
+        if (gain > cible)
+            gain = cible;
+        else if (gain < cible) // at the target the release would add nothing
+        {
+            const double tau = 0.04 + 0.21 * std::clamp (reductionLissee * 0.25f, 0.0f, 1.0f);
+            gain = (float) (gain + (cible - gain) / (tau * taux));
+        }
+
+        // A gain that holds still (silence, a steady reduction) needs no new logarithm.
+        if (gain != gainMesure)
+        {
+            gainMesure = gain;
+            reductionMesuree = -20.0f * std::log10 (std::max (1e-6f, gain));
+        }
+        reductionLissee += (reductionMesuree - reductionLissee) * coefLissage;
+        return gain;
+    }
+
+    float getGain() const noexcept { return gain; }
+    float getReductionLissee() const noexcept { return reductionLissee; } // dB
+
+private:
+    double taux = 48000.0;
+    float gain = 1.0f;
+    float reductionLissee = 0.0f;  // dB, 0.3 s follower of the reduction: sets the release time
+    float coefLissage = 0.0f;      // 1 / (0.3 s × rate)
+    float gainMesure = 1.0f;       // the gain whose reduction in dB is reductionMesuree
+    float reductionMesuree = 0.0f;
+};
