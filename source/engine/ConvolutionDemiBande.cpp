@@ -1,4 +1,5 @@
 #include "engine/ConvolutionDemiBande.h"
+#include "engine/VersionsProcesseur.h"
 
 #include <cstring>
 
@@ -13,7 +14,7 @@ inline void charger (Huit& v, const float* p) noexcept { std::memcpy (&v, p, siz
 inline void ranger (float* p, const Huit& v) noexcept { std::memcpy (p, &v, sizeof (Huit)); }
 } // namespace
 
-__attribute__ ((target_clones ("avx", "default")))
+ORVANE_VERSIONS_PROCESSEUR
 void convolutionDemiBande (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept
 {
     int i = 0;

@@ -1,4 +1,5 @@
 #include "engine/Ecreteur.h"
+#include "engine/VersionsProcesseur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,7 +154,7 @@ __attribute__ ((always_inline)) inline void ecreterSelonMode (Mode mode, float* 
 }
 } // namespace
 
-__attribute__ ((target_clones ("avx", "default")))
+ORVANE_VERSIONS_PROCESSEUR
 float ecreterCanal (float* valeurs, int n, int nbEtages,
                     float seuilDebut, float genouDebut, float seuil, float genou,
                     float* cretes) noexcept

@@ -1,4 +1,5 @@
 #include "engine/ProduitScalaire.h"
+#include "engine/VersionsProcesseur.h"
 
 #include <cstring>
 
@@ -10,7 +11,7 @@ typedef float Huit __attribute__ ((vector_size (32)));
 inline void charger (Huit& v, const float* p) noexcept { std::memcpy (&v, p, sizeof (Huit)); }
 } // namespace
 
-__attribute__ ((target_clones ("avx", "default")))
+ORVANE_VERSIONS_PROCESSEUR
 float produitScalaire (const float* a, const float* b, int n) noexcept
 {
     // Four independent sums, so that each addition need not wait for the previous one.
@@ -51,7 +52,7 @@ float produitScalaire (const float* a, const float* b, int n) noexcept
     return total;
 }
 
-__attribute__ ((target_clones ("avx", "default")))
+ORVANE_VERSIONS_PROCESSEUR
 void huitProduitsScalaires (const float* lignes, int pas, const float* h, int n, float* resultats) noexcept
 {
     Huit s[8] {};
