@@ -1,38 +1,23 @@
 // Saved state: the framework's binary XML block with an "ORVANE" root and one "PARAM" child
 // per parameter. A block that cannot be read changes nothing and reports nothing; a block that
 // names only some parameters changes only those.
+#include "processor/Nombre.h"
 #include "processor/OrvaneProcessor.h"
-
-#include <cmath>
-#include <cstdlib>
 
 namespace
 {
 const juce::Identifier cleId ("id");
 const juce::Identifier cleValeur ("value");
 
-// A "value" that is not a plain finite number ("nan", "inf", "1e999", "abc", "") would reach
-// the parameter as NaN or as an arbitrary 0; such a child counts as absent.
-bool valeurLisible (const juce::var& valeur)
-{
-    const auto octets = valeur.toString().trim().toStdString();
-    if (octets.empty())
-        return false;
-
-    char* fin = nullptr;
-    const double nombre = std::strtod (octets.c_str(), &fin);
-    return fin == octets.c_str() + octets.size() && std::isfinite (nombre) && std::abs (nombre) <= 3.0e38;
-}
-
 // Prepares a loaded tree so that replacing the state changes only what the block names and can
-// read: unreadable children are dropped, and every parameter the block leaves out gets a child
+// read: children whose value is not a number are dropped (so that parameter keeps its value), and every parameter the block leaves out gets a child
 // holding its current value (the framework would otherwise reset it to its default).
 void completer (juce::ValueTree& arbre, const juce::AudioProcessorValueTreeState& parametres)
 {
     for (int i = arbre.getNumChildren(); --i >= 0;)
     {
         const auto enfant = arbre.getChild (i);
-        if (enfant.hasProperty (cleValeur) && ! valeurLisible (enfant.getProperty (cleValeur)))
+        if (enfant.hasProperty (cleValeur) && ! lireNombre (enfant.getProperty (cleValeur).toString()))
             arbre.removeChild (i, nullptr);
     }
 

@@ -1,26 +1,14 @@
 #include "hote/Rendu.h"
 #include "hote/FichierAudio.h"
 #include "hote/Module.h"
+#include "processor/Nombre.h"
 
 
-#include <cmath>
-#include <cstdlib>
 
 namespace hote
 {
 namespace
 {
-bool lireNombre (const juce::String& texte, float& valeur)
-{
-    const auto octets = texte.trim().toStdString();
-    char* fin = nullptr;
-    const double v = std::strtod (octets.c_str(), &fin);
-    if (octets.empty() || fin != octets.c_str() + octets.size() || ! std::isfinite (v))
-        return false;
-    valeur = (float) v;
-    return true;
-}
-
 juce::Result reglerParametres (juce::AudioPluginInstance& instance, const OptionsRendu& options)
 {
     for (const auto& [id, texte] : options.parametres)
@@ -29,9 +17,10 @@ juce::Result reglerParametres (juce::AudioPluginInstance& instance, const Option
         if (p == nullptr)
             return juce::Result::fail ("unknown parameter ID: " + id);
 
-        float brut = 0.0f;
-        if (! lireNombre (texte, brut))
+        const auto nombre = lireNombre (texte);
+        if (! nombre)
             return juce::Result::fail ("value of " + id + " is not a number: \"" + texte + "\"");
+        const float brut = *nombre;
 
         // A switch is on above one half; any other parameter takes its raw value through the
         // plug-in's own text conversion, which limits it to the range and snaps it to the step.
