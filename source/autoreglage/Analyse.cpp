@@ -4,6 +4,7 @@
 #include "autoreglage/Explication.h"
 #include "autoreglage/Simulation.h"
 #include "autoreglage/Sonie.h"
+#include "parametres/Parametres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,11 @@ Resultat analyser (const juce::AudioBuffer<float>& capture, double taux)
     const auto d = decider (entree.lufs, [&] (double gain) { return simulateur.simuler (gain); });
 
     Resultat r;
-    r.reglages = { { "entree", (float) d.gain },
-                   { "plafond", -1.0f },
-                   { "caractere", 50.0f },
-                   { "douceur", 30.0f },
-                   { "delta", 0.0f } };
+    r.reglages = { { ids::entree, (float) d.gain },
+                   { ids::plafond, -1.0f },
+                   { ids::caractere, 50.0f },
+                   { ids::douceur, 30.0f },
+                   { ids::delta, 0.0f } };
     r.explication = expliquer (d);
     return r;
 }

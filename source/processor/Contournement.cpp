@@ -1,5 +1,7 @@
 #include "processor/Contournement.h"
 
+#include "engine/EchantillonFini.h"
+
 void Contournement::preparer (double tauxEchantillonnage, int latenceVoulue, int tailleBlocMax)
 {
     latence = std::max (1, latenceVoulue);
@@ -22,7 +24,7 @@ void Contournement::memoriser (const float* const* canaux, int nbCanaux, int n) 
         for (int i = 0; i < n; ++i)
         {
             sortie[i] = anneau[p];
-            anneau[p] = canaux[k][i];
+            anneau[p] = echantillonFini (canaux[k][i]);
             if (++p == latence)
                 p = 0;
         }

@@ -1,7 +1,7 @@
 // Saved state: the framework's binary XML block with an "ORVANE" root and one "PARAM" child
 // per parameter. A block that cannot be read changes nothing and reports nothing; a block that
 // names only some parameters changes only those.
-#include "processor/Nombre.h"
+#include "parametres/Nombre.h"
 #include "processor/OrvaneProcessor.h"
 
 namespace

@@ -19,6 +19,8 @@ OrvaneProcessor::OrvaneProcessor()
 
 OrvaneProcessor::~OrvaneProcessor() = default;
 
+juce::AudioProcessorValueTreeState::ParameterLayout OrvaneProcessor::createParameterLayout() { return creerDisposition(); }
+
 const juce::String OrvaneProcessor::getName() const { return "Orvane"; }
 
 void OrvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

@@ -2,10 +2,13 @@
 
 #include "autoreglage/Auto.h"
 #include "engine/Moteur.h"
+#include "parametres/Parametres.h"
 #include "processor/Contournement.h"
-#include "processor/Parametres.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+/** The type of the saved state's root element, and the value tree's identifier. */
+inline constexpr const char* typeEtat = "ORVANE";
 
 /** The object the host creates for each instance: the root that owns the parameters and,
     through them, everything else of the instance. */

@@ -1,7 +1,7 @@
 #include "hote/Rendu.h"
 #include "hote/FichierAudio.h"
 #include "hote/Module.h"
-#include "processor/Nombre.h"
+#include "parametres/Nombre.h"
 
 
 

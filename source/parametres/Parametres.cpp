@@ -1,4 +1,7 @@
-#include "processor/OrvaneProcessor.h"
+#include "parametres/Parametres.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -12,8 +15,7 @@ std::unique_ptr<juce::AudioParameterFloat> flottant (const char* id, const char*
 }
 }
 
-// The five automatable parameters, in the order the host sees them.
-juce::AudioProcessorValueTreeState::ParameterLayout OrvaneProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout disposition;
     disposition.add (flottant (ids::entree, "Input", 0.0f, 24.0f, 0.1f, 0.0f, "dB"));
@@ -26,8 +28,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvaneProcessor::createParam
 
 void ecrireParametre (juce::RangedAudioParameter& parametre, float valeurBrute)
 {
+    // Values come from other processes too (the network): NaN would pass any min/max limit.
+    if (! std::isfinite (valeurBrute))
+        return;
+
     const auto& plage = parametre.getNormalisableRange();
-    const auto limitee = valeurBrute < plage.start ? plage.start : std::min (valeurBrute, plage.end);
+    const auto limitee = std::clamp (valeurBrute, plage.start, plage.end);
 
     parametre.beginChangeGesture();
     parametre.setValueNotifyingHost (plage.convertTo0to1 (plage.snapToLegalValue (limitee)));
