@@ -8,6 +8,7 @@ paquets=(
     libflac-dev                                   # FLAC files in the headless host
     libgtest-dev libbenchmark-dev                 # tests and benchmarks
     libebur128-dev                                # reference loudness and true-peak meter for the tests
+    locales                                       # a comma-decimal locale for the tests
 )
 
 manquants=()
@@ -19,4 +20,10 @@ if [ ${#manquants[@]} -gt 0 ]; then
     echo "Installing: ${manquants[*]}"
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
+fi
+
+# Hosts may run with a comma as decimal separator: the tests read and write numbers under one.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    locale-gen >/dev/null
 fi

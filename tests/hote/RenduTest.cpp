@@ -1,5 +1,6 @@
 // The headless host's render and its command line, on files made by the test.
 #include "Fichiers.h"
+#include "helpers/LocaleVirgule.h"
 #include "hote/FichierAudio.h"
 #include "hote/Rendu.h"
 #include "hote/Signal.h"
@@ -120,4 +121,20 @@ TEST (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
         for (int i = 480; i < signal.getNumSamples() - 480; ++i)
             ecartMax = std::max (ecartMax, std::abs (sortie.getSample (c, i) - signal.getSample (c, i)));
     EXPECT_LT (ecartMax, 1e-3f) << "largest difference " << juce::Decibels::gainToDecibels (ecartMax) << " dBFS";
+}
+
+TEST (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0));
+    const LocaleVirgule locale;
+    struct Cas { const char* parametre; bool accepte; };
+    for (const auto& c : { Cas { "entree=0.5", true }, Cas { "plafond=-2.5", true }, Cas { "entree=0,5", false } })
+    {
+        hote::OptionsRendu options;
+        options.parametres.emplace_back (juce::String (c.parametre).upToFirstOccurrenceOf ("=", false, false),
+                                         juce::String (c.parametre).fromFirstOccurrenceOf ("=", false, false));
+        const auto r = hote::rendre (cheminModule(), d ("entree.wav"), d ("sortie.wav"), options);
+        EXPECT_EQ (r.wasOk(), c.accepte) << c.parametre << ": " << r.getErrorMessage();
+    }
 }

@@ -1,4 +1,5 @@
 // Saved state: round trips, and blocks a host (or a damaged project file) may hand back.
+#include "helpers/LocaleVirgule.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +170,24 @@ TEST (EtatSauve, savingAfterALowerCaseRootWritesTheCanonicalRoot)
     const auto xml = juce::AudioProcessor::getXmlFromBinary (sauve.getData(), (int) sauve.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "ORVANE");
+}
+
+TEST (EtatSauve, aHostWithACommaDecimalLocaleGetsItsProjectBack)
+{
+    // The framework writes "7.3" whatever the locale; a locale-bound reader would read 7 with
+    // text left over, drop every value and reopen the project at its defaults.
+    const LocaleVirgule locale;
+    OrvaneProcessor source;
+    regler (source, reglees);
+    juce::MemoryBlock b;
+    source.getStateInformation (b);
+
+    OrvaneProcessor cible;
+    cible.setStateInformation (b.getData(), (int) b.getSize());
+    attendre (cible, reglees, "saved and loaded under de_DE.UTF-8");
+
+    const auto main = bloc (document ("<PARAM id=\"entree\" value=\"7.3\"/><PARAM id=\"plafond\" value=\"-2.5\"/>"));
+    OrvaneProcessor p;
+    p.setStateInformation (main.getData(), (int) main.getSize());
+    attendre (p, { 7.3f, -2.5f, 50.0f, 30.0f, 0.0f }, "hand-made block under de_DE.UTF-8");
 }

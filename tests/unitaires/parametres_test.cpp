@@ -1,7 +1,12 @@
 // The five parameters as the processor declares them, and how raw values map and are limited.
+#include "helpers/LocaleVirgule.h"
+#include "parametres/Nombre.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace
 {
@@ -101,5 +106,56 @@ TEST (Parametres, pluginWritesAreLimitedSnappedAndMadeAsOneGesture)
         ASSERT_GE (ecoute.evenements.size(), 2);
         EXPECT_EQ (ecoute.evenements[0], "debut") << c.id;
         EXPECT_EQ (ecoute.evenements[ecoute.evenements.size() - 1], "fin") << c.id;
+    }
+}
+
+TEST (Parametres, nonFiniteWritesAreIgnoredWithoutAGesture)
+{
+    OrvaneProcessor processeur;
+    int evenements = 0;
+    struct Ecoute : juce::AudioProcessorParameter::Listener
+    {
+        int& n;
+        explicit Ecoute (int& compte) : n (compte) {}
+        void parameterValueChanged (int, float) override { ++n; }
+        void parameterGestureChanged (int, bool) override { ++n; }
+    } ecoute (evenements);
+
+    for (const char* id : { "entree", "plafond", "caractere", "douceur", "delta" })
+        for (float v : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity() })
+        {
+            auto* p = processeur.parametres.getParameter (id);
+            const float avant = p->getValue();
+            p->addListener (&ecoute);
+            ecrireParametre (*p, v);
+            p->removeListener (&ecoute);
+            EXPECT_EQ (p->getValue(), avant) << id << " <- " << v;
+        }
+    EXPECT_EQ (evenements, 0) << "a non-finite write reached the host";
+}
+
+TEST (Parametres, numbersReadTheSameUnderACommaDecimalLocale)
+{
+    struct Cas { const char* texte; std::optional<float> attendu; };
+    const Cas cas[] = {
+        { "50.0", 50.0f }, { "-2.5", -2.5f }, { "+6", 6.0f }, { " 7.25 ", 7.25f }, { "1e1", 10.0f }, { "0.1", 0.1f },
+        { "0,5", std::nullopt }, { "+-5", std::nullopt }, { "+", std::nullopt }, { "1e999", std::nullopt },
+        { "nan", std::nullopt }, { "3dB", std::nullopt },
+    };
+    for (const bool virgule : { false, true })
+    {
+        std::optional<LocaleVirgule> locale;
+        if (virgule)
+            locale.emplace();
+        for (const auto& c : cas)
+        {
+            const auto lu = lireNombre (c.texte);
+            ASSERT_EQ (lu.has_value(), c.attendu.has_value()) << "\"" << c.texte << "\"" << (virgule ? " under de_DE" : "");
+            if (lu)
+            {
+                EXPECT_EQ (*lu, *c.attendu) << "\"" << c.texte << "\"";
+            }
+        }
     }
 }
