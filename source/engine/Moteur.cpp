@@ -1,5 +1,6 @@
 #include "engine/Moteur.h"
 
+#include "engine/EchantillonFini.h"
 #include "engine/Ecreteur.h"
 #include "engine/EstimationCrete.h"
 
@@ -116,7 +117,7 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
         for (int i = 0; i < n; ++i)
         {
             const float g = gainEntreePrec + (cibles.gainEntree - gainEntreePrec) * (float) (i + 1) / (float) n;
-            travail[i] = sec[i] = entree[i] * g;
+            travail[i] = sec[i] = echantillonFini (entree[i]) * g;
         }
     }
     gainEntreePrec = cibles.gainEntree;
