@@ -93,6 +93,9 @@ TEST_F (AutoCapture, blocksBelowTheSilenceThresholdAreSkipped)
         { "exactly -0.001", -threshold, 0.0f, true },
         { "0.001 on the right channel only", 0.0f, threshold, true },
         { "digital silence", 0.0f, 0.0f, false },
+        { "NaN and nothing else", std::nanf (""), 0.0f, false },
+        { "infinities and nothing else", INFINITY, -INFINITY, false },
+        { "NaN beside 0.001", std::nanf (""), threshold, true },
     };
 
     listenAt();
@@ -132,6 +135,24 @@ TEST_F (AutoCapture, silentBlocksAreLeftOutAndTheRestJoinedEndToEnd)
     EXPECT_EQ (heard.getSample (1, 999), first.getSample (1, 999));
     EXPECT_EQ (heard.getSample (0, 1000), second.getSample (0, 0)) << "the second block should follow the first directly";
     EXPECT_EQ (heard.getSample (1, 1999), second.getSample (1, 999));
+}
+
+TEST_F (AutoCapture, nonFiniteSamplesAreCapturedAsSilence)
+{
+    listenAt();
+    auto block = ramp (2, 2500, 0.1f, 1e-4f);
+    block.setSample (0, 10, std::nanf (""));
+    block.setSample (1, 20, INFINITY);
+    block.setSample (0, 30, -INFINITY);
+    controller.capturer (block);
+    endListeningAndAnalyse();
+
+    ASSERT_EQ (heard.getNumSamples(), 2500);
+    EXPECT_EQ (heard.getSample (0, 10), 0.0f);
+    EXPECT_EQ (heard.getSample (1, 20), 0.0f);
+    EXPECT_EQ (heard.getSample (0, 30), 0.0f);
+    EXPECT_EQ (heard.getSample (1, 10), block.getSample (1, 10)) << "the other channel keeps its sample";
+    EXPECT_EQ (heard.getSample (0, 11), block.getSample (0, 11));
 }
 
 TEST_F (AutoCapture, lastBlockIsCutAtTheCapacityAndEndsTheCapture)
