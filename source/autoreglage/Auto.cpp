@@ -1,7 +1,7 @@
 #include "autoreglage/Auto.h"
 #include "autoreglage/Capture.h"
 
-#include "processor/Parametres.h"
+#include "parametres/Parametres.h"
 
 #include <cmath>
 
@@ -119,7 +119,17 @@ void Auto::finirEcoute()
     }
 
     etat.store (Calcul);
-    fil = std::thread ([this, taux] { travailler (taux); });
+
+    // A system out of threads refuses the worker: the user learns that the analysis failed,
+    // instead of an exception leaving the timer and Auto waiting for ever.
+    try
+    {
+        fil = lancerFil ([this, taux] { travailler (taux); });
+    }
+    catch (...)
+    {
+        echouer (texte ("le calcul a échoué"));
+    }
 }
 
 void Auto::travailler (double taux)
@@ -224,12 +234,16 @@ void Auto::capturer (const juce::AudioBuffer<float>& bloc) noexcept
         return;
 
     // The audio thread never runs during a preparation, so the capture's size is stable here.
-    const int position = positionCapture.load (std::memory_order_acquire);
+    int position = positionCapture.load (std::memory_order_acquire);
     const int nombre = ajouterBloc (tamponCapture, position, bloc);
     if (nombre == 0)
         return;
 
-    positionCapture.store (position + nombre, std::memory_order_release);
+    // A stop and a new click may both land while this block is being copied: the new listening
+    // has set the position back to 0, and this block's stale position must not overwrite it.
+    if (! positionCapture.compare_exchange_strong (position, position + nombre, std::memory_order_release,
+                                                   std::memory_order_relaxed))
+        return;
     if (position + nombre >= tamponCapture.getNumSamples())
         captureEnCours.exchange (false);
 }

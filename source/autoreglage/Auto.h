@@ -63,6 +63,11 @@ public:
     /** Monotonic millisecond counter that times the listening. */
     std::function<double()> horloge = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
+    /** Starts the analysis worker; replaceable so that tests can refuse it as a system out of
+        threads would (it then throws, like std::thread). */
+    std::function<std::thread (std::function<void()>)> lancerFil = [] (std::function<void()> travail)
+    { return std::thread (std::move (travail)); };
+
 private:
     void appliquer (const std::vector<std::pair<juce::String, float>>& reglages);
     void echouer (const juce::String& texte);

@@ -4,6 +4,7 @@
 #include "helpers/auto_fixture.h"
 
 #include <atomic>
+#include <system_error>
 
 namespace
 {
@@ -138,4 +139,75 @@ TEST_F (AutoThreads, preparationOnAnotherThreadDuringTheCopyNeverHandsOverAStale
             EXPECT_EQ (controller.lireMessage(), utf8 (heardNothing));
         }
     }
+}
+
+TEST_F (AutoThreads, aStopAndANewClickDuringOneBlockRestartTheCaptureFromZero)
+{
+    // The capture holds a first block; a second, long block (some hundred microseconds of
+    // copying) is being appended when the user stops and clicks again. The new listening starts
+    // empty, or with that whole block had the restart come first: the first block's position
+    // may never survive the restart.
+    constexpr int first = 100, second = 200000;
+    prepare (48000.0);
+    installRecordingAnalysis();
+    juce::AudioBuffer<float> longBlock (2, second);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (longBlock.getWritePointer (c), 0.7f, second);
+
+    int staleRestarts = 0, restartsDuringTheBlock = 0;
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        if (state() == Auto::Ecoute)
+            click(); // stop what the previous attempt left listening
+        click();
+        play (first);
+
+        // Both threads spin until they start together; the clicks then wait a varying moment,
+        // so that over the attempts they land at every point of the block.
+        std::atomic<bool> ready { false }, go { false };
+        std::thread audio ([&]
+        {
+            ready.store (true);
+            while (! go.load())
+            {
+            }
+            controller.capturer (longBlock);
+        });
+        while (! ready.load())
+        {
+        }
+        go.store (true);
+        for (volatile int spin = 0; spin < (attempt % 20) * 500; ++spin)
+        {
+        }
+        click(); // stop
+        click(); // listen again
+        audio.join();
+
+        const int position = controller.lirePosition();
+        staleRestarts += position == first + second ? 1 : 0;
+        restartsDuringTheBlock += position == 0 ? 1 : 0;
+    }
+    EXPECT_EQ (staleRestarts, 0) << "times the new listening started at the old capture's position";
+    EXPECT_GT (restartsDuringTheBlock, 0) << "no restart landed during the block: the test proves nothing";
+}
+
+TEST_F (AutoThreads, aWorkerThatCannotStartFailsWithTheCalculationText)
+{
+    prepare();
+    installRecordingAnalysis();
+    controller.lancerFil = [] (std::function<void()>) -> std::thread
+    { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
+
+    click();
+    play (controller.lireCapacite());
+    EXPECT_NO_THROW (tick());
+    EXPECT_EQ (state(), Auto::Echec);
+    EXPECT_EQ (controller.lireMessage(), utf8 ("Auto : le calcul a échoué."));
+
+    // The next click listens again, with a worker that starts.
+    controller.lancerFil = [] (std::function<void()> travail) { return std::thread (std::move (travail)); };
+    listenUntilAnalysing();
+    tickUntilAnalysisEnds();
+    EXPECT_EQ (state(), Auto::Applique);
 }
