@@ -2,6 +2,7 @@
 #include "Fichiers.h"
 #include "autoreglage/Sonie.h"
 #include "hote/AnalyseFichier.h"
+#include "hote/EcouteAuto.h"
 #include "hote/FichierAudio.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -39,10 +40,10 @@ TEST (AnalyseHote, hearsOnlyTheFirstSixSecondsOfNonSilentAudio)
     ASSERT_TRUE (ecrireWav (d ("bruit.wav"), bruit (48000.0, 9.0, 3.0, 0.05f), 48000.0));
     hote::AnalyseFichier analyse;
     ASSERT_TRUE (hote::analyserFichier (d ("bruit.wav"), analyse).wasOk());
-    EXPECT_NEAR (analyse.secondesEcoutees, 6.0, 512.0 / 48000.0) << "three seconds of silence are skipped, the capture is six seconds";
+    EXPECT_NEAR (analyse.autoReglage.secondesEntendues, 6.0, 512.0 / 48000.0) << "three seconds of silence are skipped, the capture is six seconds";
     EXPECT_TRUE (analyse.sonieValide);
-    EXPECT_TRUE (analyse.decision.erreur.isEmpty()) << analyse.decision.erreur;
-    EXPECT_TRUE (analyse.decision.explication.startsWith ("Input +")) << analyse.decision.explication;
+    EXPECT_TRUE (analyse.autoReglage.applique) << analyse.autoReglage.message;
+    EXPECT_TRUE (analyse.autoReglage.message.startsWith ("Input +")) << analyse.autoReglage.message;
 }
 
 TEST (AnalyseHote, renderWithAutoReachesMinusTenLufs)
@@ -74,6 +75,63 @@ TEST (AnalyseHote, silentFileIsRefusedWithTheControllersText)
     ASSERT_TRUE (ecrireWav (d ("silence.wav"), silence, 48000.0));
     juce::String sortie;
     EXPECT_NE (lancerHote ({ "render", d ("silence.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--auto" }, sortie), 0);
-    EXPECT_TRUE (sortie.contains ("Auto : je n'ai presque rien entendu")) << sortie;
+    EXPECT_TRUE (sortie.contains ("Auto : je n'ai rien entendu")) << sortie;
     EXPECT_FALSE (d ("sortie.wav").exists());
+}
+
+TEST (AnalyseHote, autoHearsAndAnswersAsThePluginDoes)
+{
+    // The plug-in's rules: two seconds of non-silent audio at least, heard within 25 seconds of
+    // the click; non-finite samples heard as silence; the controller's own texts.
+    const juce::String rienEntendu = juce::CharPointer_UTF8 (
+        "Auto : je n'ai rien entendu : lance la lecture d'un passage o\xc3\xb9 ta piste joue, puis clique sur Auto.");
+    const auto avecNaN = [] (juce::AudioBuffer<float> b)
+    {
+        for (int i = 1000; i < b.getNumSamples(); i += 48000)
+            b.setSample (0, i, std::nanf (""));
+        b.setSample (1, 5000, INFINITY);
+        return b;
+    };
+    const auto reference = hote::ecouterCommeLePlugin (bruit (48000.0, 6.0, 0.0, 0.03f), 48000.0);
+    ASSERT_TRUE (reference.applique) << reference.message;
+
+    struct Cas
+    {
+        const char* nom;
+        juce::AudioBuffer<float> signal;
+        bool applique;
+        double secondes;
+        juce::String message; // empty: the reference's
+    };
+    const Cas cas[] = {
+        { "0.6 s of noise, under the two seconds", bruit (48000.0, 0.6, 0.0, 0.05f), false, 0.6, rienEntendu },
+        { "1.9 s of noise", bruit (48000.0, 1.9, 0.0, 0.05f), false, 1.9, rienEntendu },
+        { "silence", bruit (48000.0, 0.0, 3.0, 0.05f), false, 0.0, rienEntendu },
+        { "noise after 23.5 s of silence: 1.5 s heard by the 25 s limit", bruit (48000.0, 6.0, 23.5, 0.05f), false, 1.5, rienEntendu },
+        { "noise after 20 s of silence: 5 s heard by the limit", bruit (48000.0, 6.0, 20.0, 0.05f), true, 5.0, {} },
+        { "NaN and infinities in the track", avecNaN (bruit (48000.0, 6.0, 0.0, 0.03f)), true, 6.0, reference.message },
+    };
+    for (const auto& c : cas)
+    {
+        const auto reponse = hote::ecouterCommeLePlugin (c.signal, 48000.0);
+        EXPECT_EQ (reponse.applique, c.applique) << c.nom << ": " << reponse.message;
+        EXPECT_NEAR (reponse.secondesEntendues, c.secondes, 0.02) << c.nom;
+        if (c.message.isNotEmpty())
+        {
+            EXPECT_EQ (reponse.message, c.message) << c.nom;
+        }
+        EXPECT_EQ (reponse.reglages.size(), c.applique ? 5u : 0u) << c.nom;
+    }
+}
+
+TEST (AnalyseHote, truePeakIncludesTheLastSamples)
+{
+    Dossier d;
+    juce::AudioBuffer<float> b (2, 48000);
+    b.clear();
+    b.setSample (0, b.getNumSamples() - 1, 0.5f); // -6 dBFS, the file's very last sample
+    ASSERT_TRUE (ecrireWav (d ("fin.wav"), b, 48000.0));
+    hote::AnalyseFichier analyse;
+    ASSERT_TRUE (hote::analyserFichier (d ("fin.wav"), analyse).wasOk());
+    EXPECT_NEAR (analyse.creteVraie, -6.0, 0.5) << "dBTP";
 }

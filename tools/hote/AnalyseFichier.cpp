@@ -1,8 +1,6 @@
 #include "hote/AnalyseFichier.h"
 #include "hote/FichierAudio.h"
 
-#include "autoreglage/Analyse.h"
-#include "autoreglage/Capture.h"
 #include "autoreglage/Sonie.h"
 #include "engine/Moteur.h"
 
@@ -10,38 +8,29 @@ namespace hote
 {
 namespace
 {
-// The block size of a typical host: the plug-in skips silence one block at a time.
-constexpr int tailleBlocHote = 512;
-
 double creteVraie (const juce::AudioBuffer<float>& signal, double taux)
 {
+    constexpr int tailleBloc = 512;
     Moteur moteur;
-    moteur.preparer (taux, tailleBlocHote, signal.getNumChannels());
-    juce::AudioBuffer<float> copie (signal);
+    moteur.preparer (taux, tailleBloc, signal.getNumChannels());
+
+    // The engine sees a sample's peak only once it has crossed its oversampling filters: the
+    // latency's worth of silence after the end brings the last samples' peaks out.
+    juce::AudioBuffer<float> copie (signal.getNumChannels(), signal.getNumSamples() + moteur.latence.load());
+    copie.clear();
+    for (int c = 0; c < signal.getNumChannels(); ++c)
+        copie.copyFrom (c, 0, signal, c, 0, signal.getNumSamples());
+
     const Reglages neutres;
     float crete = 0.0f;
-    for (int debut = 0; debut < copie.getNumSamples(); debut += tailleBlocHote)
+    for (int debut = 0; debut < copie.getNumSamples(); debut += tailleBloc)
     {
-        const int n = std::min (tailleBlocHote, copie.getNumSamples() - debut);
+        const int n = std::min (tailleBloc, copie.getNumSamples() - debut);
         float* canaux[2] = { copie.getWritePointer (0) + debut, copie.getNumChannels() > 1 ? copie.getWritePointer (1) + debut : nullptr };
         moteur.traiter (canaux, copie.getNumChannels(), n, neutres);
         crete = std::max (crete, Mesures::prendre (moteur.mesures.creteEntree));
     }
     return juce::Decibels::gainToDecibels (crete, -120.0f);
-}
-
-juce::AudioBuffer<float> capturer (const juce::AudioBuffer<float>& signal, double taux)
-{
-    juce::AudioBuffer<float> capture (signal.getNumChannels(), mirelda::autoreglage::capaciteCapture (taux));
-    int position = 0;
-    for (int debut = 0; debut < signal.getNumSamples() && position < capture.getNumSamples(); debut += tailleBlocHote)
-    {
-        const int n = std::min (tailleBlocHote, signal.getNumSamples() - debut);
-        const juce::AudioBuffer<float> bloc (const_cast<float* const*> (signal.getArrayOfReadPointers()), signal.getNumChannels(), debut, n);
-        position += mirelda::autoreglage::ajouterBloc (capture, position, bloc);
-    }
-    capture.setSize (capture.getNumChannels(), position, true);
-    return capture;
 }
 }
 
@@ -55,10 +44,7 @@ juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse
     analyse.sonieValide = sonie.valide;
     analyse.sonie = sonie.lufs;
     analyse.creteVraie = creteVraie (signal, analyse.taux);
-
-    const auto capture = capturer (signal, analyse.taux);
-    analyse.secondesEcoutees = capture.getNumSamples() / analyse.taux;
-    analyse.decision = mirelda::autoreglage::analyser (capture, analyse.taux);
+    analyse.autoReglage = ecouterCommeLePlugin (signal, analyse.taux);
     return juce::Result::ok();
 }
 }

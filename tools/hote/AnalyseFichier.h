@@ -1,6 +1,6 @@
 #pragma once
 
-#include "autoreglage/Resultat.h"
+#include "hote/EcouteAuto.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -11,14 +11,11 @@ struct AnalyseFichier
 {
     double taux = 0.0;
     bool sonieValide = false;
-    double sonie = 0.0;              // integrated loudness of the whole file, LUFS
-    double creteVraie = 0.0;         // true peak of the whole file as the engine's oversampler sees it, dBTP
-    double secondesEcoutees = 0.0;   // how much non-silent audio Auto would hear
-    mirelda::autoreglage::Resultat decision;
+    double sonie = 0.0;     // integrated loudness of the whole file, LUFS
+    double creteVraie = 0.0; // true peak of the whole file as the engine's oversampler sees it, dBTP
+    ReponseAuto autoReglage; // one click on Auto while the file plays
 };
 
-/** Measures a file and runs the auto-adjust on its first six seconds of non-silent audio,
-    gathered as the plug-in gathers them while a track plays (host-sized blocks, silent blocks
-    skipped). */
+/** Measures a file and plays it into the plug-in's Auto controller (see ecouterCommeLePlugin). */
 juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse);
 }

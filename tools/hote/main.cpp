@@ -101,11 +101,12 @@ int rendu (const Arguments& a)
         hote::AnalyseFichier analyse;
         if (auto r = hote::analyserFichier (cwd.getChildFile (a.positionnels[0]), analyse); r.failed())
             return echec (r.getErrorMessage());
-        if (analyse.decision.erreur.isNotEmpty())
-            return echec ("Auto : " + analyse.decision.erreur + ".");
-        for (const auto& [id, valeur] : analyse.decision.reglages)
+        const auto& reponse = analyse.autoReglage;
+        if (! reponse.applique)
+            return echec (reponse.message);
+        for (const auto& [id, valeur] : reponse.reglages)
             options.parametres.emplace_back (id, juce::String (valeur));
-        std::cout << analyse.decision.explication << std::endl;
+        std::cout << reponse.message << std::endl;
     }
 
     for (int i = 2; i < a.positionnels.size(); ++i)
@@ -136,17 +137,16 @@ int analyse (const Arguments& a)
     std::cout << "Integrated loudness  "
               << (analyse.sonieValide ? juce::String (analyse.sonie, 1) + " LUFS" : juce::String ("not measurable (silence)")) << '\n'
               << "True peak            " << juce::String (analyse.creteVraie, 1) << " dBTP\n"
-              << "Auto hears           " << juce::String (analyse.secondesEcoutees, 1) << " s of non-silent audio\n";
-    if (analyse.decision.erreur.isNotEmpty())
+              << "Auto hears           " << juce::String (analyse.autoReglage.secondesEntendues, 1) << " s of non-silent audio\n"
+              << "Auto                 " << analyse.autoReglage.message << '\n';
+    if (analyse.autoReglage.applique)
     {
-        std::cout << "Auto                 Auto : " << analyse.decision.erreur << ".\n";
-        return 0;
+        std::cout << "Settings            ";
+        for (const auto& [id, valeur] : analyse.autoReglage.reglages)
+            std::cout << ' ' << id << '=' << juce::String (valeur);
+        std::cout << '\n';
     }
-
-    std::cout << "Auto                 " << analyse.decision.explication << "\nSettings            ";
-    for (const auto& [id, valeur] : analyse.decision.reglages)
-        std::cout << ' ' << id << '=' << juce::String (valeur);
-    std::cout << std::endl;
+    std::cout << std::flush;
     return 0;
 }
 
