@@ -198,6 +198,32 @@ TEST (BlockPath, processBlockAllocatesNothing)
     p.controleurAuto.clic (p.parametres);
 }
 
+TEST (BlockPath, nonFiniteInputNeverReachesTheHostProcessedOrBypassed)
+{
+    // Processed, bypassed, and crossfading between the two: the bypass's delay line carries the
+    // raw input, so it must clean it as the engine does.
+    OrvaneProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    auto signal = programme (2, 48000);
+    for (int i = 100; i < signal.getNumSamples(); i += 997)
+        signal.setSample (i % 2, i, (i / 997) % 2 == 0 ? std::nanf ("") : -INFINITY);
+
+    juce::MidiBuffer midi;
+    int nonFinis = 0;
+    for (int debut = 0, bloc = 0; debut + 512 <= signal.getNumSamples(); debut += 512, ++bloc)
+    {
+        juce::AudioBuffer<float> vue (signal.getArrayOfWritePointers(), 2, debut, 512);
+        if ((bloc / 5) % 2 == 1)
+            p.processBlockBypassed (vue, midi);
+        else
+            p.processBlock (vue, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                nonFinis += std::isfinite (vue.getSample (c, i)) ? 0 : 1;
+    }
+    EXPECT_EQ (nonFinis, 0) << "non-finite samples sent to the host";
+}
+
 TEST (Shell, acceptsExactlyMonoToMonoAndStereoToStereo)
 {
     OrvaneProcessor p;
