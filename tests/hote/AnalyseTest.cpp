@@ -135,3 +135,24 @@ TEST (AnalyseHote, truePeakIncludesTheLastSamples)
     ASSERT_TRUE (hote::analyserFichier (d ("fin.wav"), analyse).wasOk());
     EXPECT_NEAR (analyse.creteVraie, -6.0, 0.5) << "dBTP";
 }
+
+TEST (AnalyseHote, nonFiniteSamplesCountAsSilenceOnEveryLine)
+{
+    Dossier d;
+    auto propre = bruit (48000.0, 6.0, 0.0, 0.03f);
+    auto abime = propre;
+    propre.setSample (0, 48000, 0.0f);
+    abime.setSample (0, 48000, std::nanf (""));
+    abime.setSample (1, 96000, INFINITY);
+    propre.setSample (1, 96000, 0.0f);
+    ASSERT_TRUE (ecrireWav (d ("propre.wav"), propre, 48000.0));
+    ASSERT_TRUE (ecrireWav (d ("abime.wav"), abime, 48000.0));
+
+    hote::AnalyseFichier a, b;
+    ASSERT_TRUE (hote::analyserFichier (d ("propre.wav"), a).wasOk());
+    ASSERT_TRUE (hote::analyserFichier (d ("abime.wav"), b).wasOk());
+    EXPECT_EQ (b.sonieValide, a.sonieValide);
+    EXPECT_EQ (b.sonie, a.sonie) << "LUFS";
+    EXPECT_EQ (b.creteVraie, a.creteVraie) << "dBTP";
+    EXPECT_EQ (b.autoReglage.message, a.autoReglage.message);
+}

@@ -2,6 +2,7 @@
 #include "hote/FichierAudio.h"
 
 #include "autoreglage/Sonie.h"
+#include "engine/EchantillonFini.h"
 #include "engine/Moteur.h"
 
 namespace hote
@@ -39,6 +40,14 @@ juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse
     juce::AudioBuffer<float> signal;
     if (auto r = lireFichierAudio (fichier, signal, analyse.taux); r.failed())
         return r;
+
+    // Every line reports what the plug-in hears, and it hears a non-finite sample as silence.
+    for (int c = 0; c < signal.getNumChannels(); ++c)
+    {
+        float* x = signal.getWritePointer (c);
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            x[i] = echantillonFini (x[i]);
+    }
 
     const auto sonie = mirelda::autoreglage::mesurer (signal, analyse.taux);
     analyse.sonieValide = sonie.valide;
