@@ -77,7 +77,7 @@ TEST (MoteurLimiter, gainIsDownBeforeAnIsolatedPeakAndRecoversWithFortyMilliseco
     EXPECT_NEAR (release, 0.040, 0.001) << "release after a brief reduction: " << release * 1000.0 << " ms";
 
     const double excessDb = 20.0 * std::log10 (CreteVraieReference::mesurer (signal)) + 1.0;
-    EXPECT_LE (excessDb, 0.1) << "output true peak over the ceiling by " << excessDb << " dB";
+    EXPECT_LE (excessDb, CreteVraieReference::depassementTolereDb) << "output true peak over the ceiling by " << excessDb << " dB";
 }
 
 TEST (MoteurLimiter, aLonePeaksFullReductionHoldsFromTwoSamplesBeforeItIsAppliedToThreeAfter)
