@@ -28,8 +28,8 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-[[maybe_unused]] const int crochetsInstalles = __sanitizer_install_malloc_and_free_hooks ([] (const volatile void*, std::size_t) { compter(); },
-                                                                         [] (const volatile void*) {});
+[[maybe_unused]] const int crochetsInstalles = __sanitizer_install_malloc_and_free_hooks (
+    [] (const volatile void*, std::size_t) { compter(); }, [] (const volatile void*) {});
 }
 #else
 // glibc's allocator under its own names: ours replace the public ones for the whole program,

@@ -13,4 +13,12 @@ public:
 
     /** Allocations since construction, on this thread. */
     int nombre() const noexcept;
+
+    /** Whether aligned_alloc and posix_memalign are counted: not under ThreadSanitizer, whose
+        allocation hook (what counts in its builds) misses them. */
+#if defined(__SANITIZE_THREAD__)
+    static constexpr bool compteAligneesC = false;
+#else
+    static constexpr bool compteAligneesC = true;
+#endif
 };

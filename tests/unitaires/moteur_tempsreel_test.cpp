@@ -29,7 +29,7 @@ TEST (MoteurRealTime, allocationCounterSeesEveryWayOfAllocatingOnce)
         { "malloc", [] { observed = std::malloc (64); std::free (observed); }, 1 },
         { "calloc", [] { observed = std::calloc (16, 4); std::free (observed); }, 1 },
         { "malloc then realloc", [] { observed = std::malloc (16); observed = std::realloc (observed, 4096); std::free (observed); }, 2 },
-        { "aligned_alloc", [] { observed = std::aligned_alloc (64, 64); std::free (observed); }, 1 },
+        { "aligned_alloc", [] { observed = std::aligned_alloc (64, 64); std::free (observed); }, CompteurAllocations::compteAligneesC },
         { "posix_memalign",
           []
           {
@@ -38,7 +38,7 @@ TEST (MoteurRealTime, allocationCounterSeesEveryWayOfAllocatingOnce)
                   observed = p;
               std::free (p);
           },
-          1 },
+          CompteurAllocations::compteAligneesC },
     };
     // Each case frees what it allocates inside the counted scope: frees do not count.
     for (const auto& c : cases)
