@@ -56,7 +56,11 @@ SonieIntegree mesurer (const juce::AudioBuffer<float>& tampon, double taux)
 
     // The meter's filters are designed for a standard rate; near one of them it resamples there.
     const int q = juce::jlimit (-2, 2, (int) std::lround (std::log2 (r / 48000.0)));
-    const double cible = 48000.0 * std::pow (2.0, q);
+    double cible = 48000.0 * std::pow (2.0, q);
+    // Going down would cut off the top of an audible band (32 kHz to 24 kHz loses everything
+    // over 12 kHz): at 48 kHz and below, go up to the next standard rate instead.
+    if (cible < r && r <= 48000.0)
+        cible *= 2.0;
     double a = r;
     int L = 0, M = 0;
     if (std::abs (r - cible) > 0.5 && std::abs (r - (double) std::lround (r)) < 1e-6)

@@ -1,35 +1,83 @@
-// Replaces the global allocation functions of the test executable with counting ones. They
-// count only on a thread where a CompteurAllocations is alive, so the rest of the test
-// program allocates as usual.
+// Counts the test executable's heap allocations at their source, the C allocation functions,
+// so that malloc, calloc and realloc (JUCE's buffers) are seen as well as operator new (which
+// the C++ library builds on malloc). They count only on a thread where a CompteurAllocations
+// is alive, so the rest of the test program allocates as usual.
 #include "helpers/CompteurAllocations.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <new>
 
 namespace
 {
 thread_local bool arme = false;
 thread_local int compte = 0;
 
-void* allouer (std::size_t taille)
+void compter() noexcept
 {
     if (arme)
         ++compte;
-    if (void* p = std::malloc (taille == 0 ? 1 : taille))
-        return p;
-    throw std::bad_alloc();
+}
 }
 
-void* allouerAligne (std::size_t taille, std::align_val_t alignement)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer owns malloc and operator new: a definition here would hide its own. It calls
+// this hook once for every allocation it makes, whatever the function asked.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
 {
-    if (arme)
-        ++compte;
-    const auto a = static_cast<std::size_t> (alignement);
-    if (void* p = std::aligned_alloc (a, (taille + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
+[[maybe_unused]] const int crochetsInstalles = __sanitizer_install_malloc_and_free_hooks (
+    [] (const volatile void*, std::size_t) { compter(); }, [] (const volatile void*) {});
+}
+#else
+// glibc's allocator under its own names: ours replace the public ones for the whole program,
+// and free stays glibc's.
+extern "C"
+{
+void* __libc_malloc (std::size_t) noexcept;
+void* __libc_calloc (std::size_t, std::size_t) noexcept;
+void* __libc_realloc (void*, std::size_t) noexcept;
+void* __libc_memalign (std::size_t, std::size_t) noexcept;
+
+void* malloc (std::size_t taille) noexcept
+{
+    compter();
+    return __libc_malloc (taille);
+}
+
+void* calloc (std::size_t nombre, std::size_t taille) noexcept
+{
+    compter();
+    return __libc_calloc (nombre, taille);
+}
+
+void* realloc (void* p, std::size_t taille) noexcept
+{
+    compter();
+    return __libc_realloc (p, taille);
+}
+
+void* aligned_alloc (std::size_t alignement, std::size_t taille) noexcept
+{
+    compter();
+    return __libc_memalign (alignement, taille);
+}
+
+int posix_memalign (void** p, std::size_t alignement, std::size_t taille) noexcept
+{
+    compter();
+    if (alignement % sizeof (void*) != 0 || (alignement & (alignement - 1)) != 0)
+        return EINVAL;
+    void* bloc = __libc_memalign (alignement, taille);
+    if (bloc == nullptr)
+        return ENOMEM;
+    *p = bloc;
+    return 0;
 }
 }
+#endif
 
 CompteurAllocations::CompteurAllocations() noexcept
 {
@@ -40,16 +88,3 @@ CompteurAllocations::CompteurAllocations() noexcept
 CompteurAllocations::~CompteurAllocations() { arme = false; }
 
 int CompteurAllocations::nombre() const noexcept { return compte; }
-
-void* operator new (std::size_t taille) { return allouer (taille); }
-void* operator new[] (std::size_t taille) { return allouer (taille); }
-void* operator new (std::size_t taille, std::align_val_t a) { return allouerAligne (taille, a); }
-void* operator new[] (std::size_t taille, std::align_val_t a) { return allouerAligne (taille, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }

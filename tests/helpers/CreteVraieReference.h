@@ -16,6 +16,11 @@ double mesurer (const std::vector<std::vector<float>>& canaux);
 
 /** The same in dBTP. */
 double mesurerDb (const std::vector<std::vector<float>>& canaux);
+
+/** How far over the ceiling this meter may find the engine's output, in dB. The engine aims
+    0.03 dB under the ceiling and is read at worst 0.0024 dB under it here; one that checked
+    only every other phase of its interpolator would be read up to 0.05 dB over. */
+constexpr double depassementTolereDb = 0.01;
 }
 
 /** The true peak read by libebur128 (the standard 4× meter of loudness practice), linear,

@@ -28,6 +28,20 @@ juce::AudioBuffer<float> sinus (int nbCanaux, double taux, double frequence, con
     return tampon;
 }
 
+namespace
+{
+/** Scales channel c so that its RMS sits at rmsDb dBFS. */
+void fixerRms (juce::AudioBuffer<float>& tampon, int c, double rmsDb)
+{
+    const int n = tampon.getNumSamples();
+    const float* x = tampon.getReadPointer (c);
+    double carres = 0.0;
+    for (int i = 0; i < n; ++i)
+        carres += (double) x[i] * x[i];
+    tampon.applyGain (c, 0, n, (float) (std::pow (10.0, rmsDb / 20.0) / std::sqrt (carres / std::max (1, n))));
+}
+}
+
 juce::AudioBuffer<float> bruitRose (int nbCanaux, double taux, double secondes, double rmsDb)
 {
     const int n = (int) std::lround (secondes * taux);
@@ -38,7 +52,7 @@ juce::AudioBuffer<float> bruitRose (int nbCanaux, double taux, double secondes, 
     for (int c = 0; c < nbCanaux; ++c)
     {
         // Paul Kellett's pink filter: a -3 dB/octave slope within 0.05 dB above 9 Hz at 44.1 kHz.
-        double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, carres = 0;
+        double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
         auto* x = tampon.getWritePointer (c);
         for (int i = 0; i < n; ++i)
         {
@@ -49,12 +63,26 @@ juce::AudioBuffer<float> bruitRose (int nbCanaux, double taux, double secondes, 
             b3 = 0.86650 * b3 + w * 0.3104856;
             b4 = 0.55000 * b4 + w * 0.5329522;
             b5 = -0.7616 * b5 - w * 0.0168980;
-            const double rose = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
+            x[i] = (float) (b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362);
             b6 = w * 0.115926;
-            x[i] = (float) rose;
-            carres += rose * rose;
         }
-        tampon.applyGain (c, 0, n, (float) (std::pow (10.0, rmsDb / 20.0) / std::sqrt (carres / std::max (1, n))));
+        fixerRms (tampon, c, rmsDb);
+    }
+    return tampon;
+}
+
+juce::AudioBuffer<float> bruitBlanc (int nbCanaux, double taux, double secondes, double rmsDb)
+{
+    const int n = (int) std::lround (secondes * taux);
+    juce::AudioBuffer<float> tampon (nbCanaux, n);
+    std::mt19937 generateur (4321);
+    std::normal_distribution<float> blanc (0.0f, 1.0f);
+    for (int c = 0; c < nbCanaux; ++c)
+    {
+        auto* x = tampon.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            x[i] = blanc (generateur);
+        fixerRms (tampon, c, rmsDb);
     }
     return tampon;
 }

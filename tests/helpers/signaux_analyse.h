@@ -21,6 +21,10 @@ juce::AudioBuffer<float> sinus (int nbCanaux, double taux, double frequence, con
 /** Pink noise (independent per channel, fixed seed) scaled so that its RMS sits at rmsDb dBFS. */
 juce::AudioBuffer<float> bruitRose (int nbCanaux, double taux, double secondes, double rmsDb);
 
+/** Gaussian white noise (independent per channel, fixed seed) with its RMS at rmsDb dBFS: as
+    much power near the Nyquist frequency as anywhere. */
+juce::AudioBuffer<float> bruitBlanc (int nbCanaux, double taux, double secondes, double rmsDb);
+
 /** Integrated loudness measured by libebur128 (channels 0 and 1 counted as left and right):
     minus infinity when its gates leave nothing. */
 double sonieReference (const juce::AudioBuffer<float>& tampon, double taux);

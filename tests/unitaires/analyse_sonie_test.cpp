@@ -1,6 +1,6 @@
 // Integrated loudness of the auto-adjust: the EBU Tech 3341 minimum-requirement signals, pink
-// noise, mono and stereo, at the standard rate and at rates that are resampled first, against
-// their expected values and against libebur128.
+// and white noise, a tone near the top of the band, mono and stereo, at the standard rate and at
+// every common rate from 8 to 192 kHz, against their expected values and against libebur128.
 #include "autoreglage/Sonie.h"
 #include "helpers/signaux_analyse.h"
 
@@ -57,6 +57,10 @@ const OracleCase oracleCases[] = {
     { "stereo pink noise at -20 dBFS RMS", [] (double r) { return signaux::bruitRose (2, r, 4.0, -20.0); } },
     { "mono pink noise at -18 dBFS RMS", [] (double r) { return signaux::bruitRose (1, r, 4.0, -18.0); } },
     { "mono 5 kHz sine at -30 dBFS", [] (double r) { return signaux::sinus (1, r, 5000.0, { { 3.0, -30.0 } }); } },
+    // As loud near the Nyquist frequency as anywhere: resampling down would cut off the top.
+    { "stereo white noise at -20 dBFS RMS", [] (double r) { return signaux::bruitBlanc (2, r, 3.0, -20.0); } },
+    { "mono sine at 0.875 of the Nyquist frequency, -20 dBFS",
+      [] (double r) { return signaux::sinus (1, r, 0.4375 * r, { { 3.0, -20.0 } }); } },
 };
 
 struct RateCase
@@ -65,8 +69,13 @@ struct RateCase
     double toleranceLu;
 };
 
-// 48 and 96 kHz are measured as they are; the others are resampled to 48, 96 or 24 kHz first.
-const RateCase rateCases[] = { { 48000.0, 0.05 }, { 96000.0, 0.05 }, { 44100.0, 0.1 }, { 88200.0, 0.1 }, { 22050.0, 0.1 } };
+// 48, 96 and 192 kHz are measured as they are; the others are resampled up to 12, 24, 48 or
+// 96 kHz first. The resampler's transition band, just under the Nyquist frequency, takes up to
+// 0.1 LU from white noise; at 8 kHz the shelf filter, designed at 12 kHz, also leaves about
+// 0.1 LU between libebur128's design at 8 kHz and ours.
+const RateCase rateCases[] = { { 48000.0, 0.05 }, { 96000.0, 0.05 },  { 192000.0, 0.05 }, { 44100.0, 0.1 },
+                               { 88200.0, 0.1 },  { 22050.0, 0.1 },   { 32000.0, 0.15 },  { 16000.0, 0.15 },
+                               { 11025.0, 0.15 }, { 8000.0, 0.25 } };
 }
 
 TEST (Loudness, meetsTheEbuMinimumRequirementsAt48kHz)

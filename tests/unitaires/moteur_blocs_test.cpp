@@ -58,7 +58,7 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameFiniteOutputUnderTheCeiling)
             ASSERT_TRUE (std::isfinite (x));
     EXPECT_EQ (output, expected) << "the output depends on how the blocks were split";
     const double excessDb = CreteVraieReference::mesurerDb (output) - r.plafond;
-    EXPECT_LE (excessDb, 0.1) << "output true peak over the ceiling by " << excessDb << " dB";
+    EXPECT_LE (excessDb, CreteVraieReference::depassementTolereDb) << "output true peak over the ceiling by " << excessDb << " dB";
 }
 
 INSTANTIATE_TEST_SUITE_P (Moteur, MoteurBlocks,

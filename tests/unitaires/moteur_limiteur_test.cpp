@@ -1,5 +1,6 @@
-// The limiter's timing: the gain is down before the sample that needs it arrives, close peaks
-// share one dip, and the release runs from 40 ms to 250 ms with the recent reduction.
+// The limiter's timing: the gain is down before the sample that needs it arrives and holds
+// its full reduction over an exact span, and the release runs from 40 ms to 250 ms with the
+// recent reduction.
 #include "helpers/CreteVraieReference.h"
 #include "helpers/SondeMoteur.h"
 #include "helpers/Signaux.h"
@@ -76,32 +77,41 @@ TEST (MoteurLimiter, gainIsDownBeforeAnIsolatedPeakAndRecoversWithFortyMilliseco
     EXPECT_NEAR (release, 0.040, 0.001) << "release after a brief reduction: " << release * 1000.0 << " ms";
 
     const double excessDb = 20.0 * std::log10 (CreteVraieReference::mesurer (signal)) + 1.0;
-    EXPECT_LE (excessDb, 0.1) << "output true peak over the ceiling by " << excessDb << " dB";
+    EXPECT_LE (excessDb, CreteVraieReference::depassementTolereDb) << "output true peak over the ceiling by " << excessDb << " dB";
 }
 
-TEST (MoteurLimiter, twoEqualPeaksThreeSamplesApartMakeOnePlateau)
+TEST (MoteurLimiter, aLonePeaksFullReductionHoldsFromTwoSamplesBeforeItIsAppliedToThreeAfter)
 {
-    Moteur engine;
-    engine.preparer (rate, 512, 1);
-    std::vector<float> signal (6000, 0.0f);
-    signal[2000] = 1.0f;
-    signal[2003] = 1.0f;
-    const auto gains = traceGain (engine, signal, limiterOnly (-1.0f));
-
-    // Once the gain starts to rise it never falls again: one dip, not two.
-    bool rising = false;
-    for (size_t t = 1; t < gains.size(); ++t)
+    // The gain g required by the sample at the detector's centre at time u is the queue's
+    // minimum from u to u + D + 4 (a D + 5 sample window); the D-sample average of those
+    // minima is g exactly from u + D - 1 to u + D + 4; the sample meets its gain at u + D + 1.
+    // 4 kHz has the shortest look-ahead, 8 samples.
+    for (const double r : { 4000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        if (gains[t] > gains[t - 1])
-        {
-            rising = true;
-        }
-        else if (rising)
-        {
-            ASSERT_GE (gains[t], gains[t - 1]) << "the gain fell again at sample " << t << " after rising";
-        }
+        SCOPED_TRACE (testing::Message() << r << " Hz");
+        Moteur engine;
+        engine.preparer (r, 512, 1);
+        const SondeMoteur probe { engine };
+        const int D = probe.anticipation();
+        ASSERT_EQ (D, std::max (8, (int) std::lround (0.0015 * r)));
+
+        const int peak = 500;
+        const int applied = peak + probe.latenceSurech() + TableInterpolation::centre + D + 1;
+        std::vector<float> signal ((size_t) applied + 100, 0.0f);
+        signal[(size_t) peak] = 4.0f; // deep enough that the first step of the release shows at every rate
+        const auto gains = traceGain (engine, signal, limiterOnly (-1.0f));
+
+        // The gain met the target exactly: the peak's estimate times it is the limiter's aim.
+        const float aim = 0.99655f * std::pow (10.0f, -1.0f / 20.0f);
+        EXPECT_NEAR (Mesures::prendre (engine.mesures.creteSortie), aim, 1e-6f * aim);
+
+        // The average of D equal floats, summed in double, is that float exactly.
+        const float g = gains[(size_t) applied];
+        for (int t = applied - 2; t <= applied + 3; ++t)
+            EXPECT_EQ (gains[(size_t) t], g) << "sample " << t - applied << " from the one that needs the reduction";
+        EXPECT_GT (gains[(size_t) applied - 3], g) << "the full reduction came three samples early";
+        EXPECT_GT (gains[(size_t) applied + 4], g) << "the full reduction held four samples after";
     }
-    EXPECT_TRUE (rising);
 }
 
 TEST (MoteurLimiter, sustainedSixDecibelsOfReductionSlowsTheReleaseToAQuarterSecond)

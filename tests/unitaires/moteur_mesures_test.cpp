@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace
 {
@@ -71,23 +76,51 @@ TEST (MoteurMeters, levelsShowTheLargestValueSinceTheLastRead)
     }
 }
 
-TEST (MoteurMeters, aReadRacingThePublicationNeverLosesTheLatestMaximum)
+TEST (MoteurMeters, publicationsRacingOnTheSameLevelKeepTheLargest)
 {
-    std::atomic<float> level { 0.0f };
-    constexpr int n = 200000;
-    float largestTaken = 0.0f;
-    std::atomic<bool> done { false };
-    std::thread reader ([&]
-                         {
-                             while (! done.load())
-                                 largestTaken = std::max (largestTaken, Mesures::prendre (level));
-                         });
-    for (int i = 1; i <= n; ++i)
-        Mesures::eleverAu (level, (float) i);
-    done = true;
-    reader.join();
-    largestTaken = std::max (largestTaken, Mesures::prendre (level));
-    EXPECT_EQ (largestTaken, (float) n);
+    // A load then store loses a value only to another store: against a reader's exchange it
+    // only ever overwrites a 0. So two threads, each on its own processor so that they really
+    // run at once however busy the machine is, publish 2 and 1 to the same rows of levels, row
+    // by row in step; wherever they meet, a late 1 must not overwrite a 2 it had not seen.
+    cpu_set_t allowed;
+    ASSERT_EQ (sched_getaffinity (0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE && processors.size() < 2; ++cpu)
+        if (CPU_ISSET (cpu, &allowed))
+            processors.push_back (cpu);
+    if (processors.size() < 2)
+        GTEST_SKIP() << "needs two processors";
+
+    struct alignas (64) Level // one cache line each, so that only the two threads contend
+    {
+        std::atomic<float> value { 0.0f };
+    };
+    constexpr int rows = 1024, rowLength = 64;
+    std::vector<Level> levels (rows * rowLength);
+    std::atomic<int> arrived { 0 };
+    const auto publish = [&] (int cpu, float v)
+    {
+        cpu_set_t one;
+        CPU_ZERO (&one);
+        CPU_SET (cpu, &one);
+        pthread_setaffinity_np (pthread_self(), sizeof one, &one);
+        for (int row = 0; row < rows; ++row)
+        {
+            // Spinning first keeps the two in step; yielding lets a busy machine get on.
+            arrived.fetch_add (1);
+            for (int spins = 0; arrived.load() < 2 * (row + 1); ++spins)
+                if (spins > 1000)
+                    std::this_thread::yield();
+            for (int i = row * rowLength; i < (row + 1) * rowLength; ++i)
+                Mesures::eleverAu (levels[(size_t) i].value, v);
+        }
+    };
+    std::thread high (publish, processors[0], 2.0f), low (publish, processors[1], 1.0f);
+    high.join();
+    low.join();
+
+    const auto lost = std::count_if (levels.begin(), levels.end(), [] (const Level& l) { return l.value.load() != 2.0f; });
+    EXPECT_EQ (lost, 0) << "levels left below the larger publication, out of " << levels.size();
 }
 
 TEST (MoteurCounters, ghostAndPlainOversOnTheEngine)

@@ -108,9 +108,11 @@ TEST_P (CeilingHeld, outputTruePeakStaysAtTheCeiling)
     if (ebur128Excess > largestEbur128Excess)
         largestEbur128Excess = ebur128Excess, worstEbur128 = name;
 
-    EXPECT_LE (fineExcess, 0.1) << "fine meter: output true peak " << fineExcess << " dB over the ceiling, at most 0.1 dB expected";
+    EXPECT_LE (fineExcess, CreteVraieReference::depassementTolereDb)
+        << "fine meter: output true peak " << fineExcess << " dB over the ceiling, at most "
+        << CreteVraieReference::depassementTolereDb << " dB expected";
     // libebur128's 4x interpolator ripples by about ±0.2 dB near the top of the band and
-    // over-reads even a perfectly held ceiling, so it cannot judge 0.1 dB: it only bounds
+    // over-reads even a perfectly held ceiling, so it cannot judge 0.01 dB: it only bounds
     // gross faults here, and the largest reading is printed.
     EXPECT_LE (ebur128Excess, 0.3) << "libebur128: output true peak " << ebur128Excess << " dB over the ceiling, at most 0.3 dB expected";
 }

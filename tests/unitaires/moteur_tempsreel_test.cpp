@@ -6,19 +6,59 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdlib>
 
 namespace
 {
-std::vector<float>* volatile observe = nullptr; // keeps the allocation below from being elided
+void* volatile observed = nullptr; // keeps the allocations below from being elided
+
+struct alignas (64) Aligned
+{
+    float x[16];
+};
 }
 
-TEST (MoteurRealTime, allocationCounterSeesAnAllocation)
+TEST (MoteurRealTime, allocationCounterSeesEveryWayOfAllocatingOnce)
 {
-    CompteurAllocations counter;
-    observe = new std::vector<float> (16);
-    delete observe;
-    EXPECT_GE (counter.nombre(), 2);
+    struct Case { const char* how; void (*allocate)(); int expected; };
+    const Case cases[] = {
+        { "operator new", [] { observed = new int (1); delete static_cast<int*> (observed); }, 1 },
+        { "aligned operator new", [] { observed = new Aligned; delete static_cast<Aligned*> (observed); }, 1 },
+        { "malloc", [] { observed = std::malloc (64); std::free (observed); }, 1 },
+        { "calloc", [] { observed = std::calloc (16, 4); std::free (observed); }, 1 },
+        { "malloc then realloc", [] { observed = std::malloc (16); observed = std::realloc (observed, 4096); std::free (observed); }, 2 },
+        { "aligned_alloc", [] { observed = std::aligned_alloc (64, 64); std::free (observed); }, CompteurAllocations::compteAligneesC },
+        { "posix_memalign",
+          []
+          {
+              void* p = nullptr;
+              if (posix_memalign (&p, 64, 64) == 0)
+                  observed = p;
+              std::free (p);
+          },
+          CompteurAllocations::compteAligneesC },
+    };
+    // Each case frees what it allocates inside the counted scope: frees do not count.
+    for (const auto& c : cases)
+    {
+        CompteurAllocations counter;
+        c.allocate();
+        EXPECT_EQ (counter.nombre(), c.expected) << c.how;
+    }
+}
+
+TEST (MoteurRealTime, allocationCounterCatchesABufferGrowingInsideAnAudioBlock)
+{
+    juce::AudioBuffer<float> buffer (2, 64); // prepared beforehand, as a processor would
+    int allocations = 0;
+    {
+        CompteurAllocations counter; // a deliberately wrong audio block
+        buffer.setSize (2, 4096);
+        allocations = counter.nombre();
+    }
+    EXPECT_GE (allocations, 1) << "JUCE's buffers allocate with malloc or calloc, not operator new";
 }
 
 TEST (MoteurRealTime, traiterAllocatesNothing)
