@@ -1,0 +1,21 @@
+#include "editor/Textes.h"
+
+#include <cmath>
+
+juce::Font policeEtiquette (float hauteur)
+{
+    juce::Font police (juce::Font::getDefaultSansSerifFontName(), hauteur, juce::Font::bold);
+    police.setExtraKerningFactor (0.14f);
+    return police;
+}
+
+juce::String texteDecimal (double x)
+{
+    return juce::String (x, 1).replaceCharacter ('.', ',');
+}
+
+juce::String texteSigne (double x)
+{
+    const juce::String signe = x > 0.0 ? "+" : x < 0.0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) : juce::String();
+    return signe + texteDecimal (std::abs (x));
+}

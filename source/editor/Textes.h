@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The bold, letter-spaced face of every upper-case title and caption on the faceplate: the
+    default sans-serif at this height, each letter followed by 14 % of the height. */
+juce::Font policeEtiquette (float hauteur);
+
+/** x with one decimal and a decimal comma: 2.94 gives "2,9", 12 gives "12,0". */
+juce::String texteDecimal (double x);
+
+/** texteDecimal of |x| after "+" for x > 0 or the minus sign U+2212 for x < 0: −1 gives "−1,0",
+    0 gives "0,0". */
+juce::String texteSigne (double x);
