@@ -9,6 +9,7 @@ paquets=(
     libgtest-dev libbenchmark-dev                 # tests and benchmarks
     libebur128-dev                                # reference loudness and true-peak meter for the tests
     locales                                       # a comma-decimal locale for the tests
+    fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
 )
 
 manquants=()
