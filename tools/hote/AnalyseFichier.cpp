@@ -11,9 +11,8 @@ namespace
 {
 double creteVraie (const juce::AudioBuffer<float>& signal, double taux)
 {
-    constexpr int tailleBloc = 512;
     Moteur moteur;
-    moteur.preparer (taux, tailleBloc, signal.getNumChannels());
+    moteur.preparer (taux, tailleBlocHote, signal.getNumChannels());
 
     // The engine sees a sample's peak only once it has crossed its oversampling filters: the
     // latency's worth of silence after the end brings the last samples' peaks out.
@@ -24,9 +23,9 @@ double creteVraie (const juce::AudioBuffer<float>& signal, double taux)
 
     const Reglages neutres;
     float crete = 0.0f;
-    for (int debut = 0; debut < copie.getNumSamples(); debut += tailleBloc)
+    for (int debut = 0; debut < copie.getNumSamples(); debut += tailleBlocHote)
     {
-        const int n = std::min (tailleBloc, copie.getNumSamples() - debut);
+        const int n = std::min (tailleBlocHote, copie.getNumSamples() - debut);
         float* canaux[2] = { copie.getWritePointer (0) + debut, copie.getNumChannels() > 1 ? copie.getWritePointer (1) + debut : nullptr };
         moteur.traiter (canaux, copie.getNumChannels(), n, neutres);
         crete = std::max (crete, Mesures::prendre (moteur.mesures.creteEntree));

@@ -4,6 +4,7 @@
 #include "autoreglage/Auto.h"
 #include "parametres/Parametres.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,8 +12,6 @@ namespace hote
 {
 namespace
 {
-// The block size of a typical host: the plug-in skips silence one block at a time.
-constexpr int tailleBlocHote = 512;
 constexpr double periodeMinuterieMs = 100.0;
 
 /** The plug-in's parameters without the plug-in: the controller writes them, limited and
