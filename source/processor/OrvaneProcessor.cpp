@@ -1,5 +1,7 @@
 #include "processor/OrvaneProcessor.h"
 
+#include "editor/OrvaneEditor.h"
+
 #include "autoreglage/Analyse.h"
 
 OrvaneProcessor::OrvaneProcessor()
@@ -108,7 +110,7 @@ bool OrvaneProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* OrvaneProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvaneEditor ({ *this, parametres, moteur, controleurAuto });
 }
 
 bool OrvaneProcessor::hasEditor() const { return true; }

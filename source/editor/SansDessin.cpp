@@ -1,0 +1,3 @@
+#include "editor/SansDessin.h"
+
+SansDessin sansDessin;

@@ -1,0 +1,92 @@
+#pragma once
+
+// A live instance with its editor, as a host would open it but with no window: a clock and a
+// dark-mode setting set by hand, ticks and mouse events as direct calls, and paints into a
+// software image.
+#include "editor/Bouton.h"
+#include "editor/Boutons.h"
+#include "editor/OrvaneEditor.h"
+#include "editor/Palette.h"
+#include "processor/OrvaneProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class EditorFixture : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    EditorFixture() { processor.prepareToPlay (rate, blockSize); }
+
+    ~EditorFixture() override
+    {
+        editor.reset();
+        paletteCourante = &paletteSombre;
+    }
+
+    void open()
+    {
+        editor = std::make_unique<OrvaneEditor> (
+            OrvaneEditor::Instance { processor, processor.parametres, processor.moteur, processor.controleurAuto },
+            OrvaneEditor::Environnement { [this] { return nowMs; }, [this] { return darkMode; } });
+    }
+
+    /** One timer tick, `ms` after the previous one. */
+    void tick (double ms = 33.0)
+    {
+        nowMs += ms;
+        editor->timerCallback();
+    }
+
+    /** The whole editor as the software renderer paints it, at `scale` pixels per point. */
+    juce::Image render (float scale = 1.0f) const
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (editor->getWidth() * scale),
+                           juce::roundToInt (editor->getHeight() * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->paintEntireComponent (g, true);
+        return image;
+    }
+
+    /** Plays `seconds` of a constant `level` through the processor. */
+    void play (double seconds, float level)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int n = 0; n < seconds * rate; n += blockSize)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (c, i, (i % 2 == 0 ? level : -level));
+            processor.processBlock (block, midi);
+        }
+    }
+
+    template <typename Type>
+    Type& child (const char* id) const
+    {
+        auto* c = dynamic_cast<Type*> (editor->findChildWithID (id));
+        EXPECT_NE (c, nullptr) << id;
+        return *c;
+    }
+
+    float parameter (const char* id) const { return processor.parametres.getRawParameterValue (id)->load(); }
+
+    OrvaneProcessor processor;
+    double nowMs = 1000.0;
+    bool darkMode = true;
+    std::unique_ptr<OrvaneEditor> editor;
+};
+
+/** A mouse event on `target` at `position` (its own coordinates), pressed at `pressedAt`. */
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> pressedAt,
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+             0.0f, 0.0f, &target, &target, now, pressedAt, now, clicks, position != pressedAt };
+}
