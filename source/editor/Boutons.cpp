@@ -147,7 +147,7 @@ void OrvaneEditor::BoutonAuto::paint (juce::Graphics& g)
 
     const float largeurLegende = juce::jmax (juce::jmax (W2 + 1.0f - 31.0f, 0.0f) - 8.0f, 0.0f);
     g.setColour (palette.encre);
-    g.setFont (policeEtiquette (texteBouton.length() <= 12 ? 12.5f : 10.5f));
+    g.setFont (policeEtiquette (hauteurLegendeAuto (texteBouton)));
     g.drawFittedText (texteBouton, { 31, arrondi (y0), arrondi (largeurLegende), arrondi (ecoute ? juce::jmax (H2 - 7.0f, 0.0f) : H2) },
                       juce::Justification::centred, 1, 0.8f);
 

@@ -63,6 +63,8 @@ float progressionAuto (int position, int capacite)
     return capacite > 0 ? static_cast<float> (position) / static_cast<float> (capacite) : 0.0f;
 }
 
+float hauteurLegendeAuto (const juce::String& legende) { return legende.length() <= 12 ? 12.5f : 10.5f; }
+
 juce::String legendeAuto (mirelda::autoreglage::Auto::Etat etat, int position, int capacite)
 {
     using Etat = mirelda::autoreglage::Auto::Etat;

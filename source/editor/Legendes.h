@@ -29,6 +29,9 @@ juce::String texteDepassements (int depassements);
 /** How much of the capture is filled, 0 to 1 (0 while the capture has no size). */
 float progressionAuto (int position, int capacite);
 
+/** The caption's font height: long captions take the smaller face so they fit the key. */
+float hauteurLegendeAuto (const juce::String& legende);
+
 /** The Auto key's caption for the controller's state and capture; counts the listening's
     remaining seconds down while samples arrive. */
 juce::String legendeAuto (mirelda::autoreglage::Auto::Etat etat, int position, int capacite);

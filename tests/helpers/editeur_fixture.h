@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 
 class EditorFixture : public ::testing::Test
 {
@@ -52,7 +55,7 @@ protected:
         return image;
     }
 
-    /** Plays `seconds` of a constant `level` through the processor. */
+    /** Plays `seconds` of a 1 kHz sine of peak `level` through the processor. */
     void play (double seconds, float level)
     {
         juce::AudioBuffer<float> block (2, blockSize);
@@ -61,8 +64,27 @@ protected:
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
-                    block.setSample (c, i, (i % 2 == 0 ? level : -level));
+                    block.setSample (c, i, level * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * float ((n + i) % 48) / 48.0f));
             processor.processBlock (block, midi);
+        }
+    }
+
+    /** Makes the Auto controller answer `result` at once, without the real analysis. */
+    void answerAuto (mirelda::autoreglage::Resultat result)
+    {
+        processor.controleurAuto.analyse = [result] (const juce::AudioBuffer<float>&, double) { return result; };
+    }
+
+    /** Ticks the controller (its own timer does not run here) until the analysis is taken in. */
+    void finishAuto()
+    {
+        auto& controller = processor.controleurAuto;
+        for (int i = 0; i < 5000 && controller.lireEtat() != mirelda::autoreglage::Auto::Applique
+                        && controller.lireEtat() != mirelda::autoreglage::Auto::Echec;
+             ++i)
+        {
+            controller.timerCallback();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
 
