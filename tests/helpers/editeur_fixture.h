@@ -16,15 +16,14 @@
 #include <memory>
 #include <thread>
 
-class EditorFixture : public ::testing::Test
+struct EditorRig
 {
-protected:
     static constexpr double rate = 48000.0;
     static constexpr int blockSize = 512;
 
-    EditorFixture() { processor.prepareToPlay (rate, blockSize); }
+    EditorRig() { processor.prepareToPlay (rate, blockSize); }
 
-    ~EditorFixture() override
+    ~EditorRig()
     {
         editor.reset();
         paletteCourante = &paletteSombre;
@@ -88,6 +87,8 @@ protected:
         }
     }
 
+    void set (const char* id, float value) { ecrireParametre (*processor.parametres.getParameter (id), value); }
+
     template <typename Type>
     Type& child (const char* id) const
     {
@@ -102,6 +103,10 @@ protected:
     double nowMs = 1000.0;
     bool darkMode = true;
     std::unique_ptr<OrvaneEditor> editor;
+};
+
+class EditorFixture : public ::testing::Test, public EditorRig
+{
 };
 
 /** A mouse event on `target` at `position` (its own coordinates), pressed at `pressedAt`. */
