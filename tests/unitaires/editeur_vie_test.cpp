@@ -1,0 +1,102 @@
+// The editor's life beside a running instance: opened and closed while audio plays and the Auto
+// worker computes, opened in the middle of a listening, following the system's theme.
+#include "helpers/editeur_fixture.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using mirelda::autoreglage::Auto;
+using mirelda::autoreglage::Resultat;
+
+juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
+
+juce::TooltipWindow* tooltips (juce::Component& editor)
+{
+    for (auto* c : editor.getChildren())
+        if (auto* t = dynamic_cast<juce::TooltipWindow*> (c))
+            return t;
+    return nullptr;
+}
+}
+
+TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsAndTheAutoComputes)
+{
+    processor.controleurAuto.analyse = [] (const juce::AudioBuffer<float>&, double)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        return Resultat { { { ids::entree, 3.0f } }, "Auto : fait.", {} };
+    };
+
+    std::atomic<bool> running { true };
+    std::thread audio ([this, &running]
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int n = 0; running.load(); ++n)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (c, i, 0.8f * std::sin (0.05f * float (n * blockSize + i)));
+            processor.processBlock (block, midi);
+        }
+    });
+
+    auto& controller = processor.controleurAuto;
+    int computing = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        open();
+        tick();
+        if (controller.lireEtat() != Auto::Ecoute && controller.lireEtat() != Auto::Calcul)
+            controller.clic (processor.parametres);
+        controller.timerCallback();
+        computing += controller.lireEtat() == Auto::Calcul ? 1 : 0;
+        if (i % 25 == 0)
+            render();
+        editor.reset();
+    }
+    running = false;
+    audio.join();
+    EXPECT_GT (computing, 0) << "the worker ran while editors came and went";
+}
+
+TEST_F (EditorFixture, anEditorOpenedMidListeningShowsTheListeningAtOnce)
+{
+    processor.controleurAuto.clic (processor.parametres);
+    play (2.0, 0.5f);
+    open();
+    const auto& key = child<OrvaneEditor::BoutonAuto> ("auto");
+    EXPECT_EQ (key.texteBouton, utf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 4 s"));
+    EXPECT_EQ (key.etatAffiche, Auto::Ecoute);
+    EXPECT_NEAR (key.progressionAffichee, 1.0f / 3.0f, 0.01f);
+}
+
+TEST_F (EditorFixture, theThemeFollowsTheSystemWithinASecondWithItsTooltipColours)
+{
+    open();
+    auto* tips = tooltips (*editor);
+    ASSERT_NE (tips, nullptr);
+    juce::LookAndFeel_V4 darkReference;
+    darkReference.setColourScheme (juce::LookAndFeel_V4::getDarkColourScheme());
+    const int ids[] = { juce::TooltipWindow::backgroundColourId, juce::TooltipWindow::textColourId,
+                        juce::TooltipWindow::outlineColourId };
+
+    darkMode = false;
+    for (int i = 0; i < 29; ++i)
+        tick();
+    EXPECT_EQ (paletteCourante, &paletteSombre) << "the poll runs every 30 ticks";
+    tick();
+    EXPECT_EQ (paletteCourante, &paletteClaire);
+    EXPECT_EQ (tips->findColour (juce::TooltipWindow::backgroundColourId).getARGB(), 0xffffffffu);
+    EXPECT_EQ (tips->findColour (juce::TooltipWindow::textColourId).getARGB(), 0xff17151fu);
+    EXPECT_EQ (tips->findColour (juce::TooltipWindow::outlineColourId).getARGB(), 0xffcbc8d8u);
+
+    darkMode = true;
+    for (int i = 0; i < 30; ++i)
+        tick();
+    EXPECT_EQ (paletteCourante, &paletteSombre);
+    for (const int id : ids)
+        EXPECT_EQ (tips->findColour (id), darkReference.findColour (id)) << "the dark scheme is set again in full";
+}
