@@ -66,11 +66,17 @@ TEST (EditorTexts, labelFontIsABoldLetterSpacedFaceThatDrawsSomething)
     EXPECT_FLOAT_EQ (police.getExtraKerningFactor(), 0.14f);
 
     // A face that resolves to no real font lays out no glyph outlines: text would be invisible.
-    juce::GlyphArrangement glyphes;
-    glyphes.addLineOfText (police, "ORVANE", 0.0f, 0.0f);
-    juce::Path contours;
-    glyphes.createPath (contours);
-    EXPECT_GT (contours.getBounds().getWidth(), 30.0f) << "the default sans-serif face draws nothing";
+    // The editor draws with three: the label face, plain sans-serif, and monospaced digits.
+    const juce::Font faces[] = { police, juce::Font (12.5f),
+                                 juce::Font (juce::Font::getDefaultMonospacedFontName(), 12.5f, juce::Font::bold) };
+    for (const auto& face : faces)
+    {
+        juce::GlyphArrangement glyphes;
+        glyphes.addLineOfText (face, "ORVANE 0123", 0.0f, 0.0f);
+        juce::Path contours;
+        glyphes.createPath (contours);
+        EXPECT_GT (contours.getBounds().getWidth(), 30.0f) << face.getTypefaceName() << " draws nothing";
+    }
 }
 
 TEST (EditorTheme, followerReportsOnlyChangesFromTheNotificationOrThePoll)

@@ -23,9 +23,12 @@ juce::TooltipWindow* tooltips (juce::Component& editor)
 
 TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsAndTheAutoComputes)
 {
-    processor.controleurAuto.analyse = [] (const juce::AudioBuffer<float>&, double)
+    // The analysis holds until every editor has come and gone, so the worker is computing all along.
+    std::atomic<bool> hold { true };
+    processor.controleurAuto.analyse = [&hold] (const juce::AudioBuffer<float>&, double)
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        while (hold.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         return Resultat { { { ids::entree, 3.0f } }, "Auto : fait.", {} };
     };
 
@@ -44,22 +47,32 @@ TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsAndTheAutoComp
     });
 
     auto& controller = processor.controleurAuto;
-    int computing = 0;
+    controller.clic (processor.parametres);
+    for (int i = 0; i < 60000 && controller.lireEtat() == Auto::Ecoute; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        controller.timerCallback();
+    }
+    ASSERT_EQ (controller.lireEtat(), Auto::Calcul);
+
     for (int i = 0; i < 200; ++i)
     {
         open();
         tick();
-        if (controller.lireEtat() != Auto::Ecoute && controller.lireEtat() != Auto::Calcul)
-            controller.clic (processor.parametres);
         controller.timerCallback();
-        computing += controller.lireEtat() == Auto::Calcul ? 1 : 0;
         if (i % 25 == 0)
             render();
         editor.reset();
     }
+    EXPECT_EQ (controller.lireEtat(), Auto::Calcul);
+
+    hold = false;
+    finishAuto();
     running = false;
     audio.join();
-    EXPECT_GT (computing, 0) << "the worker ran while editors came and went";
+    EXPECT_EQ (controller.lireEtat(), Auto::Applique);
+    open();
+    EXPECT_EQ (child<OrvaneEditor::BoutonAuto> ("auto").texteBouton, "ANNULER L'AUTO");
 }
 
 TEST_F (EditorFixture, anEditorOpenedMidListeningShowsTheListeningAtOnce)
