@@ -59,6 +59,12 @@ OrvaneEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& parametres, co
 
 OrvaneEditor::Bouton::~Bouton() { curseur.setLookAndFeel (nullptr); }
 
+void OrvaneEditor::Bouton::setTooltip (const juce::String& texte)
+{
+    juce::SettableTooltipClient::setTooltip (texte);
+    curseur.setTooltip (texte);
+}
+
 float OrvaneEditor::Bouton::angleDe (double valeur)
 {
     return static_cast<float> (curseur.valueToProportionOfLength (valeur)) * balayage + angleDebut;

@@ -21,6 +21,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The tooltip window asks the component under the pointer, which is the inner slider. */
+    void setTooltip (const juce::String& texte) override;
+
     juce::Slider curseur;
 
 private:

@@ -172,3 +172,15 @@ TEST_F (EditorMouse, aReleaseOnTheGhostPanelResetsBothCountsFromItsLeftAndTopEdg
         EXPECT_EQ (mesures.depassements.load() == 0 && mesures.picsFantomes.load() == 0, c.resets) << c.x << ", " << c.y;
     }
 }
+
+TEST_F (EditorMouse, aKnobsTooltipIsWhereThePointerFindsIt)
+{
+    // The tooltip window asks the component under the pointer: over a knob, its inner slider.
+    for (const auto* id : { ids::entree, ids::plafond, ids::caractere, ids::douceur })
+    {
+        auto& knob = child<OrvaneEditor::Bouton> (id);
+        EXPECT_TRUE (knob.curseur.getTooltip().isNotEmpty()) << id;
+        EXPECT_EQ (knob.curseur.getTooltip(), knob.getTooltip()) << id;
+    }
+    EXPECT_TRUE (child<OrvaneEditor::Bouton> (ids::plafond).curseur.getTooltip().startsWith ("Ceiling : le plafond"));
+}
