@@ -16,8 +16,6 @@ constexpr float balayage = 4.712388f;
 constexpr float centreY = 82.0f;
 constexpr float rayon = 34.0f;
 
-juce::Colour noir (int alpha) { return juce::Colours::black.withAlpha (static_cast<juce::uint8> (alpha)); }
-juce::Colour blanc (int alpha) { return juce::Colours::white.withAlpha (static_cast<juce::uint8> (alpha)); }
 
 juce::Point<float> pointA (juce::Point<float> c, float theta, float distance)
 {

@@ -10,8 +10,6 @@
 
 namespace
 {
-juce::Colour noir (int alpha) { return juce::Colours::black.withAlpha (static_cast<juce::uint8> (alpha)); }
-
 // A raised light key: a shadow under it (closer while pressed), a brushed-metal gradient that
 // stays put while the key moves, and a thin dark edge.
 void dessinerTouche (juce::Graphics& g, juce::Rectangle<float> touche, float hautDegrade, float basDegrade, juce::Colour ombre,
@@ -32,7 +30,6 @@ bool relacheDedans (const juce::Component& c, const juce::MouseEvent& e)
     return p.x >= 0 && p.x < c.getWidth() && p.y >= 0 && p.y < c.getHeight();
 }
 
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
 
 int arrondi (float x) { return static_cast<int> (std::nearbyint (x)); } // halves to even
 }
@@ -76,7 +73,7 @@ void OrvaneEditor::BoutonDelta::paint (juce::Graphics& g)
 
     g.setColour (palette.encreDiscrete);
     g.setFont (juce::Font (10.5f, juce::Font::bold));
-    g.drawText (actif ? utf8 ("ce qui est retir\xc3\xa9") : juce::String ("le son"), juce::Rectangle<float> (0.0f, 73.0f, w, 14.0f),
+    g.drawText (actif ? texteUtf8 ("ce qui est retir\xc3\xa9") : juce::String ("le son"), juce::Rectangle<float> (0.0f, 73.0f, w, 14.0f),
                 juce::Justification::centred, true);
 }
 

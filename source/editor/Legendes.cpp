@@ -6,8 +6,6 @@
 
 namespace
 {
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
-
 // Halves away from zero, as a person reads a percentage.
 juce::String entier (double x) { return juce::String (std::lround (x)); }
 
@@ -25,37 +23,37 @@ juce::String texteCaractere (double pourcents)
         return "tout au clip";
     if (pourcents > 99.5)
         return "tout au limiteur";
-    return entier (100.0 - pourcents) + utf8 (" clip \xc2\xb7 ") + entier (pourcents) + " limit";
+    return entier (100.0 - pourcents) + texteUtf8 (" clip \xc2\xb7 ") + entier (pourcents) + " limit";
 }
 
 juce::String texteDouceur (double pourcents) { return entier (pourcents) + " %"; }
 
 juce::String texteNiveau (double decibels)
 {
-    return decibels <= -59.0 ? utf8 ("\xe2\x80\x94") : texteSigne (decibels);
+    return decibels <= -59.0 ? texteUtf8 ("\xe2\x80\x94") : texteSigne (decibels);
 }
 
 juce::String texteReduction (double decibels)
 {
-    return decibels < 0.05 ? juce::String ("0") : utf8 ("\xe2\x88\x92") + texteDecimal (decibels);
+    return decibels < 0.05 ? juce::String ("0") : texteUtf8 (signeMoins) + texteDecimal (decibels);
 }
 
 juce::String texteEtat (double clipMaintien, double limitMaintien, int nbEtages, int latence, double tauxEchantillonnage,
                         bool delta)
 {
     const double retardMs = tauxEchantillonnage > 0.0 ? latence * 1000.0 / tauxEchantillonnage : 5.0;
-    auto texte = "Clip " + texteReduction (clipMaintien) + utf8 (" dB \xc2\xb7 Limit ") + texteReduction (limitMaintien)
-               + utf8 (" dB \xc2\xb7 sur\xc3\xa9" "chantillonn\xc3\xa9 \xc3\x97") + juce::String (1 << nbEtages)
-               + utf8 (" \xc2\xb7 retard de ") + texteDecimal (retardMs) + " ms, " + utf8 ("compens\xc3\xa9 par ton logiciel");
+    auto texte = "Clip " + texteReduction (clipMaintien) + texteUtf8 (" dB \xc2\xb7 Limit ") + texteReduction (limitMaintien)
+               + texteUtf8 (" dB \xc2\xb7 sur\xc3\xa9" "chantillonn\xc3\xa9 \xc3\x97") + juce::String (1 << nbEtages)
+               + texteUtf8 (" \xc2\xb7 retard de ") + texteDecimal (retardMs) + " ms, " + texteUtf8 ("compens\xc3\xa9 par ton logiciel");
     if (delta)
-        return utf8 ("DELTA : tu n'entends que ce que Orvane retire \xc2\xb7 ") + texte;
+        return texteUtf8 ("DELTA : tu n'entends que ce que Orvane retire \xc2\xb7 ") + texte;
     return texte;
 }
 
 juce::String texteDepassements (int depassements)
 {
-    return "sur " + juce::String (depassements) + (depassements < 2 ? utf8 (" d\xc3\xa9passement du plafond")
-                                                                    : utf8 (" d\xc3\xa9passements du plafond"));
+    return "sur " + juce::String (depassements) + (depassements < 2 ? texteUtf8 (" d\xc3\xa9passement du plafond")
+                                                                    : texteUtf8 (" d\xc3\xa9passements du plafond"));
 }
 
 float progressionAuto (int position, int capacite)
@@ -75,12 +73,12 @@ juce::String legendeAuto (mirelda::autoreglage::Auto::Etat etat, int position, i
             const double p = progressionAuto (position, capacite);
             const auto restantes = static_cast<int> (std::ceil ((1.0 - p) * secondesEcoute));
             if (restantes <= 0)
-                return utf8 ("CALCUL\xe2\x80\xa6");
+                return texteUtf8 ("CALCUL\xe2\x80\xa6");
             if (position == 0)
-                return utf8 ("LANCE LA LECTURE\xe2\x80\xa6");
-            return utf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 ") + juce::String (restantes) + " s";
+                return texteUtf8 ("LANCE LA LECTURE\xe2\x80\xa6");
+            return texteUtf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 ") + juce::String (restantes) + " s";
         }
-        case Etat::Calcul: return utf8 ("CALCUL\xe2\x80\xa6");
+        case Etat::Calcul: return texteUtf8 ("CALCUL\xe2\x80\xa6");
         case Etat::Applique: return "ANNULER L'AUTO";
         case Etat::Repos:
         case Etat::Echec:

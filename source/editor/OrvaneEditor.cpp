@@ -12,8 +12,6 @@
 
 namespace
 {
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
-
 // Ticks between two polls of the dark-mode setting: about a second at 33 ms.
 constexpr int ticksParSondage = 30;
 
@@ -56,7 +54,7 @@ OrvaneEditor::OrvaneEditor (Instance i, Environnement env)
                                                   std::function<juce::String (double)> format, const char* bulle)
     {
         auto bouton = std::make_unique<Bouton> (parametres, id, titre, std::move (graduations), std::move (format));
-        bouton->setTooltip (utf8 (bulle));
+        bouton->setTooltip (texteUtf8 (bulle));
         bouton->setComponentID (id);
         addAndMakeVisible (*bouton);
         return bouton;
@@ -70,12 +68,12 @@ OrvaneEditor::OrvaneEditor (Instance i, Environnement env)
     boutonDouceur = creerBouton (ids::douceur, "SOFT", { { 0, "0" }, { 50, "50" }, { 100, "100" } }, texteDouceur, bulleDouceur);
 
     boutonDelta = std::make_unique<BoutonDelta> (*parametres.getParameter (ids::delta));
-    boutonDelta->setTooltip (utf8 (bulleDelta));
+    boutonDelta->setTooltip (texteUtf8 (bulleDelta));
     boutonDelta->setComponentID (ids::delta);
     addAndMakeVisible (*boutonDelta);
 
     boutonAuto = std::make_unique<BoutonAuto> (instance.controleurAuto, parametres);
-    boutonAuto->setTooltip (utf8 (bulleAuto));
+    boutonAuto->setTooltip (texteUtf8 (bulleAuto));
     boutonAuto->setComponentID ("auto");
     boutonAuto->rafraichir();
     addAndMakeVisible (*boutonAuto);

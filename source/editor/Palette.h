@@ -34,3 +34,8 @@ extern const Palette paletteClaire;
 /** The palette every editor of the process draws with; the editor that applied a theme last
     sets it. Message thread only. */
 extern const Palette* paletteCourante;
+
+/** Black and white at an alpha byte: the shadows, rims and highlights that look the same over
+    either palette. */
+inline juce::Colour noir (int alpha) { return juce::Colours::black.withAlpha (static_cast<juce::uint8> (alpha)); }
+inline juce::Colour blanc (int alpha) { return juce::Colours::white.withAlpha (static_cast<juce::uint8> (alpha)); }

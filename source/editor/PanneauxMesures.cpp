@@ -9,9 +9,6 @@
 
 namespace
 {
-juce::Colour blanc (int alpha) { return juce::Colours::white.withAlpha (static_cast<juce::uint8> (alpha)); }
-
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
 
 juce::Font policeMono (float hauteur, int style) { return { juce::Font::getDefaultMonospacedFontName(), hauteur, style }; }
 
@@ -111,7 +108,7 @@ void OrvaneEditor::dessinerMesures (juce::Graphics& g, juce::Rectangle<float> zo
         g.setColour (blanc (20));
         g.drawHorizontalLine (static_cast<int> (y), geo.xClip - 2.0f, geo.xLimit + largeurColonne + 2.0f);
         g.setColour (blanc (115));
-        g.drawText (v == 0 ? juce::String ("0") : utf8 ("\xe2\x88\x92") + juce::String (v),
+        g.drawText (v == 0 ? juce::String ("0") : texteUtf8 (signeMoins) + juce::String (v),
                     juce::Rectangle<float> (geo.xLimit + largeurColonne + 4.0f, y - 6.0f, 22.0f, 12.0f), juce::Justification::centredLeft,
                     true);
     }
@@ -128,7 +125,7 @@ void OrvaneEditor::dessinerMesures (juce::Graphics& g, juce::Rectangle<float> zo
     g.setFont (policeEtiquette (8.0f));
     g.drawText ("TRUE PEAK", juce::Rectangle<float> (geo.xEntree - 6.0f, b.getBottom() + 22.0f, geo.xSortie + largeurColonne - geo.xEntree + 12.0f, 10.0f),
                 juce::Justification::centred, true);
-    g.drawText (utf8 ("RETIR\xc3\x89"),
+    g.drawText (texteUtf8 ("RETIR\xc3\x89"),
                 juce::Rectangle<float> (geo.xClip - 6.0f, b.getBottom() + 22.0f, geo.xLimit + largeurColonne - geo.xClip + 12.0f, 10.0f),
                 juce::Justification::centred, true);
 }
@@ -143,7 +140,7 @@ void OrvaneEditor::dessinerFantomes (juce::Graphics& g, juce::Rectangle<float> f
     const float t = juce::jmin (h0, 12.0f);
     g.setColour (blanc (140));
     g.setFont (policeEtiquette (9.0f));
-    g.drawText (utf8 ("PICS FANT\xc3\x94MES ATTRAP\xc3\x89S"), juce::Rectangle<float> (x0, y0, w0, t), juce::Justification::centredLeft, true);
+    g.drawText (texteUtf8 ("PICS FANT\xc3\x94MES ATTRAP\xc3\x89S"), juce::Rectangle<float> (x0, y0, w0, t), juce::Justification::centredLeft, true);
     const float r = h0 - t, y1 = y0 + t;
 
     const auto& mesures = instance.moteur.mesures;
@@ -165,6 +162,6 @@ void OrvaneEditor::dessinerFantomes (juce::Graphics& g, juce::Rectangle<float> f
                 juce::Justification::bottomLeft, true);
     g.setColour (blanc (102));
     g.setFont (juce::Font (10.5f));
-    g.drawText (utf8 ("un clic : remise \xc3\xa0 z\xc3\xa9ro (\xc3\xa0 chaque lecture aussi)"),
+    g.drawText (texteUtf8 ("un clic : remise \xc3\xa0 z\xc3\xa9ro (\xc3\xa0 chaque lecture aussi)"),
                 juce::Rectangle<float> (x1, y1 + r * 0.5f, w1, r - r * 0.5f), juce::Justification::topLeft, true);
 }

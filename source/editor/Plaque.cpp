@@ -7,9 +7,6 @@
 
 namespace
 {
-juce::Colour noir (int alpha) { return juce::Colours::black.withAlpha (static_cast<juce::uint8> (alpha)); }
-juce::Colour blanc (int alpha) { return juce::Colours::white.withAlpha (static_cast<juce::uint8> (alpha)); }
-
 // Brushed-metal grain: one faint light or dark line per pixel row, from a 48-bit linear
 // congruential generator restarted at the same seed on every paint, so any partial repaint
 // shows exactly the texture around it.

@@ -16,6 +16,6 @@ juce::String texteDecimal (double x)
 
 juce::String texteSigne (double x)
 {
-    const juce::String signe = x > 0.0 ? "+" : x < 0.0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) : juce::String();
+    const juce::String signe = x > 0.0 ? "+" : x < 0.0 ? texteUtf8 (signeMoins) : juce::String();
     return signe + texteDecimal (std::abs (x));
 }

@@ -1,5 +1,7 @@
 #include "editor/Voyant.h"
 
+#include "editor/Palette.h"
+
 void dessinerVoyant (juce::Graphics& g, juce::Point<float> c, float r, juce::Colour k, float v)
 {
     const auto disque = [c] (float rayon) { return juce::Rectangle<float> (2.0f * rayon, 2.0f * rayon).withCentre (c); };
@@ -21,6 +23,6 @@ void dessinerVoyant (juce::Graphics& g, juce::Point<float> c, float r, juce::Col
                                              { c.x + r, c.y + r }, true));
     g.fillEllipse (disque (r));
 
-    g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (juce::jlimit (0, 255, juce::roundToInt ((0.35f + 0.3f * v) * 255.0f)))));
+    g.setColour (blanc (juce::jlimit (0, 255, juce::roundToInt ((0.35f + 0.3f * v) * 255.0f))));
     g.fillEllipse (juce::Rectangle<float> (0.7f * r, 0.45f * r).withCentre ({ c.x - 0.3f * r, c.y - 0.42f * r }));
 }
