@@ -1,4 +1,5 @@
 #include "hote/EcouteAuto.h"
+#include "hote/Minuteries.h"
 
 #include "autoreglage/Analyse.h"
 #include "autoreglage/Auto.h"
@@ -12,8 +13,6 @@ namespace hote
 {
 namespace
 {
-constexpr double periodeMinuterieMs = 100.0;
-
 /** The plug-in's parameters without the plug-in: the controller writes them, limited and
     snapped, exactly as it writes the real ones. */
 class ParametresSeuls : public juce::AudioProcessor
@@ -42,24 +41,33 @@ public:
 };
 }
 
+void attendreAnalyse (mirelda::autoreglage::Auto& controleur)
+{
+    while (controleur.lireEtat() == mirelda::autoreglage::Auto::Calcul)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        controleur.timerCallback();
+    }
+}
+
 ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double taux)
 {
     using mirelda::autoreglage::Auto;
 
     ParametresSeuls parametres;
-    double maintenantMs = 0.0;
+    Minuteries minuteries;
     Auto controleur;
-    controleur.horloge = [&] { return maintenantMs; };
+    controleur.horloge = [&] { return minuteries.maintenantMs; };
     controleur.analyse = mirelda::autoreglage::analyser;
     controleur.dimensionnerCapture (taux, signal.getNumChannels());
+    minuteries.ajouter (periodeMinuterieAutoMs, [&] { controleur.timerCallback(); });
     controleur.clic (parametres.etat);
 
     // The track plays from its start, then silence, until the controller stops listening (a
-    // full capture, or its listening limit); its timer ticks on the track's clock.
+    // full capture, or its listening limit).
     const int nbCanaux = signal.getNumChannels();
     juce::AudioBuffer<float> silence (nbCanaux, tailleBlocHote);
     silence.clear();
-    double prochainTopMs = periodeMinuterieMs;
     for (int debut = 0; controleur.lireEtat() == Auto::Ecoute; debut += tailleBlocHote)
     {
         const int n = std::clamp (signal.getNumSamples() - debut, 0, tailleBlocHote);
@@ -67,19 +75,12 @@ ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double
             controleur.capturer (juce::AudioBuffer<float> (const_cast<float* const*> (signal.getArrayOfReadPointers()), nbCanaux, debut, n));
         else
             controleur.capturer (silence);
-
-        maintenantMs += 1000.0 * tailleBlocHote / taux;
-        for (; prochainTopMs <= maintenantMs && controleur.lireEtat() == Auto::Ecoute; prochainTopMs += periodeMinuterieMs)
-            controleur.timerCallback();
+        minuteries.avancer (1000.0 * tailleBlocHote / taux);
     }
 
     ReponseAuto reponse;
     reponse.secondesEntendues = controleur.lirePosition() / taux;
-    while (controleur.lireEtat() == Auto::Calcul)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        controleur.timerCallback();
-    }
+    attendreAnalyse (controleur);
 
     reponse.applique = controleur.lireEtat() == Auto::Applique;
     reponse.message = controleur.lireMessage();

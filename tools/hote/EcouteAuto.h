@@ -5,11 +5,19 @@
 #include <utility>
 #include <vector>
 
+namespace mirelda::autoreglage
+{
+class Auto;
+}
+
 namespace hote
 {
 /** The block size of a typical host: the plug-in skips silence one block at a time, and the
     host's own measurements run the engine in blocks of the same size. */
 inline constexpr int tailleBlocHote = 512;
+
+/** The period of the Auto controller's message-thread timer. */
+inline constexpr double periodeMinuterieAutoMs = 100.0;
 
 /** What one click on Auto gives while a file plays through the plug-in. */
 struct ReponseAuto
@@ -25,4 +33,8 @@ struct ReponseAuto
     timer on the file's clock, silence after the end. The controller then hears, refuses and
     decides exactly as in the plug-in, with its texts and the values it would write. */
 ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double taux);
+
+/** Once the controller has stopped listening: waits, on the wall clock, for its analysis
+    worker, then lets the result apply (or the failure show) as its timer would. */
+void attendreAnalyse (mirelda::autoreglage::Auto& controleur);
 }

@@ -3,7 +3,10 @@
 //   orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--module PATH]
 //   orvane-hote analyse IN
 //   orvane-hote signal OUT [--seconds S] [--rate R]
+//   orvane-hote editor OUT.png [--light] [--scale N] [IN]
 #include "hote/AnalyseFichier.h"
+#include "hote/Editeur.h"
+#include "hote/FichierAudio.h"
 #include "hote/Info.h"
 #include "hote/Rendu.h"
 #include "hote/Signal.h"
@@ -28,6 +31,7 @@ int usage()
                  "       orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--module PATH]\n"
                  "       orvane-hote analyse IN\n"
                  "       orvane-hote signal OUT [--seconds S] [--rate R]\n"
+                 "       orvane-hote editor OUT.png [--light] [--scale N] [IN]\n"
                  "parameter IDs: entree (dB), plafond (dBTP), caractere (%), douceur (%), delta (0 or 1)\n";
     return 2;
 }
@@ -37,6 +41,7 @@ struct Arguments
     juce::StringArray positionnels;
     juce::StringPairArray options;
     bool automatique = false; // --auto
+    bool clair = false;       // --light
 };
 
 bool lire (int argc, char** argv, Arguments& a)
@@ -46,6 +51,8 @@ bool lire (int argc, char** argv, Arguments& a)
         const juce::String arg (argv[i]);
         if (arg == "--auto")
             a.automatique = true;
+        else if (arg == "--light")
+            a.clair = true;
         else if (arg.startsWith ("--"))
         {
             if (i + 1 >= argc)
@@ -175,6 +182,33 @@ int signal (const Arguments& a)
     }
     return temporaire.overwriteTargetFileWithTemporary() ? 0 : echec ("cannot move the result to " + sortie.getFullPathName());
 }
+
+int editeur (const Arguments& a)
+{
+    if (a.positionnels.size() < 1 || a.positionnels.size() > 2)
+        return usage();
+
+    hote::OptionsEditeur options;
+    options.sombre = ! a.clair;
+    if (a.options.containsKey ("scale")
+        && (! entier (a.options["scale"], options.echelle) || options.echelle < 1 || options.echelle > 4))
+        return echec ("--scale needs a whole number from 1 to 4");
+
+    // Without a file, the test program, long enough for Auto's six seconds and a little more.
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    double taux = 48000.0;
+    juce::AudioBuffer<float> signal;
+    if (a.positionnels.size() == 2)
+    {
+        if (auto r = hote::lireFichierAudio (cwd.getChildFile (a.positionnels[1]), signal, taux); r.failed())
+            return echec (r.getErrorMessage());
+    }
+    else
+        signal = hote::genererSignal (taux, 8.0);
+
+    const auto r = hote::peindreEditeur (signal, taux, options, cwd.getChildFile (a.positionnels[0]));
+    return r.wasOk() ? 0 : echec (r.getErrorMessage());
+}
 }
 
 int main (int argc, char** argv)
@@ -196,5 +230,7 @@ int main (int argc, char** argv)
         return analyse (a);
     if (commande == "signal")
         return signal (a);
+    if (commande == "editor")
+        return editeur (a);
     return usage();
 }

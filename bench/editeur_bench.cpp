@@ -1,0 +1,112 @@
+// Cost of the editor's paints with JUCE's software renderer (what a Linux host without GPU
+// compositing uses), on the message thread: one 33 ms tick, a whole paint, and what a knob and
+// the plate's grain weigh in the whole paint.
+#include "Programme.h"
+#include "editor/OrvaneEditor.h"
+#include "parametres/Parametres.h"
+#include "processor/OrvaneProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr double taux = 48000.0;
+constexpr int tailleBloc = 512;
+
+/** A live instance that has played a second of a loud program (12 dB into the ceiling), with its
+    editor on a clock that stands still: the meters hold what the program left, so every tick
+    paints the same lit bars. */
+struct Banc
+{
+    Banc()
+    {
+        processeur.prepareToPlay (taux, tailleBloc);
+        ecrireParametre (*processeur.parametres.getParameter (ids::entree), 12.0f);
+        const auto source = programme (taux, 1.0f);
+        juce::AudioBuffer<float> bloc (2, tailleBloc);
+        juce::MidiBuffer midi;
+        for (size_t debut = 0; debut + tailleBloc <= source[0].size(); debut += tailleBloc)
+        {
+            for (int c = 0; c < 2; ++c)
+                bloc.copyFrom (c, 0, source[(size_t) c].data() + debut, tailleBloc);
+            processeur.processBlock (bloc, midi);
+        }
+        editeur = std::make_unique<OrvaneEditor> (
+            OrvaneEditor::Instance { processeur, processeur.parametres, processeur.moteur, processeur.controleurAuto },
+            OrvaneEditor::Environnement { [] { return 0.0; }, [] { return true; } });
+        editeur->timerCallback();
+    }
+
+    /** Paints the editor into the image, within `zones` only, as a window repaints what was invalidated. */
+    void peindre (const juce::RectangleList<int>& zones)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (zones);
+        editeur->paintEntireComponent (g, true);
+    }
+
+    OrvaneProcessor processeur;
+    std::unique_ptr<OrvaneEditor> editeur;
+    juce::Image image { juce::Image::ARGB, 940, 520, true, juce::SoftwareImageType() };
+};
+
+// One tick: the gauges' update, then the repaint of what it invalidates (the two panels with
+// their rims, and the status line).
+void EditeurTick (benchmark::State& etat)
+{
+    Banc banc;
+    auto& e = *banc.editeur;
+    juce::RectangleList<int> zones;
+    zones.add (e.zoneMesures.expanded (4));
+    zones.add (e.zoneFantomes.expanded (4));
+    zones.add (e.zoneEtat);
+    for (auto _ : etat)
+    {
+        e.timerCallback();
+        banc.peindre (zones);
+    }
+}
+
+void EditeurPeintureEntiere (benchmark::State& etat)
+{
+    Banc banc;
+    const juce::RectangleList<int> tout (banc.editeur->getLocalBounds());
+    for (auto _ : etat)
+        banc.peindre (tout);
+}
+
+// One knob (Input) alone, into an image of its size: the four knobs draw the same way, so four
+// times this over the whole paint is their share.
+void EditeurBouton (benchmark::State& etat)
+{
+    Banc banc;
+    auto* bouton = banc.editeur->findChildWithID (ids::entree);
+    juce::Image image (juce::Image::ARGB, bouton->getWidth(), bouton->getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : etat)
+    {
+        juce::Graphics g (image);
+        bouton->paintEntireComponent (g, true);
+    }
+}
+
+// The grain is one full-width line per pixel row of the plate, and nothing else on it repeats
+// per row. A one-pixel column of the plate between the Soft knob and the meter panel's rim
+// (x = 650) crosses every grain row but no knob, panel or text: its paint is the grain's
+// per-row calls plus what any clipped paint costs. Each row's fill over the plate's width is
+// the other part, which this does not count.
+void EditeurGrainColonne (benchmark::State& etat)
+{
+    Banc banc;
+    const auto& plaque = banc.editeur->zonePlaque;
+    const juce::RectangleList<int> colonne ({ 650, plaque.getY(), 1, plaque.getHeight() });
+    for (auto _ : etat)
+        banc.peindre (colonne);
+}
+}
+
+BENCHMARK (EditeurTick)->Unit (benchmark::kMillisecond);
+BENCHMARK (EditeurPeintureEntiere)->Unit (benchmark::kMillisecond);
+BENCHMARK (EditeurBouton)->Unit (benchmark::kMillisecond);
+BENCHMARK (EditeurGrainColonne)->Unit (benchmark::kMillisecond);

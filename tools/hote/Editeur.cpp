@@ -1,0 +1,91 @@
+#include "hote/Editeur.h"
+#include "hote/EcouteAuto.h"
+#include "hote/Minuteries.h"
+
+#include "editor/OrvaneEditor.h"
+#include "processor/OrvaneProcessor.h"
+
+namespace hote
+{
+namespace
+{
+constexpr double periodeEditeurMs = 33.0;
+
+// How long the track plays on once Auto has answered (about a second), so that the meters show it
+// with Auto's settings.
+constexpr double secondesApresAuto = 1.1;
+
+juce::Result ecrirePng (const juce::Image& image, const juce::File& sortie)
+{
+    juce::TemporaryFile temporaire (sortie);
+    {
+        auto flux = temporaire.getFile().createOutputStream();
+        if (flux == nullptr || ! juce::PNGImageFormat().writeImageToStream (image, *flux) || ! flux->getStatus().wasOk())
+            return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+    }
+    if (! temporaire.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot move the result to " + sortie.getFullPathName());
+    return juce::Result::ok();
+}
+}
+
+juce::Result peindreEditeur (const juce::AudioBuffer<float>& signal, double taux, const OptionsEditeur& options,
+                             const juce::File& sortie)
+{
+    using mirelda::autoreglage::Auto;
+
+    const int canaux = signal.getNumChannels();
+    const int longueur = signal.getNumSamples();
+    if (longueur < 1)
+        return juce::Result::fail ("the audio holds no samples");
+    if (! (taux >= 8000.0 && taux <= 384000.0))
+        return juce::Result::fail ("sample rate " + juce::String (taux) + " Hz is outside 8000 to 384000 Hz");
+
+    Minuteries minuteries;
+    OrvaneProcessor processeur;
+    const auto ensemble = juce::AudioChannelSet::canonicalChannelSet (canaux);
+    juce::AudioProcessor::BusesLayout disposition;
+    disposition.inputBuses.add (ensemble);
+    disposition.outputBuses.add (ensemble);
+    if (! processeur.setBusesLayout (disposition))
+        return juce::Result::fail ("the plug-in refuses a " + ensemble.getDescription() + " layout");
+    processeur.prepareToPlay (taux, tailleBlocHote);
+
+    auto& controleur = processeur.controleurAuto;
+    controleur.horloge = [&minuteries] { return minuteries.maintenantMs; };
+    const bool sombre = options.sombre;
+    OrvaneEditor editeur ({ processeur, processeur.parametres, processeur.moteur, controleur },
+                          { [&minuteries] { return minuteries.maintenantMs; }, [sombre] { return sombre; } });
+    minuteries.ajouter (periodeMinuterieAutoMs, [&controleur] { controleur.timerCallback(); });
+    minuteries.ajouter (periodeEditeurMs, [&editeur] { editeur.timerCallback(); });
+
+    // What a click on the editor's Auto key does.
+    controleur.clic (processeur.parametres);
+
+    juce::AudioBuffer<float> bloc (canaux, tailleBlocHote);
+    juce::MidiBuffer midi;
+    double finMs = -1.0; // set once Auto has answered
+    for (int position = 0; finMs < 0.0 || minuteries.maintenantMs < finMs;)
+    {
+        for (int i = 0; i < tailleBlocHote; ++i, position = (position + 1) % longueur)
+            for (int c = 0; c < canaux; ++c)
+                bloc.setSample (c, i, signal.getSample (c, position));
+        processeur.processBlock (bloc, midi);
+        minuteries.avancer (1000.0 * tailleBlocHote / taux);
+
+        // The track's clock stands still while the worker analyses: a slow machine changes nothing.
+        attendreAnalyse (controleur);
+        if (finMs < 0.0 && controleur.lireEtat() != Auto::Ecoute)
+            finMs = minuteries.maintenantMs + 1000.0 * secondesApresAuto;
+    }
+
+    const int e = options.echelle;
+    juce::Image image (juce::Image::ARGB, editeur.getWidth() * e, editeur.getHeight() * e, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) e));
+        editeur.paintEntireComponent (g, true);
+    }
+    return ecrirePng (image, sortie);
+}
+}
