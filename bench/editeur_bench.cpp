@@ -2,6 +2,7 @@
 // compositing uses), on the message thread: one 33 ms tick, a whole paint, and what a knob and
 // the plate's grain weigh in the whole paint.
 #include "Programme.h"
+#include "editor/Grain.h"
 #include "editor/OrvaneEditor.h"
 #include "parametres/Parametres.h"
 #include "processor/OrvaneProcessor.h"
@@ -91,22 +92,21 @@ void EditeurBouton (benchmark::State& etat)
     }
 }
 
-// The grain is one full-width line per pixel row of the plate, and nothing else on it repeats
-// per row. A one-pixel column of the plate between the Soft knob and the meter panel's rim
-// (x = 650) crosses every grain row but no knob, panel or text: its paint is the grain's
-// per-row calls plus what any clipped paint costs. Each row's fill over the plate's width is
-// the other part, which this does not count.
-void EditeurGrainColonne (benchmark::State& etat)
+// The plate's grain alone, over the plate as the faceplate paints it.
+void EditeurGrain (benchmark::State& etat)
 {
     Banc banc;
-    const auto& plaque = banc.editeur->zonePlaque;
-    const juce::RectangleList<int> colonne ({ 650, plaque.getY(), 1, plaque.getHeight() });
+    const auto plaque = banc.editeur->zonePlaque;
     for (auto _ : etat)
-        banc.peindre (colonne);
+    {
+        juce::Graphics g (banc.image);
+        g.reduceClipRegion (plaque);
+        dessinerGrain (g, plaque.toFloat());
+    }
 }
 }
 
 BENCHMARK (EditeurTick)->Unit (benchmark::kMillisecond);
 BENCHMARK (EditeurPeintureEntiere)->Unit (benchmark::kMillisecond);
 BENCHMARK (EditeurBouton)->Unit (benchmark::kMillisecond);
-BENCHMARK (EditeurGrainColonne)->Unit (benchmark::kMillisecond);
+BENCHMARK (EditeurGrain)->Unit (benchmark::kMillisecond);
