@@ -113,3 +113,12 @@ TEST_F (EditorFixture, theThemeFollowsTheSystemWithinASecondWithItsTooltipColour
     for (const int id : ids)
         EXPECT_EQ (tips->findColour (id), darkReference.findColour (id)) << "the dark scheme is set again in full";
 }
+
+TEST_F (EditorFixture, thePluginOpensItsOwnEditorAtItsFixedSize)
+{
+    ASSERT_TRUE (processor.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> own (processor.createEditor());
+    ASSERT_NE (dynamic_cast<OrvaneEditor*> (own.get()), nullptr);
+    EXPECT_EQ (own->getBounds(), juce::Rectangle<int> (0, 0, 940, 520));
+    EXPECT_FALSE (own->isResizable());
+}
