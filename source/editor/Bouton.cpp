@@ -145,7 +145,7 @@ void OrvaneEditor::Bouton::paint (juce::Graphics& g)
     g.drawLine (aiguille, 3.0f);
 
     g.setColour (palette.encre);
-    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 11.5f, juce::Font::bold));
+    g.setFont (policeChiffres (11.5f, juce::Font::bold));
     g.drawText (formatValeur (curseur.getValue()), juce::Rectangle<float> (0.0f, 137.18f, w, 14.0f), juce::Justification::centred,
                 true);
 }

@@ -9,9 +9,6 @@
 
 namespace
 {
-
-juce::Font policeMono (float hauteur, int style) { return { juce::Font::getDefaultMonospacedFontName(), hauteur, style }; }
-
 constexpr float largeurColonne = 26.0f;
 
 // The meter panel's layout, derived from its zone.
@@ -68,7 +65,7 @@ void dessinerJauge (juce::Graphics& g, const Geometrie& geo, float x, const Etat
         g.setColour (jauge.maintien > plafond + 0.01f ? palette.accentClip : palette.barreNiveau);
     else
         g.setColour (couleur);
-    g.setFont (policeMono (10.0f, juce::Font::bold));
+    g.setFont (policeChiffres (10.0f, juce::Font::bold));
     g.drawText (genre == Genre::niveau ? texteNiveau (jauge.maintien) : texteReduction (jauge.maintien),
                 juce::Rectangle<float> (x - 8.0f, geo.interieur.getY(), largeurColonne + 16.0f, 16.0f), juce::Justification::centred, true);
 
@@ -92,7 +89,7 @@ void OrvaneEditor::dessinerMesures (juce::Graphics& g, juce::Rectangle<float> zo
     const auto& b = geo.barres;
     const float plafond = plafondActuel();
 
-    g.setFont (policeMono (9.0f, juce::Font::plain));
+    g.setFont (policeChiffres (9.0f, juce::Font::plain));
     for (const int v : { 6, 0, -6, -12, -18, -24, -30 })
     {
         const float y = geo.yNiveau (static_cast<float> (v));
@@ -145,7 +142,7 @@ void OrvaneEditor::dessinerFantomes (juce::Graphics& g, juce::Rectangle<float> f
 
     const auto& mesures = instance.moteur.mesures;
     const int fantomes = mesures.picsFantomes.load();
-    const auto police = policeMono (30.0f, juce::Font::bold);
+    const auto police = policeChiffres (30.0f, juce::Font::bold);
     const juce::String nombre (fantomes);
     juce::GlyphArrangement mesure;
     mesure.addLineOfText (police, nombre, 0.0f, 0.0f);

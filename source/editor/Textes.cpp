@@ -9,6 +9,11 @@ juce::Font policeEtiquette (float hauteur)
     return police;
 }
 
+juce::Font policeChiffres (float hauteur, int style)
+{
+    return { juce::Font::getDefaultMonospacedFontName(), hauteur, style };
+}
+
 juce::String texteDecimal (double x)
 {
     return juce::String (x, 1).replaceCharacter ('.', ',');

@@ -6,6 +6,10 @@
     default sans-serif at this height, each letter followed by 14 % of the height. */
 juce::Font policeEtiquette (float hauteur);
 
+/** The face of the numbers that change under the eye (knob values, meter readings, the ghost
+    count): the default monospaced, so digits keep their places. */
+juce::Font policeChiffres (float hauteur, int style);
+
 /** The minus sign U+2212 that negative numbers shown to the user take, in UTF-8. */
 inline constexpr const char* signeMoins = "\xe2\x88\x92";
 
