@@ -67,8 +67,7 @@ TEST (EditorTexts, labelFontIsABoldLetterSpacedFaceThatDrawsSomething)
 
     // A face that resolves to no real font lays out no glyph outlines: text would be invisible.
     // The editor draws with three: the label face, plain sans-serif, and monospaced digits.
-    const juce::Font faces[] = { police, juce::Font (12.5f),
-                                 juce::Font (juce::Font::getDefaultMonospacedFontName(), 12.5f, juce::Font::bold) };
+    const juce::Font faces[] = { police, juce::Font (12.5f), policeChiffres (12.5f, juce::Font::bold) };
     for (const auto& face : faces)
     {
         juce::GlyphArrangement glyphes;
