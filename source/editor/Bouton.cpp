@@ -44,7 +44,7 @@ OrvaneEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& parametres, co
     const double parDefaut = plage.snapToLegalValue (parametre->convertFrom0to1 (parametre->getDefaultValue()));
     curseur.setDoubleClickReturnValue (true, parDefaut, juce::ModifierKeys::altModifier);
 
-    curseur.setLookAndFeel (&sansDessin);
+    curseur.setLookAndFeel (&sansDessin());
     curseur.setMouseDragSensitivity (260);
     curseur.onValueChange = [this] { repaint(); };
     addAndMakeVisible (curseur);

@@ -10,5 +10,7 @@ public:
     void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
 };
 
-/** The one instance every knob of the process uses; it outlives them all. */
-extern SansDessin sansDessin;
+/** The one instance every knob of the process uses; it outlives them all. Built on first use
+    rather than when the module loads, so that JUCE's own statics (its colour constants) exist
+    before it does. */
+SansDessin& sansDessin();
