@@ -52,7 +52,7 @@ juce::Rectangle<float> dessinerLogo (juce::Graphics& g, float ax, float ay, floa
     icone.applyTransform (juce::AffineTransform::scale (e).translated (ax - iconeGauche * e, ay - iconeCentre * e));
     const auto b = icone.getBounds();
     g.setGradientFill (juce::ColourGradient (couleurA, b.getBottomLeft(), couleurB, b.getTopRight(), false));
-    g.setOpacity (opacite);
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacite)); // the framework takes 0 to 1 only
     remplir (g, icone);
 
     const float h = s / 750.0f; // pixels per word-mark font unit
