@@ -24,12 +24,7 @@ void dessinerTouche (juce::Graphics& g, juce::Rectangle<float> touche, float hau
 }
 
 // A release counts only inside the key, so a press dragged away can be abandoned.
-bool relacheDedans (const juce::Component& c, const juce::MouseEvent& e)
-{
-    const auto p = e.getPosition();
-    return p.x >= 0 && p.x < c.getWidth() && p.y >= 0 && p.y < c.getHeight();
-}
-
+bool relacheDedans (const juce::Component& c, const juce::MouseEvent& e) { return c.getLocalBounds().contains (e.getPosition()); }
 
 int arrondi (float x) { return static_cast<int> (std::nearbyint (x)); } // halves to even
 }

@@ -4,6 +4,7 @@
 // clicks and timer ticks are direct calls, the clock is set by hand and the analysis is a fake
 // that the test controls.
 #include "autoreglage/Auto.h"
+#include "helpers/Utf8.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 
 using mirelda::autoreglage::Auto;
 using mirelda::autoreglage::Resultat;
-
-inline juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
 inline const char* stateName (Auto::Etat etat)
 {

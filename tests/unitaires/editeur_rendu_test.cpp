@@ -54,7 +54,7 @@ int inkIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour bac
 }
 
 // Probes every state shares: the screws at the plate's corners.
-const Probe screwsAndRails[] = {
+const Probe screws[] = {
     { "left upper screw slot", 31, 90, dark },   { "left lower screw slot", 31, 390, dark },
     { "right upper screw slot", 909, 90, dark }, { "right lower screw slot", 909, 390, dark },
     { "screw head beside its slot", 31, 85, greyHead }, { "screw recess below the head", 31, 99, recess },
@@ -118,11 +118,10 @@ TEST (EditorRender, statesShowTheirColoursWhereTheLayoutPutsThem)
         rig.open();
         state.setUp (rig);
         const auto image = rig.render();
-        for (const auto* list : { &state.probes })
-            for (const auto& p : *list)
-                EXPECT_TRUE (p.is (image.getPixelAt (p.x, p.y)))
-                    << state.name << ": " << p.what << " at (" << p.x << ", " << p.y << ") is " << image.getPixelAt (p.x, p.y).toDisplayString (true);
-        for (const auto& p : screwsAndRails)
+        for (const auto& p : state.probes)
+            EXPECT_TRUE (p.is (image.getPixelAt (p.x, p.y)))
+                << state.name << ": " << p.what << " at (" << p.x << ", " << p.y << ") is " << image.getPixelAt (p.x, p.y).toDisplayString (true);
+        for (const auto& p : screws)
             EXPECT_TRUE (p.is (image.getPixelAt (p.x, p.y))) << state.name << ": " << p.what;
 
         // The status line always has its text; the message line only with a message.

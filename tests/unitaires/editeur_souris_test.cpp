@@ -1,5 +1,6 @@
 // Gestures on the real components, through synthesized mouse events: what the host sees of them
 // (values and change gestures) and what the keys show.
+#include "helpers/Utf8.h"
 #include "helpers/editeur_fixture.h"
 
 namespace
@@ -16,7 +17,6 @@ struct GestureCounter : juce::AudioProcessorListener
     int begun = 0, ended = 0;
 };
 
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
 }
 
 class EditorMouse : public EditorFixture

@@ -2,11 +2,12 @@
 // ghost-peak panel and the Auto key's captions.
 #include "editor/Legendes.h"
 
+#include "helpers/Utf8.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
 using Etat = mirelda::autoreglage::Auto::Etat;
 }
 

@@ -4,12 +4,9 @@
 #include "editor/Suivi.h"
 #include "editor/Textes.h"
 
-#include <gtest/gtest.h>
+#include "helpers/Utf8.h"
 
-namespace
-{
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
-}
+#include <gtest/gtest.h>
 
 TEST (EditorPalette, bothPalettesHoldTheirColoursAndTheFaceplateIsTheSameInBoth)
 {

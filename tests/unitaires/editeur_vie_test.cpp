@@ -1,5 +1,6 @@
 // The editor's life beside a running instance: opened and closed while audio plays and the Auto
 // worker computes, opened in the middle of a listening, following the system's theme.
+#include "helpers/Utf8.h"
 #include "helpers/editeur_fixture.h"
 
 #include <atomic>
@@ -9,8 +10,6 @@ namespace
 {
 using mirelda::autoreglage::Auto;
 using mirelda::autoreglage::Resultat;
-
-juce::String utf8 (const char* texte) { return juce::String (juce::CharPointer_UTF8 (texte)); }
 
 juce::TooltipWindow* tooltips (juce::Component& editor)
 {

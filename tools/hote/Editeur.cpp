@@ -1,6 +1,7 @@
 #include "hote/Editeur.h"
 #include "hote/EcouteAuto.h"
 #include "hote/Minuteries.h"
+#include "hote/Signal.h"
 
 #include "editor/OrvaneEditor.h"
 #include "processor/OrvaneProcessor.h"
@@ -38,7 +39,7 @@ juce::Result peindreEditeur (const juce::AudioBuffer<float>& signal, double taux
     const int longueur = signal.getNumSamples();
     if (longueur < 1)
         return juce::Result::fail ("the audio holds no samples");
-    if (! (taux >= 8000.0 && taux <= 384000.0))
+    if (! tauxAccepte (taux))
         return juce::Result::fail ("sample rate " + juce::String (taux) + " Hz is outside 8000 to 384000 Hz");
 
     Minuteries minuteries;

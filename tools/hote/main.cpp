@@ -163,7 +163,7 @@ int signal (const Arguments& a)
         return usage();
     const double secondes = a.options.getValue ("seconds", "4").getDoubleValue();
     const double taux = a.options.getValue ("rate", "48000").getDoubleValue();
-    if (! (secondes > 0.0 && secondes <= 3600.0) || ! (taux >= 8000.0 && taux <= 384000.0))
+    if (! (secondes > 0.0 && secondes <= 3600.0) || ! hote::tauxAccepte (taux))
         return echec ("--seconds must be in (0, 3600] and --rate in [8000, 384000]");
 
     const auto sortie = juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]);
