@@ -39,3 +39,13 @@ void ecrireParametre (juce::RangedAudioParameter& parametre, float valeurBrute)
     parametre.setValueNotifyingHost (plage.convertTo0to1 (plage.snapToLegalValue (limitee)));
     parametre.endChangeGesture();
 }
+
+void ecrireValeurNormalisee (juce::RangedAudioParameter& parametre, float valeur)
+{
+    if (! std::isfinite (valeur))
+        return;
+
+    parametre.beginChangeGesture();
+    parametre.setValueNotifyingHost (std::clamp (valeur, 0.0f, 1.0f));
+    parametre.endChangeGesture();
+}

@@ -24,3 +24,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition();
     limited to the range, snapped to the step, as one begin/set/end gesture. A value that is not
     a finite number is ignored: no gesture, no change. Message thread only. */
 void ecrireParametre (juce::RangedAudioParameter& parametre, float valeurBrute);
+
+/** As `ecrireParametre`, from a normalised value, limited to 0 to 1. */
+void ecrireValeurNormalisee (juce::RangedAudioParameter& parametre, float valeur);

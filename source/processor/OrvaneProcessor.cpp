@@ -3,6 +3,7 @@
 #include "editor/OrvaneEditor.h"
 
 #include "autoreglage/Analyse.h"
+#include "processor/LienReseau.h"
 
 OrvaneProcessor::OrvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -17,6 +18,7 @@ OrvaneProcessor::OrvaneProcessor()
     delta = parametres.getRawParameterValue (ids::delta);
 
     controleurAuto.analyse = mirelda::autoreglage::analyser;
+    lierMembre (membre, parametres);
 }
 
 OrvaneProcessor::~OrvaneProcessor() = default;
@@ -131,6 +133,12 @@ bool OrvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         return false;
 
     return entreeBus == juce::AudioChannelSet::mono() || entreeBus == juce::AudioChannelSet::stereo();
+}
+
+void OrvaneProcessor::updateTrackProperties (const TrackProperties& proprietes)
+{
+    if (proprietes.name.isNotEmpty())
+        membre.changerPiste (proprietes.name);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

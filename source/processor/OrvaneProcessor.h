@@ -4,6 +4,7 @@
 #include "engine/Moteur.h"
 #include "parametres/Parametres.h"
 #include "processor/Contournement.h"
+#include "reseau/Membre.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +48,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Passes the host's track name on to the network (message thread). */
+    void updateTrackProperties (const TrackProperties& proprietes) override;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     juce::AudioProcessorValueTreeState parametres;
@@ -73,6 +77,9 @@ private:
     std::atomic<float>* delta = nullptr;
 
 public:
+    // The instance on the network. After the parameters: its thread reads them until it ends.
+    mirelda::reseau::Membre membre { "Orvane", "plugin", "1.0.0" };
+
     // Last, so that it is destroyed first: its timer stops and its worker is joined while the
     // engine and the parameters it writes still exist.
     mirelda::autoreglage::Auto controleurAuto;

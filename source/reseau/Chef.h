@@ -1,0 +1,71 @@
+#pragma once
+
+#include "reseau/Serveur.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace mirelda::reseau
+{
+/** What the leader knows of one member, from its messages. */
+struct FicheMembre
+{
+    int numero = 0; // 0 until numbered
+    juce::String id, plugin, role, version, piste, logiciel;
+    juce::var parametres;     // the last report received
+    juce::var dernierMessage; // the last message of another kind
+    juce::uint32 vuA = 0;     // millisecond counter at the member's last message
+};
+
+/** The leader: accepts members on a port, keeps a record of each and says when the records
+    change. Records are read and changed on the message thread only. */
+class Chef : public Serveur
+{
+public:
+    class Client;
+
+    Chef();
+    ~Chef() override;
+
+    /** Called on the message thread after every change of the records. */
+    std::function<void()> surChangement;
+
+    /** Files a member's message in its record (message thread). */
+    void traiterMessage (Client* client, const juce::var& message);
+
+    /** The records, by connection (message thread). */
+    const std::map<Client*, FicheMembre>& lireMembres() const noexcept { return membres; }
+
+    /** Sends `message` to a member if it is still connected (message thread). */
+    bool envoyer (const Client* client, const juce::var& message);
+
+protected:
+    Liaison* createConnectionObject() override;
+
+private:
+    void perdu (Client* client);
+
+    int compteur = 1; // 0 means "not numbered yet", so numbers start at 1
+    std::mutex verrou;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::shared_ptr<int> jeton = std::make_shared<int> (0);
+    std::map<Client*, FicheMembre> membres;
+};
+
+class Chef::Client : public Liaison
+{
+public:
+    explicit Client (Chef& c);
+    ~Client() override;
+
+    void connectionMade() override;
+    void connectionLost() override;
+    void messageReceived (const juce::MemoryBlock& message) override;
+
+private:
+    Chef& chef;
+};
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+// What the network tests share: the message loop run by hand, a port range of their own, and a
+// leader written with plain sockets that can say anything a hostile process could.
+#include "reseau/Messages.h"
+#include "reseau/Port.h"
+#include "reseau/Trame.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// The framework's own message pump. Its public wrapper exists only in builds that allow modal
+// loops, which a plug-in's must not: the tests call the function that wrapper calls.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+/** Runs the message loop until `condition` holds or `timeoutMs` has passed; says which. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    for (;;)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
+
+inline void pumpFor (int ms)
+{
+    pumpUntil ([] { return false; }, ms);
+}
+
+/** Points this process's members at six consecutive ports that were free when it started, so
+    that tests running side by side never meet each other's leaders, nor a real one. Must run
+    before the first member searches (the base port is read once per process). */
+inline void useOwnTestPorts()
+{
+    juce::Random random;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const int base = 20000 + random.nextInt (40000);
+        bool free = true;
+        for (int p = base; p < base + mirelda::reseau::nbPorts && free; ++p)
+        {
+            juce::StreamingSocket probe;
+            free = probe.createListener (p, mirelda::reseau::hoteLocal);
+        }
+        if (free)
+        {
+            setenv ("MIRELDA_PORT_ESSAI", juce::String (base).toRawUTF8(), 1);
+            return;
+        }
+    }
+}
+
+/** A leader made of plain sockets: it accepts one member, reads its frames with a decoder of its
+    own and can send any bytes at all. */
+class RawLeader
+{
+public:
+    explicit RawLeader (int port) { listening = listener.createListener (port, mirelda::reseau::hoteLocal); }
+
+    bool isListening() const { return listening; }
+
+    /** Waits for a member to connect; the message loop keeps running meanwhile. */
+    bool accept (int timeoutMs = 5000)
+    {
+        if (! listening)
+            return false;
+        std::unique_ptr<juce::StreamingSocket> accepted;
+        std::thread waiter ([&] { if (listener.waitUntilReady (true, timeoutMs) == 1) accepted.reset (listener.waitForNextConnection()); });
+        pumpUntil ([&] { return accepted != nullptr; }, timeoutMs);
+        waiter.join();
+        client = std::move (accepted);
+        return client != nullptr;
+    }
+
+    bool sendBytes (const void* data, size_t size)
+    {
+        return client != nullptr && client->write (data, (int) size) == (int) size;
+    }
+
+    bool sendMessage (const juce::var& message)
+    {
+        const auto frame = mirelda::reseau::encoderTrame (mirelda::reseau::versOctets (message));
+        return sendBytes (frame.getData(), frame.getSize());
+    }
+
+    /** The next message the member sends, or void after `timeoutMs` (message loop running). */
+    juce::var receive (int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (client != nullptr)
+        {
+            if (decodeBuffered())
+                return mirelda::reseau::lireMessage (reader.prendreTrame());
+
+            pumpFor (1);
+            if (client->waitUntilReady (true, 0) == 1)
+            {
+                std::uint8_t chunk[4096];
+                const int n = client->read (chunk, sizeof (chunk), false);
+                if (n <= 0)
+                    return {};
+                pending.append (chunk, (size_t) n);
+            }
+            else if (juce::Time::getMillisecondCounter() > end)
+                return {};
+        }
+        return {};
+    }
+
+    void closeClient() { client.reset(); }
+    void close() { client.reset(); listener.close(); listening = false; }
+
+private:
+    bool decodeBuffered()
+    {
+        size_t taken = 0;
+        const auto result = reader.lire (static_cast<const std::uint8_t*> (pending.getData()), pending.getSize(), taken);
+        pending.removeSection (0, taken);
+        return result == mirelda::reseau::LecteurTrames::Resultat::trame;
+    }
+
+    juce::StreamingSocket listener;
+    bool listening = false;
+    std::unique_ptr<juce::StreamingSocket> client;
+    mirelda::reseau::LecteurTrames reader;
+    juce::MemoryBlock pending;
+};
