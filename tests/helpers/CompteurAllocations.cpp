@@ -12,11 +12,15 @@ namespace
 {
 thread_local bool arme = false;
 thread_local int compte = 0;
+thread_local std::size_t plusGrandeTaille = 0;
 
-void compter() noexcept
+void compter (std::size_t taille) noexcept
 {
     if (arme)
+    {
         ++compte;
+        plusGrandeTaille = taille > plusGrandeTaille ? taille : plusGrandeTaille;
+    }
 }
 }
 
@@ -29,7 +33,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 namespace
 {
 [[maybe_unused]] const int crochetsInstalles = __sanitizer_install_malloc_and_free_hooks (
-    [] (const volatile void*, std::size_t) { compter(); }, [] (const volatile void*) {});
+    [] (const volatile void*, std::size_t taille) { compter (taille); }, [] (const volatile void*) {});
 }
 #else
 // glibc's allocator under its own names: ours replace the public ones for the whole program,
@@ -43,31 +47,31 @@ void* __libc_memalign (std::size_t, std::size_t) noexcept;
 
 void* malloc (std::size_t taille) noexcept
 {
-    compter();
+    compter (taille);
     return __libc_malloc (taille);
 }
 
 void* calloc (std::size_t nombre, std::size_t taille) noexcept
 {
-    compter();
+    compter (nombre * taille);
     return __libc_calloc (nombre, taille);
 }
 
 void* realloc (void* p, std::size_t taille) noexcept
 {
-    compter();
+    compter (taille);
     return __libc_realloc (p, taille);
 }
 
 void* aligned_alloc (std::size_t alignement, std::size_t taille) noexcept
 {
-    compter();
+    compter (taille);
     return __libc_memalign (alignement, taille);
 }
 
 int posix_memalign (void** p, std::size_t alignement, std::size_t taille) noexcept
 {
-    compter();
+    compter (taille);
     if (alignement % sizeof (void*) != 0 || (alignement & (alignement - 1)) != 0)
         return EINVAL;
     void* bloc = __libc_memalign (alignement, taille);
@@ -82,9 +86,12 @@ int posix_memalign (void** p, std::size_t alignement, std::size_t taille) noexce
 CompteurAllocations::CompteurAllocations() noexcept
 {
     compte = 0;
+    plusGrandeTaille = 0;
     arme = true;
 }
 
 CompteurAllocations::~CompteurAllocations() { arme = false; }
 
 int CompteurAllocations::nombre() const noexcept { return compte; }
+
+std::size_t CompteurAllocations::plusGrande() const noexcept { return plusGrandeTaille; }

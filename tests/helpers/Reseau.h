@@ -8,11 +8,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 // The framework's own message pump. Its public wrapper exists only in builds that allow modal
 // loops, which a plug-in's must not: the tests call the function that wrapper calls.
@@ -86,9 +90,29 @@ public:
         return client != nullptr;
     }
 
+    /** Sends all of `data`, however long the member takes to read it (any thread). */
     bool sendBytes (const void* data, size_t size)
     {
-        return client != nullptr && client->write (data, (int) size) == (int) size;
+        if (client == nullptr)
+            return false;
+        const int handle = client->getRawSocketHandle();
+        for (auto* bytes = static_cast<const char*> (data); size > 0;)
+        {
+            const auto sent = ::send (handle, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0)
+            {
+                bytes += sent;
+                size -= (size_t) sent;
+            }
+            else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            {
+                pollfd wait { handle, POLLOUT, 0 };
+                ::poll (&wait, 1, 100);
+            }
+            else
+                return false;
+        }
+        return true;
     }
 
     bool sendMessage (const juce::var& message)
@@ -104,7 +128,11 @@ public:
         while (client != nullptr)
         {
             if (decodeBuffered())
-                return mirelda::reseau::lireMessage (reader.prendreTrame());
+            {
+                const auto payload = reader.prendreTrame();
+                lastText = payload.toString();
+                return mirelda::reseau::lireMessage (payload);
+            }
 
             pumpFor (1);
             if (client->waitUntilReady (true, 0) == 1)
@@ -121,7 +149,21 @@ public:
         return {};
     }
 
+    /** Whether the member has closed its end (message loop running meanwhile). */
+    bool memberHungUp (int timeoutMs = 3000)
+    {
+        return pumpUntil ([this]
+        {
+            if (client == nullptr || client->waitUntilReady (true, 0) != 1)
+                return client == nullptr;
+            std::uint8_t chunk[4096];
+            return client->read (chunk, sizeof (chunk), false) <= 0;
+        }, timeoutMs);
+    }
+
     void closeClient() { client.reset(); }
+
+    juce::String lastText; // the last message's JSON text, as it came
     void close() { client.reset(); listener.close(); listening = false; }
 
 private:

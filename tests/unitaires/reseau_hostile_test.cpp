@@ -1,0 +1,151 @@
+// Whatever a local process that listens on the leader's ports sends, an instance keeps running,
+// keeps its settings, holds no more than one bounded message at a time, and stays reachable.
+#include "helpers/GestureLog.h"
+#include "helpers/membre_fixture.h"
+#include "reseau/Trame.h"
+
+#include <thread>
+
+namespace
+{
+juce::MemoryBlock frameHeader (std::uint32_t magic, std::uint32_t length)
+{
+    const std::uint32_t words[2] = { juce::ByteOrder::swapIfBigEndian (magic), juce::ByteOrder::swapIfBigEndian (length) };
+    return { words, sizeof (words) };
+}
+
+juce::MemoryBlock frameOf (const juce::String& payload)
+{
+    return encoderTrame ({ payload.toRawUTF8(), payload.getNumBytesAsUTF8() });
+}
+
+juce::MemoryBlock frameOfBytes (std::initializer_list<std::uint8_t> payload)
+{
+    return encoderTrame ({ payload.begin(), payload.size() });
+}
+
+juce::MemoryBlock plus (juce::MemoryBlock a, const juce::MemoryBlock& b)
+{
+    a.append (b.getData(), b.getSize());
+    return a;
+}
+
+juce::StringArray texts (const juce::var& report)
+{
+    juce::StringArray all;
+    for (const auto* id : { ids::entree, ids::plafond, ids::douceur, ids::delta })
+        all.add (entry (report, id).getProperty ("texte", {}).toString());
+    return all;
+}
+
+class HostileLeader : public MemberWithRawLeader
+{
+protected:
+    void SetUp() override
+    {
+        connect();
+        before = texts (rapportParametres (*processor));
+    }
+
+    /** Nothing but `caractere` (the sync's parameter) changed, and no other gesture was made. */
+    void expectSettingsIntact (const GestureLog& log, const char* name)
+    {
+        EXPECT_EQ (texts (rapportParametres (*processor)), before) << name;
+        for (const auto& event : log.events)
+            EXPECT_TRUE (event.endsWith (ids::caractere)) << name << ": " << event;
+    }
+
+    juce::StringArray before;
+};
+}
+
+TEST_F (HostileLeader, framesThatCannotBeTrustedEndTheConnectionAndTheMemberComesBack)
+{
+    juce::MemoryBlock garbage (64);
+    juce::Random (7).fillBitsRandomly (garbage.getData(), garbage.getSize());
+
+    const struct { const char* name; juce::MemoryBlock bytes; } cases[] = {
+        { "length 2 GiB", plus (frameHeader (enteteMagique, 0x7FFFFFFFu), frameOf ("{}")) },
+        { "length 0xFFFFFFFF", frameHeader (enteteMagique, 0xFFFFFFFFu) },
+        { "length 1 MiB + 1", frameHeader (enteteMagique, tailleMaxMessage + 1) },
+        { "wrong magic", plus (frameHeader (0x4D495246u, 2), frameOf ("{}")) },
+        { "garbage", garbage },
+    };
+    for (const auto& c : cases)
+    {
+        GestureLog log (*processor);
+        ASSERT_TRUE (leader->sendBytes (c.bytes.getData(), c.bytes.getSize())) << c.name;
+        EXPECT_TRUE (leader->memberHungUp (2000)) << c.name << ": still connected";
+
+        ASSERT_TRUE (leader->accept (5000)) << c.name << ": the member did not come back";
+        EXPECT_EQ (typeDe (leader->receive()), "bonjour") << c.name;
+        EXPECT_EQ (log.events.size(), 0) << c.name;
+        EXPECT_EQ (texts (rapportParametres (*processor)), before) << c.name;
+    }
+}
+
+TEST_F (HostileLeader, messagesThatSayNothingUsableAreIgnoredAndTheConnectionGoesOn)
+{
+    const juce::String deep = juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000);
+    const struct { const char* name; juce::MemoryBlock bytes; } cases[] = {
+        { "invalid UTF-8", frameOfBytes ({ '{', '"', 't', 'y', 'p', 'e', '"', ':', '"', 0xC3, 0x28, '"', '}' }) },
+        { "not JSON", frameOf ("regler plafond -3") },
+        { "nesting 100 000 deep", frameOf (deep) },
+        { "brut not finite", frameOf (R"({"type":"regler","parametre":"plafond","brut":1e999})") },
+        { "valeur not finite", frameOf (R"({"type":"regler","parametre":"plafond","valeur":-1e999})") },
+        { "NaN as text", frameOf (R"({"type":"regler","parametre":"plafond","brut":NaN})") },
+        { "brut a string", frameOf (R"({"type":"regler","parametre":"plafond","brut":"-3"})") },
+        { "brut an object", frameOf (R"({"type":"regler","parametre":"plafond","brut":{"v":-3}})") },
+        { "brut a boolean", frameOf (R"({"type":"regler","parametre":"delta","brut":true})") },
+        { "parametre not a string", frameOf (R"({"type":"regler","parametre":["plafond"],"brut":-3})") },
+        { "type not a string", frameOf (R"({"type":["regler"],"parametre":"plafond","brut":-3})") },
+        { "no value", frameOf (R"({"type":"regler","parametre":"plafond"})") },
+        { "empty frame", frameHeader (enteteMagique, 0) },
+    };
+
+    float sync = 0.0f;
+    for (const auto& c : cases)
+    {
+        GestureLog log (*processor);
+        ASSERT_TRUE (leader->sendBytes (c.bytes.getData(), c.bytes.getSize())) << c.name;
+        sendThenSync (messageReglerBrut ("inconnu", 0.0), ++sync);
+        expectSettingsIntact (log, c.name);
+    }
+    EXPECT_TRUE (processor->membre.estConnecte());
+}
+
+TEST_F (HostileLeader, aFrameThatNeverEndsHoldsOnlyWhatArrived)
+{
+    GestureLog log (*processor);
+    const auto stall = plus (frameHeader (enteteMagique, tailleMaxMessage), frameOf (R"({"type":"regler")"));
+    ASSERT_TRUE (leader->sendBytes (stall.getData(), stall.getSize()));
+    pumpFor (300);
+    EXPECT_TRUE (processor->membre.estConnecte()) << "waiting for the rest is not an error";
+
+    leader->closeClient();
+    ASSERT_TRUE (leader->accept (5000)) << "the member did not come back";
+    EXPECT_EQ (typeDe (leader->receive()), "bonjour");
+    expectSettingsIntact (log, "stalled frame");
+}
+
+TEST_F (HostileLeader, aFloodOfFramesIsTakenOneAtATimeWithoutStallingTheMessageThread)
+{
+    constexpr int count = 2000;
+    const auto one = frameOf (R"({"type":"regler","parametre":"inconnu","brut":1})");
+    juce::MemoryBlock flood;
+    for (int i = 0; i < count; ++i)
+        flood.append (one.getData(), one.getSize());
+    flood = plus (flood, frameOf (texteJson (messageReglerBrut (ids::caractere, 77.0))));
+
+    GestureLog log (*processor);
+    std::atomic<bool> sent { false };
+    std::thread sender ([&] { leader->sendBytes (flood.getData(), flood.getSize()); sent = true; });
+
+    int ticks = 0; // message-loop turns while the flood is read: the loop is never held up by it
+    EXPECT_TRUE (pumpUntil ([&] { ++ticks; return raw (*processor, ids::caractere) == 77.0f; }, 20000)) << "the last frame never arrived";
+    sender.join();
+    EXPECT_TRUE (sent);
+    EXPECT_GT (ticks, 10);
+    expectSettingsIntact (log, "flood");
+    EXPECT_TRUE (processor->membre.estConnecte());
+}

@@ -1,0 +1,191 @@
+// Instances on the network, over real loopback sockets: finding the leader, introducing
+// themselves, reporting changes, taking the leader's requests, and surviving the leader's loss.
+#include "helpers/GestureLog.h"
+#include "helpers/membre_fixture.h"
+#include "reseau/Chef.h"
+
+TEST_F (MemberWithRawLeader, findsALeaderOnTheFourthPortInItsFirstPassAndIntroducesItselfWithTypedFields)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    connect (3);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1500u) << "found only after a wait: not in the first pass";
+
+    EXPECT_FALSE (leader->lastText.containsChar ('\n')) << "one line";
+    EXPECT_EQ (fieldNames (bonjour), juce::StringArray ({ "type", "id", "plugin", "role", "version", "piste", "logiciel", "parametres" }));
+    for (const auto* field : { "id", "plugin", "role", "version", "piste", "logiciel" })
+        EXPECT_TRUE (bonjour.getProperty (field, {}).isString()) << field;
+
+    const auto id = bonjour.getProperty ("id", {}).toString();
+    EXPECT_EQ (id, processor->membre.id);
+    EXPECT_TRUE (id.length() == 32 && id.containsOnly ("0123456789abcdef")) << id;
+    EXPECT_EQ (id[12], '4') << "a version-4 UUID";
+    EXPECT_EQ (bonjour.getProperty ("plugin", {}).toString(), "Orvane");
+    EXPECT_EQ (bonjour.getProperty ("role", {}).toString(), "plugin");
+    EXPECT_EQ (bonjour.getProperty ("version", {}).toString(), "1.0.0");
+    EXPECT_EQ (bonjour.getProperty ("piste", {}).toString(), "") << "no track name from the host yet";
+    EXPECT_EQ (bonjour.getProperty ("logiciel", {}).toString(), juce::PluginHostType().getHostDescription());
+
+    const auto report = bonjour.getProperty ("parametres", {});
+    ASSERT_TRUE (report.isArray());
+    ASSERT_EQ (report.size(), 5);
+    const char* const expectedIds[] = { "entree", "plafond", "caractere", "douceur", "delta" };
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto& p = report[i];
+        EXPECT_EQ (p.getProperty ("id", {}).toString(), expectedIds[i]);
+        EXPECT_EQ (fieldNames (p), juce::StringArray ({ "id", "nom", "valeur", "brut", "texte", "pas" }));
+        EXPECT_TRUE (p.getProperty ("nom", {}).isString() && p.getProperty ("texte", {}).isString());
+        EXPECT_TRUE (p.getProperty ("valeur", {}).isDouble() && p.getProperty ("brut", {}).isDouble());
+        EXPECT_TRUE (p.getProperty ("pas", {}).isInt());
+    }
+    EXPECT_EQ ((double) entry (report, "plafond").getProperty ("brut", {}), -1.0);
+    EXPECT_EQ (entry (report, "plafond").getProperty ("texte", {}).toString(), "-1.0 dBTP");
+    EXPECT_EQ (entry (report, "caractere").getProperty ("texte", {}).toString(), "50 %");
+    EXPECT_EQ (entry (report, "delta").getProperty ("texte", {}).toString(), "Off");
+    EXPECT_EQ ((int) entry (report, "delta").getProperty ("pas", {}), 2);
+}
+
+TEST_F (MemberWithRawLeader, reportsOnlyWhatChangedBetweenTwoLooksAndEachNewTrackNameOnce)
+{
+    connect();
+    auto& entree = *processor->parametres.getParameter (ids::entree);
+
+    ecrireParametre (entree, 3.0f);
+    ecrireParametre (entree, 5.0f);
+    const auto report = leader->receive();
+    EXPECT_EQ (typeDe (report), "parametres");
+    EXPECT_EQ ((double) entry (report.getProperty ("parametres", {}), "entree").getProperty ("brut", {}), 5.0) << "the final value";
+
+    ecrireParametre (entree, 7.0f);
+    ecrireParametre (entree, 5.0f);
+    processor->updateTrackProperties ({ "Basse", {} });
+    processor->updateTrackProperties ({ "Basse", {} });
+    processor->updateTrackProperties ({ {}, {} }); // a host that knows no name says nothing of it
+    const auto next = leader->receive();
+    EXPECT_EQ (leader->lastText, R"({"type": "piste", "piste": "Basse"})") << "a change and its undo make no report";
+    EXPECT_TRUE (leader->receive (750).isVoid()) << "sent again: " << leader->lastText;
+}
+
+TEST_F (MemberWithRawLeader, requestsSetParametersAsOneGestureEachAndTheNextReportConfirmsThem)
+{
+    connect();
+    const struct { const char* name; juce::var message; const char* id; float start, expected; } cases[] = {
+        { "brut below the range", messageReglerBrut (ids::plafond, -8.0), ids::plafond, -1.0f, -6.0f },
+        { "brut snapped to the step", messageReglerBrut (ids::plafond, -2.04), ids::plafond, -1.0f, -2.0f },
+        { "valeur above 1", messageReglerValeur (ids::entree, 1.5), ids::entree, 0.0f, 24.0f },
+        { "delta brut 1", messageReglerBrut (ids::delta, 1.0), ids::delta, 0.0f, 1.0f },
+        { "brut wins over valeur", lireMessage (versOctets (juce::JSON::parse (R"({"type":"regler","parametre":"douceur","brut":10,"valeur":0.9})"))),
+          ids::douceur, 30.0f, 10.0f },
+    };
+    for (const auto& c : cases)
+    {
+        ecrireParametre (*processor->parametres.getParameter (c.id), c.start);
+        GestureLog log (*processor);
+        ASSERT_TRUE (leader->sendMessage (c.message));
+        EXPECT_TRUE (pumpUntil ([&] { return raw (*processor, c.id) == c.expected; })) << c.name << ": " << raw (*processor, c.id);
+        EXPECT_EQ (log.events, GestureLog::oneGestureEach ({ c.id })) << c.name;
+    }
+
+    juce::var report;
+    while (typeDe (report = leader->receive()) == "parametres"
+           && (double) entry (report.getProperty ("parametres", {}), "douceur").getProperty ("brut", {}) != 10.0) {}
+    EXPECT_EQ (entry (report.getProperty ("parametres", {}), "douceur").getProperty ("texte", {}).toString(), "10 %")
+        << "the leader sees its own change come back";
+}
+
+TEST_F (MemberWithRawLeader, requestsThatSetNothingChangeNothing)
+{
+    connect();
+    ecrireParametre (*processor->parametres.getParameter (ids::delta), 0.0f);
+    const auto before = rapportParametres (*processor);
+    GestureLog log (*processor);
+
+    sendThenSync (messageReglerValeur (ids::delta, 0.4), 60.0f); // snaps to off
+    sendThenSync (messageReglerBrut ("volume", 3.0), 61.0f);
+    sendThenSync (messageReglerValeur ("", 0.5), 62.0f);
+
+    for (const auto* id : { ids::entree, ids::plafond, ids::douceur, ids::delta })
+        EXPECT_EQ (entry (rapportParametres (*processor), id).getProperty ("texte", {}).toString(),
+                   entry (before, id).getProperty ("texte", {}).toString()) << id;
+    EXPECT_EQ (raw (*processor, ids::delta), 0.0f) << "valeur 0.4 leaves delta off";
+}
+
+TEST (MemberAndLeader, memberComesBackWithANewBonjourAndTheSameIdAfterTheLeaderRestarts)
+{
+    const int port = lirePort();
+    juce::StringArray ids; // "leader: id number" for each member introduced to each leader
+    auto leader = std::make_unique<Chef>();
+    auto watch = [&] (Chef& c, int generation)
+    {
+        c.surChangement = [&ids, &c, generation]
+        {
+            for (const auto& [client, record] : c.lireMembres())
+                if (const auto seen = juce::String (generation) + ": " + record.id + " " + juce::String (record.numero);
+                    record.id.isNotEmpty() && ! ids.contains (seen))
+                    ids.add (seen);
+        };
+    };
+    watch (*leader, 1);
+    ASSERT_TRUE (leader->beginWaitingForSocket (port, hoteLocal));
+
+    OrvaneProcessor processor;
+    ASSERT_TRUE (pumpUntil ([&] { return ids.size() == 1; }, 3000));
+    EXPECT_EQ (ids[0], "1: " + processor.membre.id + " 1") << "numbers start at 1";
+
+    leader.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.membre.estConnecte(); }, 2000)) << "the loss was not noticed";
+
+    leader = std::make_unique<Chef>();
+    watch (*leader, 2);
+    ASSERT_TRUE (leader->beginWaitingForSocket (port, hoteLocal));
+    ASSERT_TRUE (pumpUntil ([&] { return ids.size() == 2; }, 5000)) << "no new bonjour";
+    EXPECT_EQ (ids[1], "2: " + processor.membre.id + " 1") << "same id, numbered by the new leader";
+    leader.reset();
+}
+
+TEST (MemberAndLeader, leaderNumbersMembersFromOneAndForgetsThemWhenTheyLeave)
+{
+    Chef leader;
+    int changes = 0;
+    leader.surChangement = [&] { ++changes; };
+    ASSERT_TRUE (leader.beginWaitingForSocket (lirePort(), hoteLocal));
+
+    auto first = std::make_unique<OrvaneProcessor>();
+    OrvaneProcessor second;
+    ASSERT_TRUE (pumpUntil ([&] { return leader.lireMembres().size() == 2; }, 3000));
+    juce::Array<int> numbers;
+    for (const auto& [client, record] : leader.lireMembres())
+        numbers.add (record.numero);
+    numbers.sort();
+    EXPECT_EQ (numbers, juce::Array<int> ({ 1, 2 }));
+    EXPECT_GE (changes, 2);
+
+    first.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return leader.lireMembres().size() == 1; }, 2000)) << "a member's loss keeps its record";
+    EXPECT_EQ (leader.lireMembres().begin()->second.id, second.membre.id);
+}
+
+TEST (MemberAndLeader, leaderDestroyedWithAClientCleanUpPendingLeavesNothingToRun)
+{
+    auto leader = std::make_unique<Chef>();
+    ASSERT_TRUE (leader->beginWaitingForSocket (lirePort(), hoteLocal));
+    {
+        OrvaneProcessor processor;
+        ASSERT_TRUE (pumpUntil ([&] { return leader->lireMembres().size() == 1; }, 3000));
+    }
+    // The member's loss reaches the leader, which posts its client's clean-up...
+    ASSERT_TRUE (pumpUntil ([&] { return leader->lireMembres().empty(); }, 2000));
+    leader.reset(); // ...and is gone before the clean-up runs.
+    pumpFor (100);
+}
+
+TEST (MemberAndLeader, memberDestroyedDuringItsWaitEndsAtOnce)
+{
+    auto member = std::make_unique<Membre> ("Orvane", "plugin", "1.0.0");
+    member->startThread (juce::Thread::Priority::low);
+    juce::Thread::sleep (400); // no leader: the search failed, the two-second wait has begun
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    member.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 100.0) << "ms to end";
+}

@@ -1,0 +1,160 @@
+// The network's pure parts: the base port from its variable, the framing, and how messages are
+// written and read back from bytes any local process may have sent.
+#include "helpers/CompteurAllocations.h"
+#include "helpers/LocaleVirgule.h"
+#include "reseau/Messages.h"
+#include "reseau/Port.h"
+#include "reseau/Trame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace mirelda::reseau;
+
+namespace
+{
+juce::MemoryBlock bytes (std::initializer_list<std::uint8_t> list) { return { list.begin(), list.size() }; }
+
+juce::MemoryBlock header (std::uint32_t magic, std::uint32_t length)
+{
+    juce::MemoryBlock h (tailleEntete);
+    const std::uint32_t words[2] = { juce::ByteOrder::swapIfBigEndian (magic), juce::ByteOrder::swapIfBigEndian (length) };
+    h.copyFrom (words, 0, sizeof (words));
+    return h;
+}
+
+juce::MemoryBlock text (const char* json) { return { json, std::strlen (json) }; }
+}
+
+TEST (NetworkPort, baseFromTheVariableReadsAsAtoiAndFallsBackAtOrBelow1024)
+{
+    const struct { const char* text; int port; } cases[] = {
+        { nullptr, 47860 }, { "", 47860 }, { "abc", 47860 }, { "1024", 47860 }, { "-5", 47860 }, { "-2000", 47860 },
+        { "1025", 1025 }, { "50000x", 50000 }, { "  +50001", 50001 }, { "\t50002 7", 50002 },
+        { "99999999999999999999", std::numeric_limits<int>::max() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (portDepuisTexte (c.text), c.port) << (c.text != nullptr ? c.text : "(unset)");
+}
+
+TEST (NetworkPort, variableIsReadOnceForTheLifeOfTheProcess)
+{
+    const int first = lirePort();
+    setenv ("MIRELDA_PORT_ESSAI", juce::String (first == 50500 ? 50600 : 50500).toRawUTF8(), 1);
+    EXPECT_EQ (lirePort(), first);
+    setenv ("MIRELDA_PORT_ESSAI", juce::String (first).toRawUTF8(), 1);
+}
+
+TEST (NetworkFrames, payloadsComeBackWhateverPiecesTheStreamArrivesIn)
+{
+    juce::MemoryBlock stream;
+    const juce::StringArray payloads { "{\"type\":\"bienvenue\"}", "x", juce::String::repeatedString ("é", 3000) };
+    for (const auto& p : payloads)
+        stream.append (encoderTrame ({ p.toRawUTF8(), p.getNumBytesAsUTF8() }).getData(), tailleEntete + p.getNumBytesAsUTF8());
+    stream.append (header (enteteMagique, 0).getData(), tailleEntete); // an empty frame carries nothing
+
+    for (const std::size_t piece : { (std::size_t) 1, (std::size_t) 7, (std::size_t) 4096, stream.getSize() })
+    {
+        LecteurTrames reader;
+        juce::StringArray received;
+        const auto* data = static_cast<const std::uint8_t*> (stream.getData());
+        for (std::size_t start = 0; start < stream.getSize(); start += piece)
+        {
+            const auto size = std::min (piece, stream.getSize() - start);
+            for (std::size_t offset = 0, taken = 0; offset < size; offset += taken)
+                if (reader.lire (data + start + offset, size - offset, taken) == LecteurTrames::Resultat::trame)
+                    received.add (reader.prendreTrame().toString());
+        }
+        EXPECT_EQ (received, payloads) << "pieces of " << piece << " bytes";
+    }
+}
+
+TEST (NetworkFrames, wrongMagicOrOversizedLengthIsRefusedBeforeAnythingIsStored)
+{
+    const struct { const char* name; std::uint32_t magic, length; bool refused; } cases[] = {
+        { "2 GiB", enteteMagique, 0x7FFFFFFFu, true },
+        { "0xFFFFFFFF", enteteMagique, 0xFFFFFFFFu, true },
+        { "1 MiB + 1", enteteMagique, tailleMaxMessage + 1, true },
+        { "wrong magic", 0x4D495246u, 10, true },
+        { "1 MiB announced, 100 bytes sent", enteteMagique, tailleMaxMessage, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto stream = header (c.magic, c.length);
+        const juce::MemoryBlock body (100, true);
+        stream.append (body.getData(), body.getSize());
+
+        LecteurTrames reader;
+        std::size_t taken = 0;
+        CompteurAllocations allocations;
+        const auto result = reader.lire (static_cast<const std::uint8_t*> (stream.getData()), stream.getSize(), taken);
+        EXPECT_LE (allocations.plusGrande(), 256u) << c.name << ": the reader stores what arrived, not what was announced";
+        EXPECT_EQ (result == LecteurTrames::Resultat::refus, c.refused) << c.name;
+        if (c.refused)
+        {
+            EXPECT_EQ (reader.lire (static_cast<const std::uint8_t*> (body.getData()), 1, taken), LecteurTrames::Resultat::refus)
+                << c.name << ": a refused stream stays refused";
+        }
+    }
+}
+
+TEST (NetworkMessages, writtenOnOneLineInFieldOrderWithPointDecimalsUnderAnyLocale)
+{
+    const LocaleVirgule comma;
+    EXPECT_EQ (texteJson (messageReglerBrut ("plafond", -2.5)), juce::String (R"({"type": "regler", "parametre": "plafond", "brut": -2.5})"));
+    EXPECT_EQ (texteJson (messageReglerValeur ("entree", 0.25)), juce::String (R"({"type": "regler", "parametre": "entree", "valeur": 0.25})"));
+    EXPECT_EQ (texteJson (messagePiste ("Basse")), juce::String (R"({"type": "piste", "piste": "Basse"})"));
+    EXPECT_EQ (texteJson (messageBienvenue()), juce::String (R"({"type": "bienvenue"})"));
+
+    const auto back = lireMessage (versOctets (messageReglerBrut ("plafond", -2.5)));
+    EXPECT_EQ (typeDe (back), "regler");
+    EXPECT_EQ (lireReel (back, "brut"), -2.5f);
+}
+
+TEST (NetworkMessages, payloadsThatAreNotSafeJsonReadAsNoMessage)
+{
+    const juce::String deep = juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000);
+    const juce::String deepInString = "{\"type\":\"piste\",\"piste\":\"" + juce::String::repeatedString ("[", 1000) + "\"}";
+    const juce::String justDeepEnough = juce::String::repeatedString ("[", profondeurMax) + juce::String::repeatedString ("]", profondeurMax);
+
+    EXPECT_TRUE (lireMessage (text (deep.toRawUTF8())).isVoid()) << "100 000 levels";
+    EXPECT_TRUE (lireMessage (bytes ({ '{', '"', 't', '"', ':', 0xC3, 0x28, '}' })).isVoid()) << "invalid UTF-8";
+    EXPECT_TRUE (lireMessage (bytes ({ 0xFF, 0xFE, 0x00, 0x01 })).isVoid()) << "garbage";
+    EXPECT_TRUE (lireMessage (text ("{\"type\":")).isVoid()) << "truncated";
+    EXPECT_EQ (typeDe (lireMessage (text (deepInString.toRawUTF8()))), "piste") << "brackets inside strings do not nest";
+    EXPECT_TRUE (lireMessage (text (justDeepEnough.toRawUTF8())).isArray());
+    EXPECT_EQ (typeDe (lireMessage (text ("[1,2]"))), "") << "not an object: no type";
+    EXPECT_EQ (typeDe (lireMessage (text ("{\"type\":7}"))), "") << "a type that is not a string";
+}
+
+TEST (NetworkMessages, requestsUseBrutFirstAndIgnoreValuesThatAreNotFiniteNumbers)
+{
+    const float biggest = std::numeric_limits<float>::max();
+    const struct { const char* json; bool read; const char* parameter; float number; bool raw; } cases[] = {
+        { R"({"type":"regler","parametre":"plafond","brut":-8})", true, "plafond", -8.0f, true },
+        { R"({"type":"regler","parametre":"entree","valeur":1.5})", true, "entree", 1.5f, false },
+        { R"({"type":"regler","parametre":"douceur","brut":10,"valeur":0.9})", true, "douceur", 10.0f, true },
+        { R"({"type":"regler","parametre":"douceur","brut":"10","valeur":0.9})", true, "douceur", 0.9f, false },
+        { R"({"type":"regler","parametre":"douceur","brut":1e999,"valeur":0.9})", true, "douceur", 0.9f, false },
+        { R"({"type":"regler","parametre":"entree","brut":1e300})", true, "entree", biggest, true },
+        { R"({"type":"regler","parametre":"entree","brut":-1e300})", true, "entree", -biggest, true },
+        { R"({"type":"regler","parametre":"delta","brut":true})", false, "", 0.0f, false },
+        { R"({"type":"regler","parametre":"entree","valeur":-1e999})", false, "", 0.0f, false },
+        { R"({"type":"regler","parametre":"entree","valeur":[1]})", false, "", 0.0f, false },
+        { R"({"type":"regler","parametre":"entree"})", false, "", 0.0f, false },
+        { R"({"type":"regler","parametre":5,"brut":1})", false, "", 0.0f, false },
+        { R"({"type":"regler","brut":1})", false, "", 0.0f, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto reglage = lireReglage (lireMessage (text (c.json)));
+        ASSERT_EQ (reglage.has_value(), c.read) << c.json;
+        if (! c.read)
+            continue;
+        EXPECT_EQ (reglage->parametre, c.parameter) << c.json;
+        EXPECT_EQ (reglage->nombre, c.number) << c.json;
+        EXPECT_EQ (reglage->brut, c.raw) << c.json;
+    }
+}
