@@ -189,3 +189,30 @@ TEST (MemberAndLeader, memberDestroyedDuringItsWaitEndsAtOnce)
     member.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 100.0) << "ms to end";
 }
+
+TEST_F (MemberWithRawLeader, sendsToALeaderThatHasJustClosedFailSilently)
+{
+    connect();
+    leader->closeClient();
+    // The loss reaches the member on the message thread, which is not run here: it still sends.
+    for (const auto* name : { "A", "B", "C" })
+    {
+        processor->updateTrackProperties ({ name, {} });
+        juce::Thread::sleep (50);
+    }
+    EXPECT_TRUE (pumpUntil ([&] { return ! processor->membre.estConnecte(); }, 2000));
+}
+
+TEST_F (MemberWithRawLeader, aLeaderThatStopsReadingIsDroppedInsteadOfBlockingTheSender)
+{
+    connect();
+    const auto longName = juce::String::repeatedString ("x", 100000);
+    const auto start = juce::Time::getMillisecondCounter();
+    for (int i = 0; i < 200 && processor->membre.estConnecte(); ++i)
+    {
+        processor->updateTrackProperties ({ longName + juce::String (i), {} });
+        pumpFor (0);
+    }
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 5000u) << "ms sending 20 MB to a leader that reads nothing";
+    EXPECT_TRUE (pumpUntil ([&] { return ! processor->membre.estConnecte(); }, 2000)) << "the connection was kept";
+}
