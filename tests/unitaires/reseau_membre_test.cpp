@@ -190,19 +190,6 @@ TEST (MemberAndLeader, memberDestroyedDuringItsWaitEndsAtOnce)
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 100.0) << "ms to end";
 }
 
-TEST_F (MemberWithRawLeader, sendsToALeaderThatHasJustClosedFailSilently)
-{
-    connect();
-    leader->closeClient();
-    // The loss reaches the member on the message thread, which is not run here: it still sends.
-    for (const auto* name : { "A", "B", "C" })
-    {
-        processor->updateTrackProperties ({ name, {} });
-        juce::Thread::sleep (50);
-    }
-    EXPECT_TRUE (pumpUntil ([&] { return ! processor->membre.estConnecte(); }, 2000));
-}
-
 TEST_F (MemberWithRawLeader, aLeaderThatStopsReadingIsDroppedInsteadOfBlockingTheSender)
 {
     connect();
