@@ -43,7 +43,39 @@ juce::MemoryBlock versOctets (const juce::var& message)
     return { texte.toRawUTF8(), texte.getNumBytesAsUTF8() };
 }
 
-bool profondeurAcceptable (const char* texte, std::size_t taille) noexcept
+namespace
+{
+/** Whether the number starting at `texte` is within the parser's limits; `fin` is set past it. */
+bool nombreAcceptable (const char* texte, std::size_t taille, std::size_t& fin) noexcept
+{
+    std::size_t i = texte[0] == '-' ? 1 : 0;
+    const auto chiffres = [&]
+    {
+        const auto debut = i;
+        while (i < taille && texte[i] >= '0' && texte[i] <= '9')
+            ++i;
+        return i - debut;
+    };
+
+    bool acceptable = chiffres() <= (std::size_t) chiffresEntiersMax;
+    if (i < taille && texte[i] == '.')
+    {
+        ++i;
+        chiffres();
+    }
+    if (i < taille && (texte[i] == 'e' || texte[i] == 'E'))
+    {
+        if (++i < taille && (texte[i] == '+' || texte[i] == '-'))
+            ++i;
+        acceptable = acceptable && chiffres() <= (std::size_t) chiffresExposantMax;
+    }
+
+    fin = i;
+    return acceptable && i <= (std::size_t) longueurNombreMax;
+}
+}
+
+bool texteAcceptable (const char* texte, std::size_t taille) noexcept
 {
     int profondeur = 0;
     bool dansChaine = false;
@@ -70,6 +102,13 @@ bool profondeurAcceptable (const char* texte, std::size_t taille) noexcept
         }
         else if (c == ']' || c == '}')
             --profondeur;
+        else if (c == '-' || (c >= '0' && c <= '9'))
+        {
+            std::size_t longueur = 0;
+            if (! nombreAcceptable (texte + i, taille - i, longueur))
+                return false;
+            i += longueur - 1;
+        }
     }
     return true;
 }
@@ -80,7 +119,7 @@ juce::var lireMessage (const juce::MemoryBlock& charge)
     const auto taille = (int) charge.getSize();
 
     if (taille == 0 || ! juce::CharPointer_UTF8::isValidString (octets, taille)
-        || ! profondeurAcceptable (octets, (std::size_t) taille))
+        || ! texteAcceptable (octets, (std::size_t) taille))
         return {};
 
     juce::var message;

@@ -23,6 +23,12 @@ inline constexpr const char* regler = "regler";
     anything deeper than this is refused before it is parsed. */
 inline constexpr int profondeurMax = 16;
 
+/** The parser reads a number's integer digits into a 64-bit integer and its exponent into an
+    int, and overflows on longer ones; our numbers are short. Longer ones are refused unparsed. */
+inline constexpr int chiffresEntiersMax = 18;
+inline constexpr int chiffresExposantMax = 4;
+inline constexpr int longueurNombreMax = 40;
+
 /** An object holding "type" first; the caller adds the other fields in their order. */
 juce::var nouveauMessage (const char* type);
 
@@ -38,13 +44,14 @@ juce::String texteJson (const juce::var& message);
 /** The payload of a message: its JSON text in UTF-8, without a terminating zero. */
 juce::MemoryBlock versOctets (const juce::var& message);
 
-/** The message a payload holds, or a void var when the bytes are not valid UTF-8, nest deeper
-    than `profondeurMax` or are not JSON. */
+/** The message a payload holds, or a void var when the bytes are not valid UTF-8, not
+    acceptable (above) or not JSON. */
 juce::var lireMessage (const juce::MemoryBlock& charge);
 
-/** Whether no array or object in the JSON text `texte` nests deeper than `profondeurMax`
-    (brackets inside strings do not count). */
-bool profondeurAcceptable (const char* texte, std::size_t taille) noexcept;
+/** Whether the JSON text `texte` is safe to hand to the parser: no array or object nests
+    deeper than `profondeurMax`, and no number is longer than the limits above (what lies
+    inside strings does not count). */
+bool texteAcceptable (const char* texte, std::size_t taille) noexcept;
 
 /** The message's "type", or empty when it is not an object or its "type" is not a string. */
 juce::String typeDe (const juce::var& message);

@@ -50,6 +50,9 @@ LecteurTrames::Resultat LecteurTrames::lire (const std::uint8_t* octets, std::si
         }
 
         const auto n = (std::size_t) std::min<std::uint64_t> (attendus, taille - pris);
+        // Grow as bytes arrive, but never past the announced length.
+        if (charge.size() + n > charge.capacity())
+            charge.reserve (std::min<std::size_t> (charge.size() + attendus, std::max (charge.size() + n, 2 * charge.capacity())));
         charge.insert (charge.end(), octets + pris, octets + pris + n);
         attendus -= (std::uint32_t) n;
         pris += n;

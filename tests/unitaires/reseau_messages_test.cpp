@@ -125,6 +125,14 @@ TEST (NetworkMessages, payloadsThatAreNotSafeJsonReadAsNoMessage)
     EXPECT_TRUE (lireMessage (text ("{\"type\":")).isVoid()) << "truncated";
     EXPECT_EQ (typeDe (lireMessage (text (deepInString.toRawUTF8()))), "piste") << "brackets inside strings do not nest";
     EXPECT_TRUE (lireMessage (text (justDeepEnough.toRawUTF8())).isArray());
+
+    // Numbers the parser would overflow on (its integer part into 64 bits, its exponent into an int).
+    EXPECT_TRUE (lireMessage (text ("[9999999999999999999]")).isVoid()) << "19 integer digits";
+    EXPECT_TRUE (lireMessage (text ("[-1000000000000000000000.5]")).isVoid()) << "22 integer digits before a point";
+    EXPECT_TRUE (lireMessage (text ("[1e9999999999]")).isVoid()) << "a 10-digit exponent";
+    EXPECT_TRUE (lireMessage (text (("[0." + juce::String::repeatedString ("1", 100) + "]").toRawUTF8())).isVoid()) << "100 decimals";
+    EXPECT_TRUE (lireMessage (text ("[999999999999999999,-1.25e-300,1e999,\"99999999999999999999\"]")).isArray())
+        << "18 digits, a 3-digit exponent, and long digits inside a string are fine";
     EXPECT_EQ (typeDe (lireMessage (text ("[1,2]"))), "") << "not an object: no type";
     EXPECT_EQ (typeDe (lireMessage (text ("{\"type\":7}"))), "") << "a type that is not a string";
 }
