@@ -17,6 +17,6 @@ cp "$racine"/fuzz/graines/* "$dossier/corpus/"
 # -max_len: the largest message is about 1 KiB; 64 KiB holds many frames, long strings and deep
 # texts, and the 1 MiB limit is reached by what a header announces, not by bytes sent.
 # -timeout: one input takes milliseconds; seconds mean a loop.
-"$dossier/reseau_fuzz" "$dossier/corpus" \
+UBSAN_OPTIONS=print_stacktrace=1 "$dossier/reseau_fuzz" "$dossier/corpus" \
     -max_total_time="${ORVANE_FUZZ_SECONDES:-60}" -max_len=65536 -timeout=10 -rss_limit_mb=1024 \
     -artifact_prefix="$dossier/trouvailles/" -print_final_stats=1
