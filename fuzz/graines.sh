@@ -26,3 +26,7 @@ morceaux() { printf '\x03\x00\x06\x02'; } # pieces of 1, 7 and 3 bytes, cycled
 { entier; trame $'{"type":"piste","piste":"\xc0\xaf\xff"}'; } > graines/utf8_invalide
 # No frame: the whole input read as one payload.
 printf '{"type":"regler","parametre":"delta","brut":1}' > graines/sans_trame
+
+# Faults the fuzzer found, kept as reproducers.
+# JUCE's JSON parser overflows a signed 64-bit integer on a number with more than 18 integer digits.
+printf '[9999999999999999999]' > graines/entier_hors_int64
