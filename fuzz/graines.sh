@@ -30,3 +30,5 @@ printf '{"type":"regler","parametre":"delta","brut":1}' > graines/sans_trame
 # Faults the fuzzer found, kept as reproducers.
 # JUCE's JSON parser overflows a signed 64-bit integer on a number with more than 18 integer digits.
 printf '[9999999999999999999]' > graines/entier_hors_int64
+# JUCE's number reader overflows a signed int on an exponent of ten digits or more.
+printf '[1e9999999999]' > graines/exposant_hors_int
