@@ -23,6 +23,8 @@ morceaux() { printf '\x03\x00\x06\x02'; } # pieces of 1, 7 and 3 bytes, cycled
 { entier; le32 $((0x4552494D)); le32 2; printf '{}'; } > graines/mauvais_magique
 { entier; le32 $((0x4D495245)); le32 $(((1 << 20) + 1)); printf '{}'; } > graines/trop_long
 { entier; trame "{\"type\":\"x\",\"a\":$(printf '[%.0s' {1..17})$(printf ']%.0s' {1..17})}"; } > graines/trop_profond
+# Deep enough to overflow the parser's stack (8 MiB, sanitizers on) were the depth not limited.
+printf '[%.0s' {1..32768} > graines/tres_profond
 { entier; trame $'{"type":"piste","piste":"\xc0\xaf\xff"}'; } > graines/utf8_invalide
 # No frame: the whole input read as one payload.
 printf '{"type":"regler","parametre":"delta","brut":1}' > graines/sans_trame
