@@ -16,5 +16,6 @@ set(ORVANE_JUCE_DEFINITIONS
     JUCE_USE_OGGVORBIS=0)
 
 # Our own code is held to -Wall -Wextra. g++ 12 raises false -Wdangling-pointer
-# alarms inside juce_ListenerList.h, which every JUCE translation unit includes.
-set(ORVANE_WARNINGS -Wall -Wextra -Wno-dangling-pointer)
+# alarms inside juce_ListenerList.h, which every JUCE translation unit includes (clang, which
+# builds the fuzz target, has no such warning and would warn about the option).
+set(ORVANE_WARNINGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)

@@ -10,6 +10,7 @@ paquets=(
     libebur128-dev                                # reference loudness and true-peak meter for the tests
     locales                                       # a comma-decimal locale for the tests
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
+    clang libclang-rt-14-dev                      # the fuzz target: clang 14 and its libFuzzer runtime
 )
 
 manquants=()
