@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -82,11 +83,11 @@ public:
     {
         if (! listening)
             return false;
-        std::unique_ptr<juce::StreamingSocket> accepted;
-        std::thread waiter ([&] { if (listener.waitUntilReady (true, timeoutMs) == 1) accepted.reset (listener.waitForNextConnection()); });
+        std::atomic<juce::StreamingSocket*> accepted { nullptr };
+        std::thread waiter ([&] { if (listener.waitUntilReady (true, timeoutMs) == 1) accepted = listener.waitForNextConnection(); });
         pumpUntil ([&] { return accepted != nullptr; }, timeoutMs);
         waiter.join();
-        client = std::move (accepted);
+        client.reset (accepted);
         return client != nullptr;
     }
 
