@@ -4,6 +4,7 @@
 #include "chef/Ecoute.h"
 #include "chef/Instances.h"
 #include "chef/Sortie.h"
+#include "reseau/Membre.h"
 #include "reseau/Messages.h"
 
 #include <iostream>
@@ -105,6 +106,9 @@ int regler (const Arguments& a)
         return at.inchange || rapport == nullptr || texteJson (*rapport) != at.rapportAvant;
     };
     Ecoute::pomperJusqua ([&] { return std::all_of (attentes.begin(), attentes.end(), confirme); }, attenteConfirmationMs);
+    // The member may have read its parameters between two of the requests: its next report,
+    // one period later, holds them all.
+    Ecoute::pomper (Membre::attenteConnecteMs + 50);
 
     // The confirmed values, read from the records as they are now.
     const auto apres = ordonner (ecoute.leader);
