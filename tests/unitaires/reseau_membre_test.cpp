@@ -154,10 +154,17 @@ TEST (MemberAndLeader, leaderNumbersMembersFromOneAndForgetsThemWhenTheyLeave)
     OrvaneProcessor second;
     ASSERT_TRUE (pumpUntil ([&] { return leader.lireMembres().size() == 2; }, 3000));
     juce::Array<int> numbers;
+    juce::StringArray memberIds, hosts;
     for (const auto& [client, record] : leader.lireMembres())
+    {
         numbers.add (record.numero);
+        memberIds.addIfNotAlreadyThere (record.id);
+        hosts.addIfNotAlreadyThere (record.logiciel);
+    }
     numbers.sort();
     EXPECT_EQ (numbers, juce::Array<int> ({ 1, 2 }));
+    EXPECT_EQ (memberIds.size(), 2) << "two instances, two ids";
+    EXPECT_EQ (hosts.size(), 1) << "one host";
     EXPECT_GE (changes, 2);
 
     first.reset();
