@@ -33,8 +33,17 @@ bool Ecoute::pomperJusqua (const std::function<bool()>& condition, int ms)
     return true;
 }
 
-juce::String Ecoute::plage()
+bool Ecoute::rassembler (double secondes)
 {
-    return juce::String (lirePort()) + " to " + juce::String (lirePort() + nbPorts - 1);
+    if (! ecouter())
+        return false;
+    pomper (juce::roundToInt (secondes * 1000.0));
+    return true;
+}
+
+juce::String Ecoute::portsPris()
+{
+    return "ports " + juce::String (lirePort()) + " to " + juce::String (lirePort() + nbPorts - 1)
+           + " are all taken (is another leader running?)";
 }
 }

@@ -15,6 +15,10 @@ public:
         are taken. */
     bool ecouter();
 
+    /** Listens, then runs the message loop for `secondes` while the instances come; false when
+        every port is taken. */
+    bool rassembler (double secondes);
+
     int port() const noexcept { return leader.getBoundPort(); }
 
     /** Runs the message loop for `ms` milliseconds. */
@@ -23,8 +27,8 @@ public:
     /** Runs the message loop until `condition` holds or `ms` have passed; says which. */
     static bool pomperJusqua (const std::function<bool()>& condition, int ms);
 
-    /** "P to P+5", for messages. */
-    static juce::String plage();
+    /** The error when every port of the range is taken. */
+    static juce::String portsPris();
 
     mirelda::reseau::Chef leader;
 };

@@ -87,9 +87,8 @@ juce::String json (const std::vector<Instance>& instances)
 int lister (const Arguments& a)
 {
     Ecoute ecoute;
-    if (! ecoute.ecouter())
-        return echec ("ports " + Ecoute::plage() + " are all taken (is another leader running?)");
-    Ecoute::pomper (juce::roundToInt (a.attenteS * 1000.0));
+    if (! ecoute.rassembler (a.attenteS))
+        return echec (Ecoute::portsPris());
 
     const auto instances = ordonner (ecoute.leader);
     if (a.json)

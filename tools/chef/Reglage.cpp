@@ -60,9 +60,8 @@ const juce::var* rapportDe (const Chef& chef, const Chef::Client* client)
 int regler (const Arguments& a)
 {
     Ecoute ecoute;
-    if (! ecoute.ecouter())
-        return echec ("ports " + Ecoute::plage() + " are all taken (is another leader running?)");
-    Ecoute::pomper (juce::roundToInt (a.attenteS * 1000.0));
+    if (! ecoute.rassembler (a.attenteS))
+        return echec (Ecoute::portsPris());
 
     // Everything is checked before anything is sent: a set either goes out whole or not at all.
     const auto instances = ordonner (ecoute.leader);

@@ -21,7 +21,7 @@ int vue()
 {
     Ecoute ecoute;
     if (! ecoute.ecouter())
-        return echec ("ports " + Ecoute::plage() + " are all taken (is another leader running?)");
+        return echec (Ecoute::portsPris());
 
     std::signal (SIGINT, demanderArret);
     std::signal (SIGTERM, demanderArret);
