@@ -34,3 +34,5 @@ printf '{"type":"regler","parametre":"delta","brut":1}' > graines/sans_trame
 printf '[9999999999999999999]' > graines/entier_hors_int64
 # JUCE's number reader overflows a signed int on an exponent of ten digits or more.
 printf '[1e9999999999]' > graines/exposant_hors_int
+# The framework's UTF-8 check stops at a NUL; the invalid bytes after it decode as digits.
+{ printf '[-\0'; printf '\xb2%.0s' {1..128}; printf '(\xe0,'; } > graines/nul_puis_invalide

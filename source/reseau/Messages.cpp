@@ -1,6 +1,7 @@
 #include "reseau/Messages.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mirelda::reseau
@@ -118,7 +119,10 @@ juce::var lireMessage (const juce::MemoryBlock& charge)
     const auto* octets = static_cast<const char*> (charge.getData());
     const auto taille = (int) charge.getSize();
 
-    if (taille == 0 || ! juce::CharPointer_UTF8::isValidString (octets, taille)
+    // JSON text holds no raw NUL, and the framework's UTF-8 check stops at the first one: the
+    // bytes after it would reach a decoder that reads invalid bytes as characters, digits included.
+    if (taille == 0 || std::memchr (octets, 0, (std::size_t) taille) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (octets, taille)
         || ! texteAcceptable (octets, (std::size_t) taille))
         return {};
 

@@ -44,8 +44,8 @@ juce::String texteJson (const juce::var& message);
 /** The payload of a message: its JSON text in UTF-8, without a terminating zero. */
 juce::MemoryBlock versOctets (const juce::var& message);
 
-/** The message a payload holds, or a void var when the bytes are not valid UTF-8, not
-    acceptable (above) or not JSON. */
+/** The message a payload holds, or a void var when the bytes hold a NUL, are not valid UTF-8,
+    not acceptable (above) or not JSON. */
 juce::var lireMessage (const juce::MemoryBlock& charge);
 
 /** Whether the JSON text `texte` is safe to hand to the parser: no array or object nests

@@ -122,6 +122,9 @@ TEST (NetworkMessages, payloadsThatAreNotSafeJsonReadAsNoMessage)
     EXPECT_TRUE (lireMessage (text (deep.toRawUTF8())).isVoid()) << "100 000 levels";
     EXPECT_TRUE (lireMessage (bytes ({ '{', '"', 't', '"', ':', 0xC3, 0x28, '}' })).isVoid()) << "invalid UTF-8";
     EXPECT_TRUE (lireMessage (bytes ({ 0xFF, 0xFE, 0x00, 0x01 })).isVoid()) << "garbage";
+    EXPECT_TRUE (lireMessage (bytes ({ '[', '-', 0x00, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2,
+                                       0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, ']' })).isVoid())
+        << "invalid bytes after a NUL, which would read as 20 digits";
     EXPECT_TRUE (lireMessage (text ("{\"type\":")).isVoid()) << "truncated";
     EXPECT_EQ (typeDe (lireMessage (text (deepInString.toRawUTF8()))), "piste") << "brackets inside strings do not nest";
     EXPECT_TRUE (lireMessage (text (justDeepEnough.toRawUTF8())).isArray());
