@@ -48,10 +48,7 @@ void Membre::run()
                 if (texte != derniersParametres)
                 {
                     derniersParametres = texte;
-                    const auto octets = versOctets (messageParametres (rapport));
-                    const std::lock_guard<std::mutex> garde (verrou);
-                    if (connexion != nullptr && connecte)
-                        connexion->sendMessage (octets);
+                    envoyer (messageParametres (rapport));
                 }
             }
             wait (attenteConnecteMs);
