@@ -11,6 +11,7 @@ paquets=(
     locales                                       # a comma-decimal locale for the tests
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
     clang libclang-rt-14-dev                      # the fuzz target: clang 14 and its libFuzzer runtime
+    x42-plugins liblilv-dev lv2-dev               # a peer in the benchmarks: x42-dpl, hosted through lilv
 )
 
 manquants=()
