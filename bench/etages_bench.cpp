@@ -9,13 +9,14 @@
 #include "Programme.h"
 #include "engine/Ecreteur.h"
 #include "engine/EstimationCrete.h"
-#include "engine/HistoriqueBloc.h"
+#include "engine/FiltresEnBloc.h"
+#include "engine/HistoriqueChrono.h"
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
-#include "engine/ProduitScalaire.h"
 #include "engine/SuiviGain.h"
 #include "engine/Surechantillonneur.h"
 #include "engine/TableInterpolation.h"
+#include "engine/VersionsProcesseur.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,24 +111,31 @@ void EtageEcreteur (benchmark::State& etat)
 
 void EtageDetecteur (benchmark::State& etat)
 {
-    alignas (32) TableInterpolation::Table table;
+    using TableInterpolation::nbPrises;
+    alignas (32) TableInterpolation::Table table, inverse;
     TableInterpolation::remplir (table);
-    std::array<HistoriqueBloc<TableInterpolation::nbPrises + 1>, 2> historiques;
+    TableInterpolation::inverser (table, inverse);
+    const int ecart = tailleBloc + FiltresEnBloc::tuileMax;
+    std::vector<float> paires ((size_t) (8 * ecart));
+    std::array<HistoriqueChrono, 2> historiques;
     for (auto& h : historiques)
-        h.preparer (tailleBloc);
+        h.preparer (nbPrises, tailleBloc);
+    std::vector<float> cretes (tailleBloc);
     parBloc (etat, [&] (size_t debut) {
+        std::fill (cretes.begin(), cretes.end(), 0.0f);
         for (size_t k = 0; k < 2; ++k)
-            for (int i = 0; i < tailleBloc; ++i)
-                historiques[k].ecrire (i, programmeFort()[k][debut + (size_t) i]);
-        for (int i = 0; i < tailleBloc; ++i)
         {
-            float crete = 0.0f;
-            for (size_t k = 0; k < 2; ++k)
-                crete = std::max (crete, estimerCreteVraie (table, historiques[k].fenetre (i)));
-            benchmark::DoNotOptimize (crete);
+            float* x = historiques[k].bloc();
+            std::copy_n (programmeFort()[k].begin() + (long) debut, tailleBloc, x);
+            FiltresEnBloc::huitLignes (inverse[0].data(), 2 * TableInterpolation::pas, nbPrises, x - (nbPrises - 1), tailleBloc,
+                                       paires.data(), ecart);
+            for (int i = 0; i < tailleBloc; ++i)
+                cretes[(size_t) i] = std::max (cretes[(size_t) i],
+                                               estimerCreteVraie (inverse, paires.data() + i, ecart, x + i - (nbPrises - 1)));
+            historiques[k].finirBloc (tailleBloc);
         }
-        for (auto& h : historiques)
-            h.finirBloc (tailleBloc);
+        benchmark::DoNotOptimize (cretes.data());
+        benchmark::ClobberMemory();
     });
 }
 
@@ -159,20 +167,24 @@ void EtageLimiteur (benchmark::State& etat)
 
 void EtageFiltreSortie (benchmark::State& etat)
 {
-    alignas (32) TableInterpolation::Table table;
+    using TableInterpolation::nbPrises;
+    alignas (32) TableInterpolation::Table table, inverse;
     TableInterpolation::remplir (table);
-    const float* filtre = table[4].data(); // the phase of the ×8 oversampler's latency
-    std::array<HistoriqueBloc<TableInterpolation::nbPrises>, 2> historiques;
+    TableInterpolation::inverser (table, inverse);
+    const float* filtre = inverse[4].data(); // the phase of the ×8 oversampler's latency
+    std::array<HistoriqueChrono, 2> historiques;
     for (auto& h : historiques)
-        h.preparer (tailleBloc);
-    std::vector<float> sortie (tailleBloc);
+        h.preparer (nbPrises - 1, tailleBloc);
+    std::vector<float> sortie (tailleBloc + FiltresEnBloc::tuileMax);
     parBloc (etat, [&] (size_t debut) {
         for (size_t k = 0; k < 2; ++k)
         {
+            float* x = historiques[k].bloc();
             for (int i = 0; i < tailleBloc; ++i)
-                historiques[k].ecrire (i, 0.5f * programmeFort()[k][debut + (size_t) i]);
+                x[i] = 0.5f * programmeFort()[k][debut + (size_t) i];
+            FiltresEnBloc::uneLigne (filtre, nbPrises, x - (nbPrises - 1), tailleBloc, sortie.data());
             for (int i = 0; i < tailleBloc; ++i)
-                sortie[(size_t) i] = std::clamp (produitScalaire (filtre, historiques[k].fenetre (i), TableInterpolation::nbPrises), -0.89f, 0.89f);
+                sortie[(size_t) i] = std::clamp (sortie[(size_t) i], -0.89f, 0.89f);
             historiques[k].finirBloc (tailleBloc);
             benchmark::DoNotOptimize (sortie.data());
             benchmark::ClobberMemory();
@@ -187,11 +199,12 @@ BENCHMARK (EtageDetecteur);
 BENCHMARK (EtageLimiteur);
 BENCHMARK (EtageFiltreSortie);
 
-// The clock the cycle counts above are taken at.
+// The clock the cycle counts above are taken at, and the version of the hot loops this processor runs.
 static void HorlogeMesuree (benchmark::State& etat)
 {
     for (auto _ : etat)
         benchmark::DoNotOptimize (horlogeMesuree());
     etat.counters["GHz"] = horlogeMesuree() * 1e-9;
+    etat.SetLabel (nomVersion (versionProcesseur()));
 }
 BENCHMARK (HorlogeMesuree)->Iterations (1);

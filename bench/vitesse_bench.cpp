@@ -2,8 +2,7 @@
 // the oversampler (ours against juce::dsp::Oversampling, up then down, stereo blocks of 512
 // samples at 48 kHz, counted in × real time of CPU time and per stereo host sample in ns and in
 // cycles of the measured clock) and the 129-tap dot products (vectorised against a
-// left-to-right loop, in ns: one product, and the detector's first pass of eight phases of a
-// 16 × 129 table against one history).
+// left-to-right loop, in ns).
 #include "Horloge.h"
 #include "engine/ProduitScalaire.h"
 #include "engine/Surechantillonneur.h"
@@ -90,42 +89,9 @@ void DotProduct129 (benchmark::State& etat)
         benchmark::DoNotOptimize (Produit (a, b, 129));
     }
 }
-
-// The even phases 0, 2, ..., 14 of a 16 × 129 table, one product at a time.
-template <float (*Produit) (const float*, const float*, int) noexcept>
-void huitParUn (const float* table, const float* h, float* resultats) noexcept
-{
-    for (int r = 0; r < 8; ++r)
-        resultats[r] = Produit (table + r * 2 * 129, h, 129);
-}
-
-void huitEnUn (const float* table, const float* h, float* resultats) noexcept
-{
-    huitProduitsScalaires (table, 2 * 129, h, 129, resultats);
-}
-
-template <void (*Huit) (const float*, const float*, float*) noexcept>
-void EightPhases129 (benchmark::State& etat)
-{
-    auto table = bruit (16, 129);
-    auto h = bruit (1, 129);
-    std::vector<float> contigue;
-    for (int p = 0; p < 16; ++p)
-        contigue.insert (contigue.end(), table.getReadPointer (p), table.getReadPointer (p) + 129);
-    float resultats[8];
-    for (auto _ : etat)
-    {
-        benchmark::DoNotOptimize (contigue.data());
-        Huit (contigue.data(), h.getReadPointer (0), resultats);
-        benchmark::DoNotOptimize (resultats);
-    }
-}
 } // namespace
 
 BENCHMARK (OversamplerJuce)->Arg (3)->Arg (2)->Arg (1);
 BENCHMARK (OversamplerOurs)->Arg (3)->Arg (2)->Arg (1);
 BENCHMARK_TEMPLATE (DotProduct129, produitSimple);
 BENCHMARK_TEMPLATE (DotProduct129, produitScalaire);
-BENCHMARK_TEMPLATE (EightPhases129, huitParUn<produitSimple>);
-BENCHMARK_TEMPLATE (EightPhases129, huitParUn<produitScalaire>);
-BENCHMARK_TEMPLATE (EightPhases129, huitEnUn);

@@ -5,9 +5,9 @@
 
 namespace
 {
-// Eight consecutive outputs. Vector arithmetic of the compiler: AVX registers in the AVX
-// version, pairs of SSE registers in the version every x86-64 runs. Neither version may fuse
-// a product into an addition (no FMA), which would round differently.
+// Eight consecutive outputs. Vector arithmetic of the compiler: AVX registers in the v3 and v4
+// versions, pairs of SSE registers in the version every x86-64 runs. No version may fuse a
+// product into an addition, which would round differently (the file is built without).
 typedef float Huit __attribute__ ((vector_size (32)));
 
 inline void charger (Huit& v, const float* p) noexcept { std::memcpy (&v, p, sizeof (Huit)); }

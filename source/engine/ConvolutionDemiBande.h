@@ -9,8 +9,8 @@
 
     summed from left to right, with a separate rounding for every addition and product. Each
     output keeps exactly that order, whatever the processor: the speed comes from computing
-    many consecutive outputs side by side (several at once in vector registers, an AVX version
-    chosen at run time where the processor has it), never from reordering one output's sum.
+    many consecutive outputs side by side (several at once in vector registers, in the version of
+    the processor: its file is compiled without fused multiply-adds), never from reordering one output's sum.
     Hence the result is the same, bit for bit, as a plain one-output-at-a-time loop.
 
     x must hold n + ecart samples; y must not overlap x. */

@@ -35,7 +35,7 @@ Cibles calculerCibles (const Reglages& r) noexcept
 namespace
 {
 // Eight consecutive oversampled values. Vector arithmetic of the compiler: AVX registers in the
-// AVX version, pairs of SSE registers in the version every x86-64 runs. Every lane computes the
+// v3 and v4 versions, pairs of SSE registers in the version every x86-64 runs. Every lane computes the
 // same operations as a one-value-at-a-time loop, with no product fused into an addition, so the
 // clipped values, the peaks and the ratio are the same bit for bit.
 typedef float Huit __attribute__ ((vector_size (32)));
@@ -45,7 +45,7 @@ typedef int64_t QuatreEntiers __attribute__ ((vector_size (32)));
 constexpr int32_t bitSigne = (int32_t) 0x80000000u;
 
 // (Vectors this wide go through references: passed by value they would change the calling
-// convention between the AVX version and the portable one.)
+// convention between the versions.)
 inline void eleverA (Huit& m, const Huit& b) noexcept { m = m < b ? b : m; }
 
 inline bool auMoinsUn (const HuitEntiers& masque) noexcept

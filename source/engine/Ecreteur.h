@@ -22,8 +22,8 @@ Cibles calculerCibles (const Reglages& r) noexcept;
     leaves the values unchanged. Each value's magnitude before clipping raises
     cretes[j >> nbEtages], the entry of the host sample it belongs to.
     Returns the largest ratio of a clipped value to the threshold in force (0 if none).
-    Eight values at a time (an AVX version chosen at run time where the processor has it), each
-    computed exactly as the one-value formula would. */
+    Eight values at a time (in the version of the processor), each computed exactly as the
+    one-value formula would. */
 float ecreterCanal (float* valeurs, int n, int nbEtages,
                     float seuilDebut, float genouDebut, float seuil, float genou,
                     float* cretes) noexcept;

@@ -3,6 +3,7 @@
 #include "engine/EchantillonFini.h"
 #include "engine/Ecreteur.h"
 #include "engine/EstimationCrete.h"
+#include "engine/FiltresEnBloc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +45,13 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     cretesEchantillon.resize ((size_t) tailleBlocMax);
 
     TableInterpolation::remplir (tableInterp);
+    TableInterpolation::inverser (tableInterp, tableInverse);
     normeMax = TableInterpolation::normeMaximale (tableInterp);
+    // The phase before phase 0 reads one sample further back than the taps reach.
     for (auto& h : histoDetecteur)
-        h.preparer (tailleBlocMax);
+        h.preparer (TableInterpolation::nbPrises, tailleBlocMax);
+    ecartPhases = tailleBlocMax + FiltresEnBloc::tuileMax;
+    phasesPaires.assign ((size_t) (2 * TableInterpolation::nbPhases / 2 * ecartPhases), 0.0f);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
@@ -55,7 +60,8 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     for (auto& ligne : ligneClip)
         ligne.assign ((size_t) retardClip + 1, 0.0f);
     for (auto& h : histoSortie)
-        h.preparer (tailleBlocMax);
+        h.preparer (TableInterpolation::nbPrises - 1, tailleBlocMax);
+    sortieFiltree.assign ((size_t) ecartPhases, 0.0f);
     ligneCrete.assign ((size_t) anticipation + 2, 0.0f);
 
     const int32_t total = retardClip + TableInterpolation::centre + latenceSurech;
@@ -166,6 +172,11 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     const int32_t tailleLigneCrete = anticipation + 2;
     // The ceiling in force at sample i: it moves from the previous call's value to the new one.
     const auto plafondA = [&] (int i) { return plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n; };
+    // The limiter aims about 0.03 dB under the ceiling.
+    const auto viseeA = [&] (int i) { return 0.99655f * plafondA (i); };
+    // Below this level no interpolated value can reach half the aim: the plain sample is
+    // estimate enough until a loud sample has crossed the whole window.
+    const auto assezFort = [&] (float x, float w) { return std::abs (x) * normeMax > 0.5f * w; };
 
     // Ring slots of the current sample, found once per call and then moved by one per sample:
     // the slot after each is the one written a whole ring ago, the delayed value read back.
@@ -177,15 +188,25 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     int32_t emplacementEntree = (int32_t) ((compteur + tailleLigneSec - latenceSurech) % tailleLigneSec);
 
     for (int k = 0; k < c; ++k)
-        for (int i = 0; i < n; ++i)
-            histoDetecteur[(size_t) k].ecrire (i, tamponTravail.getSample (k, i));
+        std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
+
+    // The even phases of the whole block, if any sample of it gets the full estimate (see below).
+    bool evaluer = evalComplete > 0;
+    for (int i = 0; i < n && ! evaluer; ++i)
+        for (int k = 0; k < c; ++k)
+            evaluer = evaluer || assezFort (tamponTravail.getSample (k, i), viseeA (i));
+    if (evaluer)
+        for (int k = 0; k < c; ++k)
+            FiltresEnBloc::huitLignes (tableInverse[0].data(), 2 * TableInterpolation::pas, nbPrises,
+                                       histoDetecteur[(size_t) k].bloc() - (nbPrises - 1), n,
+                                       phasesPaires.data() + k * 8 * ecartPhases, ecartPhases);
 
     // Each sample's gain, and the gained clipped sample it meets, into the output filter's input.
     for (int i = 0; i < n; ++i)
     {
         const int64_t u = compteur;
         const float v = plafondA (i);
-        const float w = 0.99655f * v; // aim about 0.03 dB under the ceiling
+        const float w = viseeA (i);
 
         float crete = 0.0f;
         for (int k = 0; k < c; ++k)
@@ -193,10 +214,8 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
             ligneSec[(size_t) k][(size_t) emplacementSec] = tamponSec.getSample (k, i);
 
             const float x = tamponTravail.getSample (k, i);
-            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].fenetre (i)[centre]));
-            // Below this level no interpolated value can reach half the target: the plain
-            // sample is estimate enough until a loud sample has crossed the whole window.
-            if (std::abs (x) * normeMax > 0.5f * w)
+            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].bloc()[i - centre]));
+            if (assezFort (x, w))
                 evalComplete = nbPrises;
             ligneClip[(size_t) k][(size_t) emplacementClip] = x;
         }
@@ -206,7 +225,8 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
             --evalComplete;
             crete = 0.0f;
             for (int k = 0; k < c; ++k)
-                crete = std::max (crete, estimerCreteVraie (tableInterp, histoDetecteur[(size_t) k].fenetre (i)));
+                crete = std::max (crete, estimerCreteVraie (tableInverse, phasesPaires.data() + k * 8 * ecartPhases + i, ecartPhases,
+                                                            histoDetecteur[(size_t) k].bloc() + i - (nbPrises - 1)));
         }
 
         const float requis = crete > w ? w / crete : 1.0f;
@@ -225,7 +245,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         const int32_t emplacementSecAncien = suivant (emplacementSec, tailleLigneSec);
         for (int k = 0; k < c; ++k)
         {
-            histoSortie[(size_t) k].ecrire (i, gain * ligneClip[(size_t) k][(size_t) emplacementClipAncien]);
+            histoSortie[(size_t) k].bloc()[i] = gain * ligneClip[(size_t) k][(size_t) emplacementClipAncien];
             if (delta)
                 canaux[k][i] = ligneSec[(size_t) k][(size_t) emplacementSecAncien];
         }
@@ -245,15 +265,15 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
 
     // The output filter, a fractional delay that also band-limits the gain changes, then the
     // clamp to the ceiling in force, or the delta.
-    const float* filtreSortie = tableInterp[(size_t) phaseSurech].data();
     for (int k = 0; k < c; ++k)
     {
-        const auto& historique = histoSortie[(size_t) k];
+        FiltresEnBloc::uneLigne (tableInverse[(size_t) phaseSurech].data(), nbPrises,
+                                 histoSortie[(size_t) k].bloc() - (nbPrises - 1), n, sortieFiltree.data());
         float* sortie = canaux[k];
         for (int i = 0; i < n; ++i)
         {
             const float v = plafondA (i);
-            const float y = std::clamp (produitScalaire (filtreSortie, historique.fenetre (i), nbPrises), -v, v);
+            const float y = std::clamp (sortieFiltree[(size_t) i], -v, v);
             sortie[i] = delta ? std::clamp (sortie[i] - y, -1.0f, 1.0f) : y;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DetecteurDepassements.h"
-#include "engine/HistoriqueBloc.h"
+#include "engine/HistoriqueChrono.h"
 #include "engine/Mesures.h"
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
@@ -77,7 +77,10 @@ private:
     std::vector<float> cretesEchantillon;   // per host sample, largest oversampled input magnitude
 
     alignas (32) TableInterpolation::Table tableInterp {};
-    std::array<HistoriqueBloc<TableInterpolation::nbPrises + 1>, 2> histoDetecteur;
+    alignas (32) TableInterpolation::Table tableInverse {}; // its taps in reverse order
+    std::array<HistoriqueChrono, 2> histoDetecteur;          // the clipped signal
+    std::vector<float> phasesPaires; // per channel, 8 rows of ecartPhases: the even phases of a block
+    int32_t ecartPhases = 0;
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
 
@@ -85,7 +88,8 @@ private:
     int32_t fenetreMin = 0;   // D + 5
     int32_t retardClip = 0;   // D + 65
     std::array<std::vector<float>, 2> ligneClip;
-    std::array<HistoriqueBloc<TableInterpolation::nbPrises>, 2> histoSortie;
+    std::array<HistoriqueChrono, 2> histoSortie; // gained clipped samples, the output filter's input
+    std::vector<float> sortieFiltree;            // one channel's output filter, one block
     std::vector<float> ligneCrete;
     std::array<std::vector<float>, 2> ligneSec;
     int32_t tailleLigneSec = 1;

@@ -5,7 +5,7 @@
 
 namespace
 {
-// Eight lanes: AVX registers in the AVX version, pairs of SSE registers elsewhere.
+// Eight lanes: AVX registers in the v3 and v4 versions, pairs of SSE registers elsewhere.
 typedef float Huit __attribute__ ((vector_size (32)));
 
 inline void charger (Huit& v, const float* p) noexcept { std::memcpy (&v, p, sizeof (Huit)); }
@@ -50,51 +50,4 @@ float produitScalaire (const float* a, const float* b, int n) noexcept
         total += a[i] * b[i];
 
     return total;
-}
-
-ORVANE_VERSIONS_PROCESSEUR
-void huitProduitsScalaires (const float* lignes, int pas, const float* h, int n, float* resultats) noexcept
-{
-    Huit s[8] {};
-    int i = 0;
-
-    for (; i + 8 <= n; i += 8)
-    {
-        Huit x;
-        charger (x, h + i);
-
-        for (int r = 0; r < 8; ++r)
-        {
-            Huit t;
-            charger (t, lignes + r * pas + i);
-            s[r] += t * x;
-        }
-    }
-
-    // Lane sums of the eight rows at once: add neighbouring lanes, then neighbouring pairs,
-    // then halves, each step folding two rows' partial sums into one vector. (Results go
-    // through references: vectors this wide are not returned by value in the portable version.)
-    const auto paires = [] (Huit& r, const Huit& a, const Huit& b) {
-        r = __builtin_shufflevector (a, b, 0, 8, 2, 10, 4, 12, 6, 14) + __builtin_shufflevector (a, b, 1, 9, 3, 11, 5, 13, 7, 15);
-    };
-    const auto quartets = [] (Huit& r, const Huit& a, const Huit& b) {
-        r = __builtin_shufflevector (a, b, 0, 1, 8, 9, 4, 5, 12, 13) + __builtin_shufflevector (a, b, 2, 3, 10, 11, 6, 7, 14, 15);
-    };
-    Huit p01, p23, p45, p67, premiers, derniers;
-    paires (p01, s[0], s[1]);
-    paires (p23, s[2], s[3]);
-    paires (p45, s[4], s[5]);
-    paires (p67, s[6], s[7]);
-    quartets (premiers, p01, p23);
-    quartets (derniers, p45, p67);
-    const Huit totaux = __builtin_shufflevector (premiers, derniers, 0, 1, 2, 3, 8, 9, 10, 11)
-                      + __builtin_shufflevector (premiers, derniers, 4, 5, 6, 7, 12, 13, 14, 15);
-
-    for (int r = 0; r < 8; ++r)
-    {
-        float total = totaux[r];
-        for (int k = i; k < n; ++k)
-            total += lignes[r * pas + k] * h[k];
-        resultats[r] = total;
-    }
 }

@@ -54,6 +54,15 @@ void remplir (Table& table) noexcept
     }
 }
 
+void inverser (const Table& table, Table& inverse) noexcept
+{
+    for (size_t p = 0; p < table.size(); ++p)
+    {
+        inverse[p].fill (0.0f);
+        std::reverse_copy (table[p].begin(), table[p].begin() + nbPrises, inverse[p].begin());
+    }
+}
+
 float normeMaximale (const Table& table) noexcept
 {
     float plusGrande = 1.0f;

@@ -24,6 +24,10 @@ double besselI0 (double x) noexcept;
 /** Fills the 16 phases, each normalised to unit gain at 0 Hz. */
 void remplir (Table& table) noexcept;
 
+/** The same phases with their taps in reverse order, for filters that read the signal oldest
+    first: inverse[p][j] = table[p][nbPrises − 1 − j], zeros after. */
+void inverser (const Table& table, Table& inverse) noexcept;
+
 /** The largest sum of absolute taps over the phases, at least 1: how far an interpolated
     value can exceed the largest sample it is made of. */
 float normeMaximale (const Table& table) noexcept;
