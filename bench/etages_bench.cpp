@@ -116,24 +116,27 @@ void EtageDetecteur (benchmark::State& etat)
     TableInterpolation::remplir (table);
     TableInterpolation::inverser (table, inverse);
     const int ecart = tailleBloc + FiltresEnBloc::tuileMax;
-    std::vector<float> paires ((size_t) (8 * ecart));
+    std::vector<float> paires ((size_t) (2 * 8 * ecart));
     std::array<HistoriqueChrono, 2> historiques;
     for (auto& h : historiques)
         h.preparer (nbPrises, tailleBloc);
     std::vector<float> cretes (tailleBloc);
     parBloc (etat, [&] (size_t debut) {
-        std::fill (cretes.begin(), cretes.end(), 0.0f);
         for (size_t k = 0; k < 2; ++k)
         {
             float* x = historiques[k].bloc();
             std::copy_n (programmeFort()[k].begin() + (long) debut, tailleBloc, x);
             FiltresEnBloc::huitLignes (inverse[0].data(), 2 * TableInterpolation::pas, nbPrises, x - (nbPrises - 1), tailleBloc,
-                                       paires.data(), ecart);
-            for (int i = 0; i < tailleBloc; ++i)
-                cretes[(size_t) i] = std::max (cretes[(size_t) i],
-                                               estimerCreteVraie (inverse, paires.data() + i, ecart, x + i - (nbPrises - 1)));
-            historiques[k].finirBloc (tailleBloc);
+                                       paires.data() + k * 8 * (size_t) ecart, ecart);
         }
+        for (int i = 0; i < tailleBloc; ++i)
+        {
+            const float* p[2] = { paires.data() + i, paires.data() + 8 * ecart + i };
+            const float* x[2] = { historiques[0].bloc() + i - (nbPrises - 1), historiques[1].bloc() + i - (nbPrises - 1) };
+            cretes[(size_t) i] = estimerCreteVraie (inverse, 2, p, ecart, x);
+        }
+        for (auto& h : historiques)
+            h.finirBloc (tailleBloc);
         benchmark::DoNotOptimize (cretes.data());
         benchmark::ClobberMemory();
     });

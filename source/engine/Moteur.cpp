@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The detector filters the even phases of every channel over the whole block.
+constexpr int nbPairesParCanal = TableInterpolation::nbPhases / 2;
+}
+
 Moteur::Moteur() = default;
 Moteur::~Moteur() = default;
 
@@ -51,7 +57,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     for (auto& h : histoDetecteur)
         h.preparer (TableInterpolation::nbPrises, tailleBlocMax);
     ecartPhases = tailleBlocMax + FiltresEnBloc::tuileMax;
-    phasesPaires.assign ((size_t) (2 * TableInterpolation::nbPhases / 2 * ecartPhases), 0.0f);
+    phasesPaires.assign ((size_t) (2 * nbPairesParCanal * ecartPhases), 0.0f);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
@@ -177,6 +183,8 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     // Below this level no interpolated value can reach half the aim: the plain sample is
     // estimate enough until a loud sample has crossed the whole window.
     const auto assezFort = [&] (float x, float w) { return std::abs (x) * normeMax > 0.5f * w; };
+    // Channel k's eight even phases over the block, a row of ecartPhases each.
+    const auto pairesDe = [&] (int k) { return phasesPaires.data() + k * nbPairesParCanal * ecartPhases; };
 
     // Ring slots of the current sample, found once per call and then moved by one per sample:
     // the slot after each is the one written a whole ring ago, the delayed value read back.
@@ -199,7 +207,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         for (int k = 0; k < c; ++k)
             FiltresEnBloc::huitLignes (tableInverse[0].data(), 2 * TableInterpolation::pas, nbPrises,
                                        histoDetecteur[(size_t) k].bloc() - (nbPrises - 1), n,
-                                       phasesPaires.data() + k * 8 * ecartPhases, ecartPhases);
+                                       pairesDe (k), ecartPhases);
 
     // Each sample's gain, and the gained clipped sample it meets, into the output filter's input.
     for (int i = 0; i < n; ++i)
@@ -223,10 +231,14 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         if (evalComplete > 0)
         {
             --evalComplete;
-            crete = 0.0f;
+            const float* paires[2];
+            const float* fenetres[2];
             for (int k = 0; k < c; ++k)
-                crete = std::max (crete, estimerCreteVraie (tableInverse, phasesPaires.data() + k * 8 * ecartPhases + i, ecartPhases,
-                                                            histoDetecteur[(size_t) k].bloc() + i - (nbPrises - 1)));
+            {
+                paires[k] = pairesDe (k) + i;
+                fenetres[k] = histoDetecteur[(size_t) k].bloc() + i - (nbPrises - 1);
+            }
+            crete = estimerCreteVraie (tableInverse, c, paires, ecartPhases, fenetres);
         }
 
         const float requis = crete > w ? w / crete : 1.0f;

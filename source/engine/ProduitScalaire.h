@@ -10,3 +10,10 @@
     largest products); the v3 and v4 versions fuse each product into its addition, so the
     versions agree within that rounding. */
 float produitScalaire (const float* a, const float* b, int n) noexcept;
+
+/** Four dot products of n terms at once (n ≥ 0): resultats[r] = Σ a[r][i] × b[r][i]. The true-peak
+    detector's refinement for both channels, side by side, which keeps both multiply-add units
+    busy and folds the four sums' lanes together instead of each on its own. Each row is summed
+    in 16 interleaved partial sums, combined in a fixed tree, then the last n mod 8 products one
+    by one: the result differs from produitScalaire's by float rounding only. */
+void quatreProduitsScalaires (const float* const* a, const float* const* b, int n, float* resultats) noexcept;
