@@ -12,6 +12,7 @@ paquets=(
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
     clang libclang-rt-14-dev                      # the fuzz target: clang 14 and its libFuzzer runtime
     x42-plugins liblilv-dev lv2-dev               # a peer in the benchmarks: x42-dpl, hosted through lilv
+    qemu-user                                     # the arithmetic tests again on models of older processors
 )
 
 manquants=()
