@@ -25,6 +25,8 @@ struct EquivalenceCase
     int block;
 };
 
+void PrintTo (const EquivalenceCase& c, std::ostream* os) { *os << c.name; }
+
 Reglages withDelta (Reglages r)
 {
     r.delta = true;
