@@ -3,7 +3,7 @@
 // work all the time), in ns and in cycles of the measured clock. What the whole engine takes
 // beyond their sum (traiterProgramme) is its per-sample glue: delay lines, meters, overs.
 // The multiply-adds each stage needs per stereo sample: oversampler ×8 up and down, see
-// OversamplerOurs; detector 2 × 10 × 129; output filter 2 × 129; the clipper and the gain
+// OversamplerOurs; detector 2 × 16 × 129; output filter 2 × 129; the clipper and the gain
 // computer need none.
 #include "Horloge.h"
 #include "Programme.h"
@@ -115,29 +115,28 @@ void EtageDetecteur (benchmark::State& etat)
     alignas (32) TableInterpolation::Table table, inverse;
     TableInterpolation::remplir (table);
     TableInterpolation::inverser (table, inverse);
-    const int ecart = tailleBloc + FiltresEnBloc::tuileMax;
-    std::vector<float> paires ((size_t) (2 * 8 * ecart));
+    const int ecart = tailleBloc + 1 + FiltresEnBloc::tuileMax;
+    std::vector<float> paires ((size_t) (8 * ecart)), impaires ((size_t) (8 * ecart));
+    std::array<std::vector<float>, 2> cretes;
     std::array<HistoriqueChrono, 2> historiques;
-    for (auto& h : historiques)
-        h.preparer (nbPrises, tailleBloc);
-    std::vector<float> cretes (tailleBloc);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        historiques[k].preparer (nbPrises, tailleBloc);
+        cretes[k].resize ((size_t) ecart);
+    }
     parBloc (etat, [&] (size_t debut) {
         for (size_t k = 0; k < 2; ++k)
         {
-            float* x = historiques[k].bloc();
-            std::copy_n (programmeFort()[k].begin() + (long) debut, tailleBloc, x);
-            FiltresEnBloc::huitLignes (inverse[0].data(), 2 * TableInterpolation::pas, nbPrises, x - (nbPrises - 1), tailleBloc,
-                                       paires.data() + k * 8 * (size_t) ecart, ecart);
+            float* bloc = historiques[k].bloc();
+            std::copy_n (programmeFort()[k].begin() + (long) debut, tailleBloc, bloc);
+            const float* x = bloc - (nbPrises - 1);
+            FiltresEnBloc::huitLignes (inverse[0].data(), 2 * TableInterpolation::pas, nbPrises, x, tailleBloc, paires.data(), ecart);
+            FiltresEnBloc::huitLignes (inverse[1].data(), 2 * TableInterpolation::pas, nbPrises, x - 1, tailleBloc + 1, impaires.data(), ecart);
+            estimerCretesVraies (paires.data(), impaires.data(), ecart, tailleBloc, cretes[k].data());
+            historiques[k].finirBloc (tailleBloc);
         }
-        for (int i = 0; i < tailleBloc; ++i)
-        {
-            const float* p[2] = { paires.data() + i, paires.data() + 8 * ecart + i };
-            const float* x[2] = { historiques[0].bloc() + i - (nbPrises - 1), historiques[1].bloc() + i - (nbPrises - 1) };
-            cretes[(size_t) i] = estimerCreteVraie (inverse, 2, p, ecart, x);
-        }
-        for (auto& h : historiques)
-            h.finirBloc (tailleBloc);
-        benchmark::DoNotOptimize (cretes.data());
+        benchmark::DoNotOptimize (cretes[0].data());
+        benchmark::DoNotOptimize (cretes[1].data());
         benchmark::ClobberMemory();
     });
 }

@@ -10,8 +10,8 @@
 
 namespace
 {
-// The detector filters the even phases of every channel over the whole block.
-constexpr int nbPairesParCanal = TableInterpolation::nbPhases / 2;
+// The detector filters the even and the odd phases of every channel over the whole block.
+constexpr int nbPhasesParParite = TableInterpolation::nbPhases / 2;
 }
 
 Moteur::Moteur() = default;
@@ -56,8 +56,10 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     // The phase before phase 0 reads one sample further back than the taps reach.
     for (auto& h : histoDetecteur)
         h.preparer (TableInterpolation::nbPrises, tailleBlocMax);
-    ecartPhases = tailleBlocMax + FiltresEnBloc::tuileMax;
-    phasesPaires.assign ((size_t) (2 * nbPairesParCanal * ecartPhases), 0.0f);
+    // One more output than the block for the odd phases, which start a sample before it.
+    ecartPhases = tailleBlocMax + 1 + FiltresEnBloc::tuileMax;
+    phases.assign ((size_t) (2 * TableInterpolation::nbPhases * ecartPhases), 0.0f);
+    cretesVraies.assign ((size_t) (2 * ecartPhases), 0.0f);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
@@ -183,8 +185,6 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     // Below this level no interpolated value can reach half the aim: the plain sample is
     // estimate enough until a loud sample has crossed the whole window.
     const auto assezFort = [&] (float x, float w) { return std::abs (x) * normeMax > 0.5f * w; };
-    // Channel k's eight even phases over the block, a row of ecartPhases each.
-    const auto pairesDe = [&] (int k) { return phasesPaires.data() + k * nbPairesParCanal * ecartPhases; };
 
     // Ring slots of the current sample, found once per call and then moved by one per sample:
     // the slot after each is the one written a whole ring ago, the delayed value read back.
@@ -198,16 +198,23 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     for (int k = 0; k < c; ++k)
         std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
 
-    // The even phases of the whole block, if any sample of it gets the full estimate (see below).
+    // The true peaks of the whole block, if any sample of it gets the full estimate (see below):
+    // the even phases at each sample, the odd ones from the sample before the block on.
     bool evaluer = evalComplete > 0;
     for (int i = 0; i < n && ! evaluer; ++i)
         for (int k = 0; k < c; ++k)
             evaluer = evaluer || assezFort (tamponTravail.getSample (k, i), viseeA (i));
     if (evaluer)
         for (int k = 0; k < c; ++k)
-            FiltresEnBloc::huitLignes (tableInverse[0].data(), 2 * TableInterpolation::pas, nbPrises,
-                                       histoDetecteur[(size_t) k].bloc() - (nbPrises - 1), n,
-                                       pairesDe (k), ecartPhases);
+        {
+            const float* x = histoDetecteur[(size_t) k].bloc() - (nbPrises - 1);
+            float* paires = phases.data() + 2 * k * nbPhasesParParite * ecartPhases;
+            float* impaires = paires + nbPhasesParParite * ecartPhases;
+            const int pasParite = 2 * TableInterpolation::pas;
+            FiltresEnBloc::huitLignes (tableInverse[0].data(), pasParite, nbPrises, x, n, paires, ecartPhases);
+            FiltresEnBloc::huitLignes (tableInverse[1].data(), pasParite, nbPrises, x - 1, n + 1, impaires, ecartPhases);
+            estimerCretesVraies (paires, impaires, ecartPhases, n, cretesVraies.data() + k * ecartPhases);
+        }
 
     // Each sample's gain, and the gained clipped sample it meets, into the output filter's input.
     for (int i = 0; i < n; ++i)
@@ -231,14 +238,9 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         if (evalComplete > 0)
         {
             --evalComplete;
-            const float* paires[2];
-            const float* fenetres[2];
+            crete = 0.0f;
             for (int k = 0; k < c; ++k)
-            {
-                paires[k] = pairesDe (k) + i;
-                fenetres[k] = histoDetecteur[(size_t) k].bloc() + i - (nbPrises - 1);
-            }
-            crete = estimerCreteVraie (tableInverse, c, paires, ecartPhases, fenetres);
+                crete = std::max (crete, cretesVraies[(size_t) (k * ecartPhases + i)]);
         }
 
         const float requis = crete > w ? w / crete : 1.0f;
