@@ -6,5 +6,6 @@
     even phases refined around the best one would find. paires[r × ecart + i] is phase 2r at
     sample i; impaires[r × ecart + i + 1] is phase 2r + 1 at sample i, and impaires[7 × ecart + i]
     phase 15 at the sample before, which lies just before phase 0. On equal magnitudes the lower
-    even phase is the best. Magnitudes and comparisons only: the same bits in every version. */
+    even phase is the best. Magnitudes and comparisons only: the same bits in every version.
+    Up to n + 7 estimates are written: the rows and `cretes` need that room. */
 void estimerCretesVraies (const float* paires, const float* impaires, int ecart, int n, float* cretes) noexcept;
