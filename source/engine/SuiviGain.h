@@ -28,7 +28,9 @@ public:
         if (gain != gainMesure)
         {
             gainMesure = gain;
-            reductionMesuree = -20.0f * std::log10 (std::max (1e-6f, gain));
+            // −20 log10 through the natural logarithm, which the C library computes in about
+            // half the time, within float rounding of the same value.
+            reductionMesuree = -8.6858896f * std::log (std::max (1e-6f, gain));
         }
         reductionLissee += (reductionMesuree - reductionLissee) * coefLissage;
         return gain;
