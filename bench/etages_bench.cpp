@@ -3,12 +3,12 @@
 // work all the time), in ns and in cycles of the measured clock. What the whole engine takes
 // beyond their sum (traiterProgramme) is its per-sample glue: delay lines, meters, overs.
 // The multiply-adds each stage needs per stereo sample: oversampler ×8 up and down, see
-// OversamplerOurs; detector 2 × 16 × 129; output filter 2 × 129; the clipper and the gain
-// computer need none.
+// OversamplerOurs; detector 2 × 9 × 130 (16 phases of 129 taps folded in mirror pairs); output
+// filter 2 × 129; the clipper and the gain computer need none.
 #include "Horloge.h"
 #include "Programme.h"
 #include "engine/Ecreteur.h"
-#include "engine/EstimationCrete.h"
+#include "engine/EstimateurCretes.h"
 #include "engine/FiltresEnBloc.h"
 #include "engine/HistoriqueChrono.h"
 #include "engine/MinimumGlissant.h"
@@ -115,28 +115,19 @@ void EtageDetecteur (benchmark::State& etat)
     alignas (32) TableInterpolation::Table table, inverse;
     TableInterpolation::remplir (table);
     TableInterpolation::inverser (table, inverse);
-    const int ecart = tailleBloc + 1 + FiltresEnBloc::tuileMax;
-    std::vector<float> paires ((size_t) (8 * ecart)), impaires ((size_t) (8 * ecart));
-    std::array<std::vector<float>, 2> cretes;
+    EstimateurCretes estimateur;
+    estimateur.preparer (inverse, tailleBloc);
     std::array<HistoriqueChrono, 2> historiques;
-    for (size_t k = 0; k < 2; ++k)
-    {
-        historiques[k].preparer (nbPrises, tailleBloc);
-        cretes[k].resize ((size_t) ecart);
-    }
+    for (auto& h : historiques)
+        h.preparer (nbPrises, tailleBloc);
     parBloc (etat, [&] (size_t debut) {
         for (size_t k = 0; k < 2; ++k)
         {
             float* bloc = historiques[k].bloc();
             std::copy_n (programmeFort()[k].begin() + (long) debut, tailleBloc, bloc);
-            const float* x = bloc - (nbPrises - 1);
-            FiltresEnBloc::huitLignes (inverse[0].data(), 2 * TableInterpolation::pas, nbPrises, x, tailleBloc, paires.data(), ecart);
-            FiltresEnBloc::huitLignes (inverse[1].data(), 2 * TableInterpolation::pas, nbPrises, x - 1, tailleBloc + 1, impaires.data(), ecart);
-            estimerCretesVraies (paires.data(), impaires.data(), ecart, tailleBloc, cretes[k].data());
+            benchmark::DoNotOptimize (estimateur.estimer ((int) k, bloc, tailleBloc));
             historiques[k].finirBloc (tailleBloc);
         }
-        benchmark::DoNotOptimize (cretes[0].data());
-        benchmark::DoNotOptimize (cretes[1].data());
         benchmark::ClobberMemory();
     });
 }

@@ -2,17 +2,10 @@
 
 #include "engine/EchantillonFini.h"
 #include "engine/Ecreteur.h"
-#include "engine/EstimationCrete.h"
 #include "engine/FiltresEnBloc.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-// The detector filters the even and the odd phases of every channel over the whole block.
-constexpr int nbPhasesParParite = TableInterpolation::nbPhases / 2;
-}
 
 Moteur::Moteur() = default;
 Moteur::~Moteur() = default;
@@ -53,13 +46,10 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     TableInterpolation::remplir (tableInterp);
     TableInterpolation::inverser (tableInterp, tableInverse);
     normeMax = TableInterpolation::normeMaximale (tableInterp);
-    // The phase before phase 0 reads one sample further back than the taps reach.
+    // The phase just before phase 0 reads one sample further back than the taps reach.
     for (auto& h : histoDetecteur)
         h.preparer (TableInterpolation::nbPrises, tailleBlocMax);
-    // One more output than the block for the odd phases, which start a sample before it.
-    ecartPhases = tailleBlocMax + 1 + FiltresEnBloc::tuileMax;
-    phases.assign ((size_t) (2 * TableInterpolation::nbPhases * ecartPhases), 0.0f);
-    cretesVraies.assign ((size_t) (2 * ecartPhases), 0.0f);
+    estimateur.preparer (tableInverse, tailleBlocMax);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
@@ -69,7 +59,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
         ligne.assign ((size_t) retardClip + 1, 0.0f);
     for (auto& h : histoSortie)
         h.preparer (TableInterpolation::nbPrises - 1, tailleBlocMax);
-    sortieFiltree.assign ((size_t) ecartPhases, 0.0f);
+    sortieFiltree.assign ((size_t) (tailleBlocMax + FiltresEnBloc::tuileMax), 0.0f);
     ligneCrete.assign ((size_t) anticipation + 2, 0.0f);
 
     const int32_t total = retardClip + TableInterpolation::centre + latenceSurech;
@@ -198,23 +188,14 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     for (int k = 0; k < c; ++k)
         std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
 
-    // The true peaks of the whole block, if any sample of it gets the full estimate (see below):
-    // the even phases at each sample, the odd ones from the sample before the block on.
+    // The true peaks of the whole block, if any sample of it gets the full estimate (see below).
     bool evaluer = evalComplete > 0;
     for (int i = 0; i < n && ! evaluer; ++i)
         for (int k = 0; k < c; ++k)
             evaluer = evaluer || assezFort (tamponTravail.getSample (k, i), viseeA (i));
     if (evaluer)
         for (int k = 0; k < c; ++k)
-        {
-            const float* x = histoDetecteur[(size_t) k].bloc() - (nbPrises - 1);
-            float* paires = phases.data() + 2 * k * nbPhasesParParite * ecartPhases;
-            float* impaires = paires + nbPhasesParParite * ecartPhases;
-            const int pasParite = 2 * TableInterpolation::pas;
-            FiltresEnBloc::huitLignes (tableInverse[0].data(), pasParite, nbPrises, x, n, paires, ecartPhases);
-            FiltresEnBloc::huitLignes (tableInverse[1].data(), pasParite, nbPrises, x - 1, n + 1, impaires, ecartPhases);
-            estimerCretesVraies (paires, impaires, ecartPhases, n, cretesVraies.data() + k * ecartPhases);
-        }
+            cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
 
     // Each sample's gain, and the gained clipped sample it meets, into the output filter's input.
     for (int i = 0; i < n; ++i)
@@ -240,7 +221,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
             --evalComplete;
             crete = 0.0f;
             for (int k = 0; k < c; ++k)
-                crete = std::max (crete, cretesVraies[(size_t) (k * ecartPhases + i)]);
+                crete = std::max (crete, cretesVraies[(size_t) k][i]);
         }
 
         const float requis = crete > w ? w / crete : 1.0f;

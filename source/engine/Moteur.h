@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DetecteurDepassements.h"
+#include "engine/EstimateurCretes.h"
 #include "engine/HistoriqueChrono.h"
 #include "engine/Mesures.h"
 #include "engine/MinimumGlissant.h"
@@ -79,9 +80,8 @@ private:
     alignas (32) TableInterpolation::Table tableInterp {};
     alignas (32) TableInterpolation::Table tableInverse {}; // its taps in reverse order
     std::array<HistoriqueChrono, 2> histoDetecteur;          // the clipped signal
-    std::vector<float> phases;       // per channel, 8 even then 8 odd rows of ecartPhases: a block's phases
-    std::vector<float> cretesVraies; // per channel, ecartPhases: a block's true-peak estimates
-    int32_t ecartPhases = 0;
+    EstimateurCretes estimateur;
+    std::array<const float*, 2> cretesVraies {}; // per channel, the block's true-peak estimates
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
 
