@@ -28,53 +28,64 @@ Replis replier (const float* lignes, int pas, int nbLignes, int m)
 
 namespace
 {
-/** Vectors of L consecutive outputs for all Lignes rows at once: 2 × Lignes independent sums,
-    enough to keep both multiply-add units busy, sharing each input sum and difference. */
-template <int L, int Lignes>
+/** Temps vectors of L consecutive outputs for all Lignes rows at once: 2 × Lignes × Temps
+    independent sums, enough to keep both multiply-add units busy, sharing each input sum and
+    difference between the rows and each tap between the vectors. */
+template <int L, int Temps, int Lignes>
 __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis, const float* x, int n,
                                                            float* const* directes, float* const* miroirs) noexcept
 {
     typedef float V __attribute__ ((vector_size (4 * L)));
-    static_assert (L <= FiltresEnBloc::tuileMax);
+    static_assert (L * Temps <= FiltresEnBloc::tuileMax);
     const float* coefs = replis.coefs.data();
     const int nbPlis = replis.nbPlis;
 
-    for (int i = 0; i < n; i += L)
+    for (int i = 0; i < n; i += L * Temps)
     {
-        V sommes[Lignes] {}, differences[Lignes] {};
+        V sommes[Lignes][Temps] {}, differences[Lignes][Temps] {};
         for (int j = 0; j < nbPlis; ++j)
         {
-            V a, b;
-            std::memcpy (&a, x + i + j, sizeof (V));
-            std::memcpy (&b, x + i + replis.m - j, sizeof (V));
-            const V s = a + b, d = a - b;
+            V s[Temps], d[Temps];
+            for (int t = 0; t < Temps; ++t)
+            {
+                V a, b;
+                std::memcpy (&a, x + i + t * L + j, sizeof (V));
+                std::memcpy (&b, x + i + t * L + replis.m - j, sizeof (V));
+                s[t] = a + b;
+                d[t] = a - b;
+            }
             for (int r = 0; r < Lignes; ++r)
             {
-                sommes[r] += coefs[2 * (r * nbPlis + j)] * s;
-                differences[r] += coefs[2 * (r * nbPlis + j) + 1] * d;
+                const float cs = coefs[2 * (r * nbPlis + j)], cd = coefs[2 * (r * nbPlis + j) + 1];
+                for (int t = 0; t < Temps; ++t)
+                {
+                    sommes[r][t] += cs * s[t];
+                    differences[r][t] += cd * d[t];
+                }
             }
         }
         for (int r = 0; r < Lignes; ++r)
-        {
-            const V directe = sommes[r] + differences[r], miroir = sommes[r] - differences[r];
-            std::memcpy (directes[r] + i, &directe, sizeof (V));
-            std::memcpy (miroirs[r] + i, &miroir, sizeof (V));
-        }
+            for (int t = 0; t < Temps; ++t)
+            {
+                const V directe = sommes[r][t] + differences[r][t], miroir = sommes[r][t] - differences[r][t];
+                std::memcpy (directes[r] + i + t * L, &directe, sizeof (V));
+                std::memcpy (miroirs[r] + i + t * L, &miroir, sizeof (V));
+            }
     }
 }
 
-template <int L>
+template <int L, int Temps>
 __attribute__ ((always_inline)) inline void filtrerSelonLignes (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept
 {
     if (r.nbLignes == 5)
-        filtrerLignes<L, 5> (r, x, n, d, m);
+        filtrerLignes<L, Temps, 5> (r, x, n, d, m);
     else
-        filtrerLignes<L, 4> (r, x, n, d, m);
+        filtrerLignes<L, Temps, 4> (r, x, n, d, m);
 }
 
-void filtrerPortable (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<4> (r, x, n, d, m); }
-ORVANE_CIBLE_V3 void filtrerV3 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<8> (r, x, n, d, m); }
-ORVANE_CIBLE_V4 void filtrerV4 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<16> (r, x, n, d, m); }
+void filtrerPortable (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<4, 1> (r, x, n, d, m); }
+ORVANE_CIBLE_V3 void filtrerV3 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<8, 1> (r, x, n, d, m); }
+ORVANE_CIBLE_V4 void filtrerV4 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<16, 2> (r, x, n, d, m); }
 } // namespace
 
 void filtrer (const Replis& replis, const float* x, int n, float* const* directes, float* const* miroirs) noexcept
