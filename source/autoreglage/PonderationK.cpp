@@ -28,21 +28,23 @@ Biquad etagePasseHaut (double taux)
     return { 1.0, -2.0, 1.0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0 };
 }
 
-/** Runs one stage over the samples in place; its state holds the single-precision values. */
-void filtrer (const Biquad& c, float* x, int n)
+/** One stage's direct form I; its state holds the single-precision values. */
+struct Etage
 {
+    const Biquad& c;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    for (int i = 0; i < n; ++i)
+
+    float filtrer (float x) noexcept
     {
-        const double entree = x[i];
+        const double entree = x;
         const float sortie = (float) (c.b0 * entree + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2);
         x2 = x1;
         x1 = entree;
         y2 = y1;
         y1 = sortie;
-        x[i] = sortie;
+        return sortie;
     }
-}
+};
 }
 
 PonderationK concevoirPonderationK (double taux)
@@ -55,7 +57,10 @@ PonderationK concevoirPonderationK (double taux)
 
 void ponderer (const PonderationK& filtre, float* echantillons, int n)
 {
-    filtrer (filtre.etage1, echantillons, n);
-    filtrer (filtre.etage2, echantillons, n);
+    // Both stages in one pass: each stage's recursion waits on its own previous output only, so
+    // the two run side by side instead of one after the other.
+    Etage premier { filtre.etage1 }, second { filtre.etage2 };
+    for (int i = 0; i < n; ++i)
+        echantillons[i] = second.filtrer (premier.filtrer (echantillons[i]));
 }
 }

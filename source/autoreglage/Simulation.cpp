@@ -53,7 +53,7 @@ Simulation Simulateur::simuler (double gain)
     return memo[cle] = executer (gain);
 }
 
-Simulation Simulateur::executer (double gain) const
+Simulation Simulateur::executer (double gain)
 {
     auto moteur = std::make_unique<Moteur>();
     moteur->preparer (taux, tailleBloc, nbCanaux);
@@ -61,7 +61,7 @@ Simulation Simulateur::executer (double gain) const
     const int n = capture.getNumSamples();
 
     // The capture followed by D samples of silence, so that the delayed output comes out whole.
-    juce::AudioBuffer<float> travail (nbCanaux, n + D);
+    travail.setSize (nbCanaux, n + D, false, false, true);
     travail.clear();
     for (int c = 0; c < nbCanaux; ++c)
         travail.copyFrom (c, 0, capture, c, 0, n);

@@ -26,11 +26,14 @@ public:
     Simulation simuler (double gain);
 
 private:
-    Simulation executer (double gain) const;
+    Simulation executer (double gain);
 
     const juce::AudioBuffer<float>& capture;
     const double taux;
     const int nbCanaux;
     std::map<long, Simulation> memo;
+    // The capture and the silence after it, processed in place: kept from one run to the next,
+    // since allocating megabytes anew costs each run the first touch of every page.
+    juce::AudioBuffer<float> travail;
 };
 }
