@@ -1,17 +1,13 @@
-// Speed of the engine's two hottest building blocks against the plain versions they replace:
-// the oversampler (ours against juce::dsp::Oversampling, up then down, stereo blocks of 512
-// samples at 48 kHz, counted in × real time of CPU time and per stereo host sample in ns and in
-// cycles of the measured clock) and the 129-tap dot products (vectorised against a
-// left-to-right loop, in ns).
+// Speed of the engine's oversampler against the framework's it replaces (juce::dsp::Oversampling,
+// up then down, stereo blocks of 512 samples at 48 kHz), counted in × real time of CPU time and
+// per stereo host sample in ns and in cycles of the measured clock.
 #include "Horloge.h"
-#include "engine/ProduitScalaire.h"
 #include "engine/Surechantillonneur.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 #include <random>
-#include <vector>
 
 namespace
 {
@@ -66,32 +62,7 @@ void OversamplerOurs (benchmark::State& etat)
         benchmark::ClobberMemory();
     });
 }
-
-// The plain loop the engine would otherwise run; the compiler may not vectorise it, since that
-// would reorder the sum.
-float produitSimple (const float* a, const float* b, int n) noexcept
-{
-    float s = 0.0f;
-    for (int i = 0; i < n; ++i)
-        s += a[i] * b[i];
-    return s;
-}
-
-template <float (*Produit) (const float*, const float*, int) noexcept>
-void DotProduct129 (benchmark::State& etat)
-{
-    auto donnees = bruit (2, 129);
-    const float* a = donnees.getReadPointer (0);
-    const float* b = donnees.getReadPointer (1);
-    for (auto _ : etat)
-    {
-        benchmark::DoNotOptimize (a);
-        benchmark::DoNotOptimize (Produit (a, b, 129));
-    }
-}
 } // namespace
 
 BENCHMARK (OversamplerJuce)->Arg (3)->Arg (2)->Arg (1);
 BENCHMARK (OversamplerOurs)->Arg (3)->Arg (2)->Arg (1);
-BENCHMARK_TEMPLATE (DotProduct129, produitSimple);
-BENCHMARK_TEMPLATE (DotProduct129, produitScalaire);
