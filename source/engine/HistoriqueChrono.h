@@ -2,7 +2,6 @@
 
 #include "engine/FiltresEnBloc.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
