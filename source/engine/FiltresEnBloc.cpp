@@ -41,11 +41,6 @@ ORVANE_CIBLE_V4 void uneV4 (const float* l, int m, const float* x, int n, float*
 
 void uneLigne (const float* ligne, int nbPrises, const float* x, int n, float* sorties) noexcept
 {
-    switch (versionProcesseur())
-    {
-        case VersionProcesseur::v4: uneV4 (ligne, nbPrises, x, n, sorties); break;
-        case VersionProcesseur::v3: uneV3 (ligne, nbPrises, x, n, sorties); break;
-        case VersionProcesseur::portable: unePortable (ligne, nbPrises, x, n, sorties); break;
-    }
+    selonVersion (unePortable, uneV3, uneV4) (ligne, nbPrises, x, n, sorties);
 }
 }

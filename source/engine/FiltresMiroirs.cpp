@@ -90,11 +90,6 @@ ORVANE_CIBLE_V4 void filtrerV4 (const Replis& r, const float* x, int n, float* c
 
 void filtrer (const Replis& replis, const float* x, int n, float* const* directes, float* const* miroirs) noexcept
 {
-    switch (versionProcesseur())
-    {
-        case VersionProcesseur::v4: filtrerV4 (replis, x, n, directes, miroirs); break;
-        case VersionProcesseur::v3: filtrerV3 (replis, x, n, directes, miroirs); break;
-        case VersionProcesseur::portable: filtrerPortable (replis, x, n, directes, miroirs); break;
-    }
+    selonVersion (filtrerPortable, filtrerV3, filtrerV4) (replis, x, n, directes, miroirs);
 }
 }

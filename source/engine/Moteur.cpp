@@ -189,6 +189,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
 
     // The true peaks of the whole block, if any sample of it gets the full estimate (see below).
+    std::array<const float*, 2> cretesVraies {}; // per channel, set when evaluated
     bool evaluer = evalComplete > 0;
     for (int i = 0; i < n && ! evaluer; ++i)
         for (int k = 0; k < c; ++k)

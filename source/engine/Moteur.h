@@ -81,7 +81,6 @@ private:
     alignas (32) TableInterpolation::Table tableInverse {}; // its taps in reverse order
     std::array<HistoriqueChrono, 2> histoDetecteur;          // the clipped signal
     EstimateurCretes estimateur;
-    std::array<const float*, 2> cretesVraies {}; // per channel, the block's true-peak estimates
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
 

@@ -22,6 +22,19 @@ inline VersionProcesseur versionProcesseur() noexcept
                                                    : VersionProcesseur::portable;
 }
 
+/** The one of three versions of a function that this processor runs. */
+template <typename Fonction>
+Fonction selonVersion (Fonction portable, Fonction v3, Fonction v4) noexcept
+{
+    switch (versionProcesseur())
+    {
+        case VersionProcesseur::v4: return v4;
+        case VersionProcesseur::v3: return v3;
+        case VersionProcesseur::portable: break;
+    }
+    return portable;
+}
+
 /** "x86-64", "x86-64-v3" or "x86-64-v4". */
 const char* nomVersion (VersionProcesseur version) noexcept;
 
@@ -29,7 +42,7 @@ const char* nomVersion (VersionProcesseur version) noexcept;
     picking one through an indirect function. ThreadSanitizer cannot run the code that makes that
     choice, which runs before the sanitizer starts: its builds keep the portable version there.
     Loops whose best shape depends on the register count are written per version instead, and
-    picked with versionProcesseur(). */
+    picked with selonVersion(). */
 #if defined(__SANITIZE_THREAD__)
  #define ORVANE_VERSIONS_PROCESSEUR
 #else
