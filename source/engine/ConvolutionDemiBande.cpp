@@ -5,39 +5,64 @@
 
 namespace
 {
-// Eight consecutive outputs. Vector arithmetic of the compiler: AVX registers in the v3 and v4
-// versions, pairs of SSE registers in the version every x86-64 runs. No version may fuse a
-// product into an addition, which would round differently (the file is built without).
+// Vector arithmetic of the compiler, as wide as each version's registers: 16 lanes in
+// AVX-512, 8 in AVX (pairs of SSE registers in the version every x86-64 runs). No version may
+// fuse a product into an addition, which would round differently (the file is built without).
 typedef float Huit __attribute__ ((vector_size (32)));
+typedef float Seize __attribute__ ((vector_size (64)));
 
-inline void charger (Huit& v, const float* p) noexcept { std::memcpy (&v, p, sizeof (Huit)); }
-inline void ranger (float* p, const Huit& v) noexcept { std::memcpy (p, &v, sizeof (Huit)); }
-} // namespace
+// Vectors pass by reference: these helpers are built outside any version's target, where a
+// vector returned by value would have no agreed register.
+template <typename V>
+inline void charger (V& v, const float* p) noexcept { std::memcpy (&v, p, sizeof (V)); }
 
-ORVANE_VERSIONS_PROCESSEUR
-void convolutionDemiBande (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept
+template <typename V>
+inline void ranger (float* p, const V& v) noexcept { std::memcpy (p, &v, sizeof (V)); }
+
+template <typename V>
+constexpr int voies = (int) (sizeof (V) / sizeof (float));
+
+/** Outputs [i, i + L), L the lanes of V, one sum per lane. */
+template <typename V>
+__attribute__ ((always_inline)) inline void unVecteur (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int i) noexcept
 {
+    V s {};
+    for (int j = 0; j < nbCoefs; ++j)
+    {
+        V a, b;
+        charger (a, x + i + j);
+        charger (b, x + i + ecart - j);
+        s += (a + b) * coefs[j];
+    }
+    ranger (y + i, s);
+}
+
+/** Tiles of four vectors of outputs, whose four independent sums hide the latency of the
+    additions; then single vectors of Grand, then of Petit, then single outputs. */
+template <typename Grand, typename Petit>
+__attribute__ ((always_inline)) inline void convoluer (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept
+{
+    constexpr int L = voies<Grand>;
     int i = 0;
 
-    // 32 outputs at a time: four independent sums hide the latency of the additions.
-    for (; i + 32 <= n; i += 32)
+    for (; i + 4 * L <= n; i += 4 * L)
     {
-        Huit s0 {}, s1 {}, s2 {}, s3 {};
+        Grand s0 {}, s1 {}, s2 {}, s3 {};
 
         for (int j = 0; j < nbCoefs; ++j)
         {
             const float* avant = x + i + j;
             const float* apres = x + i + ecart - j;
             const float c = coefs[j];
-            Huit a0, a1, a2, a3, b0, b1, b2, b3;
+            Grand a0, a1, a2, a3, b0, b1, b2, b3;
             charger (a0, avant);
-            charger (a1, avant + 8);
-            charger (a2, avant + 16);
-            charger (a3, avant + 24);
+            charger (a1, avant + L);
+            charger (a2, avant + 2 * L);
+            charger (a3, avant + 3 * L);
             charger (b0, apres);
-            charger (b1, apres + 8);
-            charger (b2, apres + 16);
-            charger (b3, apres + 24);
+            charger (b1, apres + L);
+            charger (b2, apres + 2 * L);
+            charger (b3, apres + 3 * L);
             s0 += (a0 + b0) * c;
             s1 += (a1 + b1) * c;
             s2 += (a2 + b2) * c;
@@ -45,25 +70,16 @@ void convolutionDemiBande (const float* x, const float* coefs, int nbCoefs, int 
         }
 
         ranger (y + i, s0);
-        ranger (y + i + 8, s1);
-        ranger (y + i + 16, s2);
-        ranger (y + i + 24, s3);
+        ranger (y + i + L, s1);
+        ranger (y + i + 2 * L, s2);
+        ranger (y + i + 3 * L, s3);
     }
 
-    for (; i + 8 <= n; i += 8)
-    {
-        Huit s {};
+    for (; i + L <= n; i += L)
+        unVecteur<Grand> (x, coefs, nbCoefs, ecart, y, i);
 
-        for (int j = 0; j < nbCoefs; ++j)
-        {
-            Huit a, b;
-            charger (a, x + i + j);
-            charger (b, x + i + ecart - j);
-            s += (a + b) * coefs[j];
-        }
-
-        ranger (y + i, s);
-    }
+    for (; i + voies<Petit> <= n; i += voies<Petit>)
+        unVecteur<Petit> (x, coefs, nbCoefs, ecart, y, i);
 
     for (; i < n; ++i)
     {
@@ -74,4 +90,14 @@ void convolutionDemiBande (const float* x, const float* coefs, int nbCoefs, int 
 
         y[i] = s;
     }
+}
+
+void convolutionPortable (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Huit, Huit> (x, c, m, e, y, n); }
+ORVANE_CIBLE_V3 void convolutionV3 (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Huit, Huit> (x, c, m, e, y, n); }
+ORVANE_CIBLE_V4 void convolutionV4 (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Seize, Huit> (x, c, m, e, y, n); }
+} // namespace
+
+void convolutionDemiBande (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept
+{
+    selonVersion (convolutionPortable, convolutionV3, convolutionV4) (x, coefs, nbCoefs, ecart, y, n);
 }

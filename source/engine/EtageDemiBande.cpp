@@ -1,6 +1,7 @@
 #include "engine/EtageDemiBande.h"
 
 #include "engine/ConvolutionDemiBande.h"
+#include "engine/VersionsProcesseur.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -57,6 +58,7 @@ void garderHistorique (float* tampon, int garde, int n) noexcept
 }
 } // namespace
 
+ORVANE_VERSIONS_PROCESSEUR
 void EtageDemiBande::processSamplesUp (const float* entree, int canal, int n) noexcept
 {
     const int prefixe = haut.demiOrdre;
@@ -80,6 +82,7 @@ void EtageDemiBande::processSamplesUp (const float* entree, int canal, int n) no
     garderHistorique (x, prefixe, n);
 }
 
+ORVANE_VERSIONS_PROCESSEUR
 void EtageDemiBande::processSamplesDown (float* sortie, int canal, int n) noexcept
 {
     const int prefixePairs = bas.demiOrdre;
