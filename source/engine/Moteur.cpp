@@ -40,33 +40,31 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     }
 
     tamponTravail.setSize (nbCanaux, tailleBlocMax);
-    tamponSec.setSize (nbCanaux, tailleBlocMax);
     cretesEchantillon.resize ((size_t) tailleBlocMax);
 
     TableInterpolation::remplir (tableInterp);
     TableInterpolation::inverser (tableInterp, tableInverse);
     normeMax = TableInterpolation::normeMaximale (tableInterp);
-    // The phase just before phase 0 reads one sample further back than the taps reach.
-    for (auto& h : histoDetecteur)
-        h.preparer (TableInterpolation::nbPrises, tailleBlocMax);
     estimateur.preparer (tableInverse, tailleBlocMax);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
     fenetreMin = anticipation + 5;
     retardClip = anticipation + TableInterpolation::centre + 1;
-    for (auto& ligne : ligneClip)
-        ligne.assign ((size_t) retardClip + 1, 0.0f);
+    // The phase just before phase 0 reads one sample further back than the taps reach.
+    for (auto& h : histoDetecteur)
+        h.preparer (std::max (TableInterpolation::nbPrises, retardClip), tailleBlocMax);
+    histoCretes.preparer (anticipation + 1, tailleBlocMax);
+    plafonds.assign ((size_t) tailleBlocMax, 0.0f);
+    gains.assign ((size_t) tailleBlocMax, 1.0f);
     for (auto& h : histoSortie)
         h.preparer (TableInterpolation::nbPrises - 1, tailleBlocMax);
     sortieFiltree.assign ((size_t) (tailleBlocMax + FiltresEnBloc::tuileMax), 0.0f);
-    ligneCrete.assign ((size_t) anticipation + 2, 0.0f);
 
-    const int32_t total = retardClip + TableInterpolation::centre + latenceSurech;
-    latence.store (total, std::memory_order_relaxed);
-    tailleLigneSec = total + 1;
-    for (auto& ligne : ligneSec)
-        ligne.assign ((size_t) tailleLigneSec, 0.0f);
+    latenceTotale = retardClip + TableInterpolation::centre + latenceSurech;
+    latence.store (latenceTotale, std::memory_order_relaxed);
+    for (auto& h : histoSec)
+        h.preparer (latenceTotale, tailleBlocMax);
 
     minimum.preparer (fenetreMin);
     moyenne.preparer (anticipation);
@@ -117,7 +115,7 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
     {
         const float* entree = canaux[k];
         float* travail = tamponTravail.getWritePointer (k);
-        float* sec = tamponSec.getWritePointer (k);
+        float* sec = histoSec[(size_t) k].bloc();
         for (int i = 0; i < n; ++i)
         {
             const float g = gainEntreePrec + (cibles.gainEntree - gainEntreePrec) * (float) (i + 1) / (float) n;
@@ -151,39 +149,19 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
     return ratio;
 }
 
-namespace
-{
-/** The slot after `emplacement` in a ring of `taille` slots. */
-inline int32_t suivant (int32_t emplacement, int32_t taille) noexcept
-{
-    return emplacement + 1 == taille ? 0 : emplacement + 1;
-}
-} // namespace
-
 Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept
 {
     using TableInterpolation::centre;
     using TableInterpolation::nbPrises;
 
-    BilanLimiteur bilan;
-    const int32_t tailleLigneClip = retardClip + 1;
-    const int32_t tailleLigneCrete = anticipation + 2;
-    // The ceiling in force at sample i: it moves from the previous call's value to the new one.
-    const auto plafondA = [&] (int i) { return plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n; };
+    // The ceiling in force at each sample: it moves from the previous call's value to the new one.
+    for (int i = 0; i < n; ++i)
+        plafonds[(size_t) i] = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
     // The limiter aims about 0.03 dB under the ceiling.
-    const auto viseeA = [&] (int i) { return 0.99655f * plafondA (i); };
+    const auto viseeA = [&] (int i) { return 0.99655f * plafonds[(size_t) i]; };
     // Below this level no interpolated value can reach half the aim: the plain sample is
     // estimate enough until a loud sample has crossed the whole window.
     const auto assezFort = [&] (float x, float w) { return std::abs (x) * normeMax > 0.5f * w; };
-
-    // Ring slots of the current sample, found once per call and then moved by one per sample:
-    // the slot after each is the one written a whole ring ago, the delayed value read back.
-    int32_t emplacementSec = (int32_t) (compteur % tailleLigneSec);
-    int32_t emplacementClip = (int32_t) (compteur % tailleLigneClip);
-    int32_t emplacementCrete = (int32_t) (compteur % tailleLigneCrete);
-    // The dry sample that entered the oversampler with the current clipped one (none before
-    // the oversampler's whole latency has passed).
-    int32_t emplacementEntree = (int32_t) ((compteur + tailleLigneSec - latenceSurech) % tailleLigneSec);
 
     for (int k = 0; k < c; ++k)
         std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
@@ -191,30 +169,33 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     // The true peaks of the whole block, if any sample of it gets the full estimate (see below).
     std::array<const float*, 2> cretesVraies {}; // per channel, set when evaluated
     bool evaluer = evalComplete > 0;
-    for (int i = 0; i < n && ! evaluer; ++i)
-        for (int k = 0; k < c; ++k)
-            evaluer = evaluer || assezFort (tamponTravail.getSample (k, i), viseeA (i));
+    for (int k = 0; k < c && ! evaluer; ++k)
+    {
+        // Counted over the whole channel rather than stopped at the first: vectorised, that is cheaper.
+        const float* x = tamponTravail.getReadPointer (k);
+        int forts = 0;
+        for (int i = 0; i < n; ++i)
+            forts += assezFort (x[i], viseeA (i)) ? 1 : 0;
+        evaluer = forts > 0;
+    }
     if (evaluer)
         for (int k = 0; k < c; ++k)
             cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
 
-    // Each sample's gain, and the gained clipped sample it meets, into the output filter's input.
+    // Each sample's peak estimate and gain: the one serial part, kept to the gain chain. What
+    // the gains meet is delayed below, over the whole block.
+    float* cretes = histoCretes.bloc();
     for (int i = 0; i < n; ++i)
     {
-        const int64_t u = compteur;
-        const float v = plafondA (i);
         const float w = viseeA (i);
 
         float crete = 0.0f;
         for (int k = 0; k < c; ++k)
         {
-            ligneSec[(size_t) k][(size_t) emplacementSec] = tamponSec.getSample (k, i);
-
-            const float x = tamponTravail.getSample (k, i);
-            crete = std::max (crete, std::abs (histoDetecteur[(size_t) k].bloc()[i - centre]));
-            if (assezFort (x, w))
+            const float* detecte = histoDetecteur[(size_t) k].bloc();
+            crete = std::max (crete, std::abs (detecte[i - centre]));
+            if (assezFort (detecte[i], w))
                 evalComplete = nbPrises;
-            ligneClip[(size_t) k][(size_t) emplacementClip] = x;
         }
 
         if (evalComplete > 0)
@@ -226,51 +207,50 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         }
 
         const float requis = crete > w ? w / crete : 1.0f;
-        const float gain = suiviGain.suivre (moyenne.ajouter (minimum.ajouter (u, requis)));
+        gains[(size_t) i] = suiviGain.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, requis)));
+        cretes[i] = crete;
+    }
 
-        bilan.gainMinimal = std::min (bilan.gainMinimal, gain);
-        // The estimate stored D + 1 samples ago belongs to the clipped sample this gain meets.
-        const int32_t emplacementCreteAncien = suivant (emplacementCrete, tailleLigneCrete);
-        const float creteAlignee = ligneCrete[(size_t) emplacementCreteAncien];
-        ligneCrete[(size_t) emplacementCrete] = crete;
-        bilan.creteSortie = std::max (bilan.creteSortie, creteAlignee * gain);
+    BilanLimiteur bilan;
+    // The estimate made D + 1 samples before belongs to the clipped sample each gain meets.
+    for (int i = 0; i < n; ++i)
+    {
+        bilan.gainMinimal = std::min (bilan.gainMinimal, gains[(size_t) i]);
+        bilan.creteSortie = std::max (bilan.creteSortie, cretes[i - (anticipation + 1)] * gains[(size_t) i]);
+    }
 
-        // With delta on, the caller's buffer holds the dry signal delayed by the whole latency
-        // until the output below takes it back.
-        const int32_t emplacementClipAncien = suivant (emplacementClip, tailleLigneClip);
-        const int32_t emplacementSecAncien = suivant (emplacementSec, tailleLigneSec);
-        for (int k = 0; k < c; ++k)
-        {
-            histoSortie[(size_t) k].bloc()[i] = gain * ligneClip[(size_t) k][(size_t) emplacementClipAncien];
-            if (delta)
-                canaux[k][i] = ligneSec[(size_t) k][(size_t) emplacementSecAncien];
-        }
+    for (int k = 0; k < c; ++k)
+    {
+        const float* clip = histoDetecteur[(size_t) k].bloc() - retardClip;
+        float* gagne = histoSortie[(size_t) k].bloc();
+        for (int i = 0; i < n; ++i)
+            gagne[i] = gains[(size_t) i] * clip[i];
+    }
 
+    // The dry sample that entered the oversampler with each clipped one, for the overs that
+    // the plain samples show too.
+    for (int i = 0; i < n; ++i)
+    {
         float echantillon = 0.0f;
-        if (u >= latenceSurech)
-            for (int k = 0; k < c; ++k)
-                echantillon = std::max (echantillon, std::abs (ligneSec[(size_t) k][(size_t) emplacementEntree]));
-        depassements.suivre (cretesEchantillon[(size_t) i], echantillon, v, mesures);
-
-        emplacementSec = emplacementSecAncien;
-        emplacementClip = emplacementClipAncien;
-        emplacementCrete = emplacementCreteAncien;
-        emplacementEntree = suivant (emplacementEntree, tailleLigneSec);
-        ++compteur;
+        for (int k = 0; k < c; ++k)
+            echantillon = std::max (echantillon, std::abs (histoSec[(size_t) k].bloc()[i - latenceSurech]));
+        depassements.suivre (cretesEchantillon[(size_t) i], echantillon, plafonds[(size_t) i], mesures);
     }
 
     // The output filter, a fractional delay that also band-limits the gain changes, then the
-    // clamp to the ceiling in force, or the delta.
+    // clamp to the ceiling in force, or the delta: the dry signal delayed by the whole latency
+    // less the output.
     for (int k = 0; k < c; ++k)
     {
         FiltresEnBloc::uneLigne (tableInverse[(size_t) phaseSurech].data(), nbPrises,
                                  histoSortie[(size_t) k].bloc() - (nbPrises - 1), n, sortieFiltree.data());
+        const float* secRetarde = histoSec[(size_t) k].bloc() - latenceTotale;
         float* sortie = canaux[k];
         for (int i = 0; i < n; ++i)
         {
-            const float v = plafondA (i);
+            const float v = plafonds[(size_t) i];
             const float y = std::clamp (sortieFiltree[(size_t) i], -v, v);
-            sortie[i] = delta ? std::clamp (sortie[i] - y, -1.0f, 1.0f) : y;
+            sortie[i] = delta ? std::clamp (secRetarde[i] - y, -1.0f, 1.0f) : y;
         }
     }
 
@@ -278,6 +258,9 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     {
         histoDetecteur[(size_t) k].finirBloc (n);
         histoSortie[(size_t) k].finirBloc (n);
+        histoSec[(size_t) k].finirBloc (n);
     }
+    histoCretes.finirBloc (n);
+    compteur += n;
     return bilan;
 }

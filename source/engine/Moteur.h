@@ -70,16 +70,17 @@ private:
     int32_t nbCanaux = 2;
     int32_t tailleBlocMax = 512;
     int32_t latenceSurech = 0; // whole-sample part of the oversampler's latency
+    int32_t latenceTotale = 0; // the engine's, in samples
     int32_t phaseSurech = 0;   // its fractional part, in sixteenths of a sample
 
     std::unique_ptr<Surechantillonneur> surechantillonneur;
     juce::AudioBuffer<float> tamponTravail; // input after gain, then the clipped signal
-    juce::AudioBuffer<float> tamponSec;     // input after gain: the dry signal
-    std::vector<float> cretesEchantillon;   // per host sample, largest oversampled input magnitude
+    std::array<HistoriqueChrono, 2> histoSec; // input after gain: the dry signal, the whole latency back
+    std::vector<float> cretesEchantillon;     // per host sample, largest oversampled input magnitude
 
     alignas (32) TableInterpolation::Table tableInterp {};
     alignas (32) TableInterpolation::Table tableInverse {}; // its taps in reverse order
-    std::array<HistoriqueChrono, 2> histoDetecteur;          // the clipped signal
+    std::array<HistoriqueChrono, 2> histoDetecteur;          // the clipped signal, back to the clip delay
     EstimateurCretes estimateur;
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
@@ -87,12 +88,11 @@ private:
     int32_t anticipation = 0; // look-ahead D
     int32_t fenetreMin = 0;   // D + 5
     int32_t retardClip = 0;   // D + 65
-    std::array<std::vector<float>, 2> ligneClip;
+    HistoriqueChrono histoCretes;                // each sample's peak estimate, back D + 1 samples
+    std::vector<float> plafonds;                 // the ceiling in force at each sample of the block
+    std::vector<float> gains;                    // the limiter's gain at each sample of the block
     std::array<HistoriqueChrono, 2> histoSortie; // gained clipped samples, the output filter's input
     std::vector<float> sortieFiltree;            // one channel's output filter, one block
-    std::vector<float> ligneCrete;
-    std::array<std::vector<float>, 2> ligneSec;
-    int32_t tailleLigneSec = 1;
 
     MinimumGlissant minimum;
     MoyenneGlissante moyenne;

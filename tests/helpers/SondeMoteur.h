@@ -21,5 +21,6 @@ struct SondeMoteur
     float genouPrec() const { return m.genouPrec; }
     float gainEntreePrec() const { return m.gainEntreePrec; }
     const TableInterpolation::Table& tableInterp() const { return m.tableInterp; }
-    const float* tamponSec (int canal) const { return m.tamponSec.getReadPointer (canal); }
+    /** The dry sample `retard` samples before the next call's first (1 ≤ retard ≤ the latency). */
+    float secAvant (int canal, int retard) const { return m.histoSec[(size_t) canal].bloc()[-retard]; }
 };

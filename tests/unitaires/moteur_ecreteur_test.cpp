@@ -233,19 +233,22 @@ TEST (MoteurClipper, switchingTheClipperOnAppliesItsThresholdAtOnceAndMovingItRa
 
 TEST (MoteurClipper, inputGainRampsAcrossTheCallFromItsPreviousValue)
 {
+    // Blocks shorter than the latency: the whole ramp is still in the engine's dry history.
+    constexpr int n = 64;
     Moteur engine;
-    engine.preparer (48000.0, 512, 1);
-    std::vector<float> ones (512, 1.0f);
+    engine.preparer (48000.0, n, 1);
+    ASSERT_GE (engine.latence.load(), n);
+    std::vector<float> ones (n, 1.0f);
     float* channelPointers[1] = { ones.data() };
     Reglages r;
-    engine.traiter (channelPointers, 1, 512, r);
+    engine.traiter (channelPointers, 1, n, r);
 
     std::fill (ones.begin(), ones.end(), 1.0f);
     r.entree = 6.0f;
-    engine.traiter (channelPointers, 1, 512, r);
+    engine.traiter (channelPointers, 1, n, r);
     const float target = std::pow (10.0f, 6.0f / 20.0f);
-    const float* dry = SondeMoteur { engine }.tamponSec (0);
-    EXPECT_FLOAT_EQ (dry[0], 1.0f + (target - 1.0f) / 512.0f);
-    EXPECT_EQ (dry[511], target) << "the ramp ends exactly on the target";
+    const SondeMoteur probe { engine };
+    EXPECT_FLOAT_EQ (probe.secAvant (0, n), 1.0f + (target - 1.0f) / (float) n);
+    EXPECT_EQ (probe.secAvant (0, 1), target) << "the ramp ends exactly on the target";
     EXPECT_NEAR (target, 1.9953f, 0.0001f);
 }
