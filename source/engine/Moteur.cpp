@@ -182,41 +182,60 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         for (int k = 0; k < c; ++k)
             cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
 
-    // Each sample's peak estimate and gain: the one serial part, kept to the gain chain. What
-    // the gains meet is delayed below, over the whole block.
+    // Each sample's plain estimate, the peak of the clipped sample `centre` back, and the peak
+    // of the sample itself, which says whether it needs the full estimate.
     float* cretes = histoCretes.bloc();
+    float* g = gains.data();
+    std::fill_n (cretes, n, 0.0f);
+    std::fill_n (g, n, 0.0f);
+    for (int k = 0; k < c; ++k)
+    {
+        const float* detecte = histoDetecteur[(size_t) k].bloc();
+        for (int i = 0; i < n; ++i)
+        {
+            cretes[i] = std::max (cretes[i], std::abs (detecte[i - centre]));
+            g[i] = std::max (g[i], std::abs (detecte[i]));
+        }
+    }
+
+    // A loud sample gets the full estimate, and so do the samples up to a whole window after it.
+    // (Products round monotonically: the louder channel alone decides.)
+    int32_t restants = evalComplete;
+    for (int i = 0; i < n; ++i)
+    {
+        if (assezFort (g[i], viseeA (i)))
+            restants = nbPrises;
+        if (restants > 0)
+        {
+            --restants;
+            float crete = 0.0f;
+            for (int k = 0; k < c; ++k)
+                crete = std::max (crete, cretesVraies[(size_t) k][i]);
+            cretes[i] = crete;
+        }
+    }
+    evalComplete = restants;
+
+    // The gain each estimate requires, then the chain that turns them into the limiter's gains.
     for (int i = 0; i < n; ++i)
     {
         const float w = viseeA (i);
-
-        float crete = 0.0f;
-        for (int k = 0; k < c; ++k)
-        {
-            const float* detecte = histoDetecteur[(size_t) k].bloc();
-            crete = std::max (crete, std::abs (detecte[i - centre]));
-            if (assezFort (detecte[i], w))
-                evalComplete = nbPrises;
-        }
-
-        if (evalComplete > 0)
-        {
-            --evalComplete;
-            crete = 0.0f;
-            for (int k = 0; k < c; ++k)
-                crete = std::max (crete, cretesVraies[(size_t) k][i]);
-        }
-
-        const float requis = crete > w ? w / crete : 1.0f;
-        gains[(size_t) i] = suiviGain.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, requis)));
-        cretes[i] = crete;
+        g[i] = cretes[i] > w ? w / cretes[i] : 1.0f;
     }
+    // One loop for the three stages, so that their chains overlap sample after sample. The
+    // follower works on a copy the compiler keeps in registers: its state is floats, which any
+    // gain written could alias, and a store and reload would lengthen its chain at every sample.
+    SuiviGain suivi = suiviGain;
+    for (int i = 0; i < n; ++i)
+        g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, g[i])));
+    suiviGain = suivi;
 
     BilanLimiteur bilan;
     // The estimate made D + 1 samples before belongs to the clipped sample each gain meets.
     for (int i = 0; i < n; ++i)
     {
-        bilan.gainMinimal = std::min (bilan.gainMinimal, gains[(size_t) i]);
-        bilan.creteSortie = std::max (bilan.creteSortie, cretes[i - (anticipation + 1)] * gains[(size_t) i]);
+        bilan.gainMinimal = std::min (bilan.gainMinimal, g[i]);
+        bilan.creteSortie = std::max (bilan.creteSortie, cretes[i - (anticipation + 1)] * g[i]);
     }
 
     for (int k = 0; k < c; ++k)
@@ -224,7 +243,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         const float* clip = histoDetecteur[(size_t) k].bloc() - retardClip;
         float* gagne = histoSortie[(size_t) k].bloc();
         for (int i = 0; i < n; ++i)
-            gagne[i] = gains[(size_t) i] * clip[i];
+            gagne[i] = g[i] * clip[i];
     }
 
     // The dry sample that entered the oversampler with each clipped one, for the overs that
