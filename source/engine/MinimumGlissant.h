@@ -30,6 +30,18 @@ public:
         return valeursMin[(std::size_t) debut];
     }
 
+    /** Whether every gain in the window is 1 (or none has been added): then ones added keep
+        returning 1. */
+    bool toutAUn() const noexcept { return fin == debut || valeursMin[(std::size_t) debut] >= 1.0f; }
+
+    /** What n calls of ajouter (u0 + i, 1) leave behind, when toutAUn(): the latest alone. */
+    void ajouterUns (int64_t u0, int n) noexcept
+    {
+        tempsMin[(std::size_t) debut] = u0 + n - 1;
+        valeursMin[(std::size_t) debut] = 1.0f;
+        fin = suivant (debut);
+    }
+
 private:
     // The queue holds at most fenetre + 1 entries in fenetre + 2 slots: it is never full, so
     // equal front and back slots always mean empty. Slots move by one with a wrap, not a

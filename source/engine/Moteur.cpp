@@ -222,13 +222,27 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         const float w = viseeA (i);
         g[i] = cretes[i] > w ? w / cretes[i] : 1.0f;
     }
-    // One loop for the three stages, so that their chains overlap sample after sample. The
-    // follower works on a copy the compiler keeps in registers: its state is floats, which any
-    // gain written could alias, and a store and reload would lengthen its chain at every sample.
-    SuiviGain suivi = suiviGain;
+    // A block that requires nothing, met by a chain at rest, leaves the chain as the samples
+    // one by one would and the gain where it is: quiet material skips it.
+    bool calme = true;
     for (int i = 0; i < n; ++i)
-        g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, g[i])));
-    suiviGain = suivi;
+        calme &= g[i] == 1.0f;
+    if (calme && minimum.toutAUn() && moyenne.toutAUn() && suiviGain.auRepos())
+    {
+        minimum.ajouterUns (compteur, n);
+        moyenne.ajouterUns (n);
+        std::fill_n (g, n, suiviGain.getGain());
+    }
+    else
+    {
+        // One loop for the three stages, so that their chains overlap sample after sample. The
+        // follower works on a copy the compiler keeps in registers: its state is floats, which
+        // any gain written could alias, and a store and reload would lengthen its chain.
+        SuiviGain suivi = suiviGain;
+        for (int i = 0; i < n; ++i)
+            g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, g[i])));
+        suiviGain = suivi;
+    }
 
     BilanLimiteur bilan;
     // The estimate made D + 1 samples before belongs to the clipped sample each gain meets.

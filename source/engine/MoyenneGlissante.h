@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 /** Mean of the last `longueur` values, capped at 1. The running sum is kept in double so that
@@ -21,6 +23,16 @@ public:
         const double a = sommeMoyenne / longueur;
         return (float) (a < 1.0 ? a : 1.0);
     }
+
+    /** Whether the window holds only ones and the sum has no rounding left in it: then ones
+        added leave the sum as it is and keep returning 1. */
+    bool toutAUn() const noexcept
+    {
+        return sommeMoyenne == longueur && std::all_of (moyenne.begin(), moyenne.end(), [] (float m) { return m == 1.0f; });
+    }
+
+    /** What n calls of ajouter (1) leave behind, when toutAUn(). */
+    void ajouterUns (int n) noexcept { posMoyenne = (int) ((posMoyenne + (int64_t) n) % longueur); }
 
 private:
     std::vector<float> moyenne;

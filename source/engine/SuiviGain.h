@@ -36,6 +36,17 @@ public:
         return gain;
     }
 
+    /** Whether targets of 1 would leave everything as it is, to the last bit: if one step
+        changes nothing, no number of steps will, and the gain stays at getGain(). That is where
+        a release ends, sometimes an ulp under 1, once the step rounds away. */
+    bool auRepos() const noexcept
+    {
+        SuiviGain apres = *this;
+        apres.suivre (1.0f);
+        return apres.gain == gain && apres.reductionLissee == reductionLissee && apres.gainMesure == gainMesure
+               && apres.reductionMesuree == reductionMesuree;
+    }
+
     float getGain() const noexcept { return gain; }
     float getReductionLissee() const noexcept { return reductionLissee; } // dB
 

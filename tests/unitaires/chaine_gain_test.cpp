@@ -1,0 +1,132 @@
+// The limiter's gain chain skips blocks that require nothing when it is at rest: the shortcut
+// must leave it exactly where the samples one by one would, and must not be taken before the
+// chain has settled, to the last bit, after a reduction.
+#include "engine/MinimumGlissant.h"
+#include "engine/MoyenneGlissante.h"
+#include "engine/SuiviGain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int bloc = 256;
+
+struct Chaine
+{
+    MinimumGlissant minimum;
+    MoyenneGlissante moyenne;
+    SuiviGain suivi;
+    int64_t temps = 0;
+
+    Chaine()
+    {
+        minimum.preparer (13);
+        moyenne.preparer (8);
+        // A low rate: the follower of the reduction settles within a few hundred blocks.
+        suivi.preparer (1000.0);
+    }
+
+    void parEchantillon (std::vector<float>& gains)
+    {
+        for (auto& g : gains)
+            g = suivi.suivre (moyenne.ajouter (minimum.ajouter (temps++, g)));
+    }
+
+    /** Returns whether the block took the shortcut. */
+    bool parBloc (std::vector<float>& gains)
+    {
+        bool calme = true;
+        for (float g : gains)
+            calme &= g == 1.0f;
+        if (! (calme && minimum.toutAUn() && moyenne.toutAUn() && suivi.auRepos()))
+        {
+            parEchantillon (gains);
+            return false;
+        }
+        minimum.ajouterUns (temps, (int) gains.size());
+        moyenne.ajouterUns ((int) gains.size());
+        std::fill (gains.begin(), gains.end(), suivi.getGain());
+        temps += (int64_t) gains.size();
+        return true;
+    }
+};
+} // namespace
+
+TEST (ChaineGain, quietBlocksAtRestLeaveTheChainAsSampleBySampleWould)
+{
+    Chaine reference, raccourcie;
+    std::mt19937 alea (7);
+    std::uniform_real_distribution<float> requis (0.2f, 1.0f);
+    int raccourcis = 0;
+
+    // Bursts of reduction, each followed by enough quiet for everything to settle.
+    for (int rafale = 0; rafale < 3; ++rafale)
+    {
+        int raccourcisAvant = raccourcis;
+        for (int b = 0; b < 200; ++b)
+        {
+            std::vector<float> gains (bloc, 1.0f);
+            if (b < 3)
+                for (auto& g : gains)
+                    g = alea() % 4 == 0 ? requis (alea) : 1.0f;
+
+            auto attendus = gains;
+            reference.parEchantillon (attendus);
+            raccourcis += raccourcie.parBloc (gains) ? 1 : 0;
+            ASSERT_EQ (gains, attendus) << "burst " << rafale << ", block " << b;
+        }
+        EXPECT_GT (raccourcis, raccourcisAvant) << "the quiet after burst " << rafale << " never reached rest";
+        EXPECT_EQ (raccourcie.suivi.getReductionLissee(), reference.suivi.getReductionLissee());
+    }
+}
+
+// Blocks shorter than the windows: just after a reduction, a quiet block's window still holds
+// it, and only the stage's own test can tell.
+TEST (ChaineGain, theMinimumAndTheMeanTakeTheShortcutOnlyOnceTheirWindowHoldsOnlyOnes)
+{
+    constexpr int court = 5;
+    MinimumGlissant minimum, minimumRaccourci;
+    MoyenneGlissante moyenne, moyenneRaccourcie;
+    minimum.preparer (13);
+    minimumRaccourci.preparer (13);
+    moyenne.preparer (8);
+    moyenneRaccourcie.preparer (8);
+    std::mt19937 alea (3);
+    std::uniform_real_distribution<float> requis (0.2f, 1.0f);
+    int64_t temps = 0;
+    int raccourcisMinimum = 0, raccourcisMoyenne = 0;
+
+    for (int b = 0; b < 140; ++b)
+    {
+        std::vector<float> entrees (court, 1.0f);
+        if (b % 7 == 0)
+            for (auto& x : entrees)
+                x = requis (alea);
+        const bool calme = std::all_of (entrees.begin(), entrees.end(), [] (float x) { return x == 1.0f; });
+
+        const bool minimumAUn = calme && minimumRaccourci.toutAUn();
+        const bool moyenneAUn = calme && moyenneRaccourcie.toutAUn();
+        raccourcisMinimum += minimumAUn ? 1 : 0;
+        raccourcisMoyenne += moyenneAUn ? 1 : 0;
+        if (minimumAUn)
+            minimumRaccourci.ajouterUns (temps, court);
+        if (moyenneAUn)
+            moyenneRaccourcie.ajouterUns (court);
+
+        for (int i = 0; i < court; ++i)
+        {
+            const int64_t u = temps + i;
+            ASSERT_EQ (minimumAUn ? 1.0f : minimumRaccourci.ajouter (u, entrees[(size_t) i]), minimum.ajouter (u, entrees[(size_t) i]))
+                << "block " << b << ", sample " << i;
+            ASSERT_EQ (moyenneAUn ? 1.0f : moyenneRaccourcie.ajouter (entrees[(size_t) i]), moyenne.ajouter (entrees[(size_t) i]))
+                << "block " << b << ", sample " << i;
+        }
+        temps += court;
+    }
+    EXPECT_GT (raccourcisMinimum, 40);
+    EXPECT_GT (raccourcisMoyenne, 40);
+}
