@@ -164,7 +164,8 @@ void EtageFiltreSortie (benchmark::State& etat)
     alignas (32) TableInterpolation::Table table, inverse;
     TableInterpolation::remplir (table);
     TableInterpolation::inverser (table, inverse);
-    const float* filtre = inverse[4].data(); // the phase of the ×8 oversampler's latency
+    FiltresEnBloc::LigneEtalee filtre;
+    filtre.preparer (inverse[4].data(), nbPrises); // the phase of the ×8 oversampler's latency
     std::array<HistoriqueChrono, 2> historiques;
     for (auto& h : historiques)
         h.preparer (nbPrises - 1, tailleBloc);
@@ -175,7 +176,7 @@ void EtageFiltreSortie (benchmark::State& etat)
             float* x = historiques[k].bloc();
             for (int i = 0; i < tailleBloc; ++i)
                 x[i] = 0.5f * programmeFort()[k][debut + (size_t) i];
-            FiltresEnBloc::uneLigne (filtre, nbPrises, x - (nbPrises - 1), tailleBloc, sortie.data());
+            FiltresEnBloc::uneLigne (filtre, x - (nbPrises - 1), tailleBloc, sortie.data());
             for (int i = 0; i < tailleBloc; ++i)
                 sortie[(size_t) i] = std::clamp (sortie[(size_t) i], -0.89f, 0.89f);
             historiques[k].finirBloc (tailleBloc);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 /** A FIR filter run over a whole block at once, vectorised over time: for each output i in [0, n),
 
         sorties[i] = Σ ligne[j] × x[i + j], j in [0, nbPrises),
@@ -17,6 +20,35 @@ namespace FiltresEnBloc
 {
 constexpr int tuileMax = 32;
 
+/** The widest vector of any version, in lanes. */
+constexpr int voiesMax = 16;
+
+/** One row of taps laid out for uneLigne. A vector of consecutive outputs then meets each
+    input once, broadcast, against a whole aligned row of taps (rangee d holds, in lane l, the
+    tap ligne[d − l], or zero where there is none), instead of unaligned loads of the inputs at
+    every tap. The zeros add nothing, exactly: each output's sum is the same, term for term. */
+class LigneEtalee
+{
+public:
+    /** Lays out nbPrises taps (at least 1). Allocates. */
+    void preparer (const float* ligne, int nbPrises);
+
+    int getNbPrises() const noexcept { return nbPrises; }
+
+    /** Rangee d, for d in [0, nbPrises + voiesMax − 1): voiesMax lanes, aligned for the widest
+        vector. */
+    const float* rangee (int d) const noexcept { return rangees[(std::size_t) d].voies; }
+
+private:
+    struct alignas (4 * voiesMax) Rangee
+    {
+        float voies[voiesMax];
+    };
+
+    std::vector<Rangee> rangees;
+    int nbPrises = 0;
+};
+
 /** The output's fractional delay. */
-void uneLigne (const float* ligne, int nbPrises, const float* x, int n, float* sorties) noexcept;
+void uneLigne (const LigneEtalee& ligne, const float* x, int n, float* sorties) noexcept;
 }

@@ -57,6 +57,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     histoCretes.preparer (anticipation + 1, tailleBlocMax);
     plafonds.assign ((size_t) tailleBlocMax, 0.0f);
     gains.assign ((size_t) tailleBlocMax, 1.0f);
+    filtreSortie.preparer (tableInverse[(size_t) phaseSurech].data(), TableInterpolation::nbPrises);
     for (auto& h : histoSortie)
         h.preparer (TableInterpolation::nbPrises - 1, tailleBlocMax);
     sortieFiltree.assign ((size_t) (tailleBlocMax + FiltresEnBloc::tuileMax), 0.0f);
@@ -275,8 +276,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     // less the output.
     for (int k = 0; k < c; ++k)
     {
-        FiltresEnBloc::uneLigne (tableInverse[(size_t) phaseSurech].data(), nbPrises,
-                                 histoSortie[(size_t) k].bloc() - (nbPrises - 1), n, sortieFiltree.data());
+        FiltresEnBloc::uneLigne (filtreSortie, histoSortie[(size_t) k].bloc() - (nbPrises - 1), n, sortieFiltree.data());
         const float* secRetarde = histoSec[(size_t) k].bloc() - latenceTotale;
         float* sortie = canaux[k];
         for (int i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 
 #include "engine/DetecteurDepassements.h"
 #include "engine/EstimateurCretes.h"
+#include "engine/FiltresEnBloc.h"
 #include "engine/HistoriqueChrono.h"
 #include "engine/Mesures.h"
 #include "engine/MinimumGlissant.h"
@@ -91,6 +92,7 @@ private:
     HistoriqueChrono histoCretes;                // each sample's peak estimate, back D + 1 samples
     std::vector<float> plafonds;                 // the ceiling in force at each sample of the block
     std::vector<float> gains;                    // the limiter's gain at each sample of the block
+    FiltresEnBloc::LigneEtalee filtreSortie;     // the phase of the oversampler's fractional latency
     std::array<HistoriqueChrono, 2> histoSortie; // gained clipped samples, the output filter's input
     std::vector<float> sortieFiltree;            // one channel's output filter, one block
 

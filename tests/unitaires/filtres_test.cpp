@@ -51,7 +51,9 @@ void verifier (const Donnees& d, int n, int nbPrises, int decalage, Borne borne)
     const size_t place = (size_t) (n + FiltresEnBloc::tuileMax);
 
     std::vector<float> une (place);
-    FiltresEnBloc::uneLigne (lignes, nbPrises, x, n, une.data());
+    FiltresEnBloc::LigneEtalee etalee;
+    etalee.preparer (lignes, nbPrises);
+    FiltresEnBloc::uneLigne (etalee, x, n, une.data());
 
     // Five rows with their mirrors (the detector's even phases); the tap after the last is zero.
     std::vector<float> repliables (lignes, lignes + 5 * pas);
