@@ -17,7 +17,7 @@ public:
         peak, plafond = the ceiling gain in force. */
     void suivre (float crete, float echantillon, float plafond, Mesures& mesures) noexcept
     {
-        const float seuil = 1.0001f * plafond; // 0.00087 dB above the ceiling
+        const float seuil = seuilDe (plafond);
         if (crete > seuil)
         {
             if (! enDepassement)
@@ -46,9 +46,23 @@ public:
         }
     }
 
+    /** Whether n samples with these oversampled input peaks, under these ceiling gains, would
+        change nothing: no event in progress, and none starting. */
+    bool sansEffet (const float* cretes, const float* plafonds, int n) const noexcept
+    {
+        if (enDepassement)
+            return false;
+        int depassements = 0; // counted rather than stopped at the first: vectorised, that is cheaper
+        for (int i = 0; i < n; ++i)
+            depassements += cretes[i] > seuilDe (plafonds[i]) ? 1 : 0;
+        return depassements == 0;
+    }
+
     int32_t getAttenteMax() const noexcept { return attenteMax; }
 
 private:
+    static float seuilDe (float plafond) noexcept { return 1.0001f * plafond; } // 0.00087 dB above the ceiling
+
     bool enDepassement = false;      // an over event is in progress
     bool echantillonDepasse = false; // a plain sample went over during this event
     int32_t attente = 0;             // consecutive samples under the ceiling in this event

@@ -167,22 +167,6 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     for (int k = 0; k < c; ++k)
         std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
 
-    // The true peaks of the whole block, if any sample of it gets the full estimate (see below).
-    std::array<const float*, 2> cretesVraies {}; // per channel, set when evaluated
-    bool evaluer = evalComplete > 0;
-    for (int k = 0; k < c && ! evaluer; ++k)
-    {
-        // Counted over the whole channel rather than stopped at the first: vectorised, that is cheaper.
-        const float* x = tamponTravail.getReadPointer (k);
-        int forts = 0;
-        for (int i = 0; i < n; ++i)
-            forts += assezFort (x[i], viseeA (i)) ? 1 : 0;
-        evaluer = forts > 0;
-    }
-    if (evaluer)
-        for (int k = 0; k < c; ++k)
-            cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
-
     // Each sample's plain estimate, the peak of the clipped sample `centre` back, and the peak
     // of the sample itself, which says whether it needs the full estimate.
     float* cretes = histoCretes.bloc();
@@ -199,23 +183,40 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         }
     }
 
-    // A loud sample gets the full estimate, and so do the samples up to a whole window after it.
+    // The true peaks of the whole block, if any sample of it gets the full estimate (see below).
     // (Products round monotonically: the louder channel alone decides.)
-    int32_t restants = evalComplete;
-    for (int i = 0; i < n; ++i)
+    bool evaluer = evalComplete > 0;
+    if (! evaluer)
     {
-        if (assezFort (g[i], viseeA (i)))
-            restants = nbPrises;
-        if (restants > 0)
-        {
-            --restants;
-            float crete = 0.0f;
-            for (int k = 0; k < c; ++k)
-                crete = std::max (crete, cretesVraies[(size_t) k][i]);
-            cretes[i] = crete;
-        }
+        int forts = 0; // counted rather than stopped at the first: vectorised, that is cheaper
+        for (int i = 0; i < n; ++i)
+            forts += assezFort (g[i], viseeA (i)) ? 1 : 0;
+        evaluer = forts > 0;
     }
-    evalComplete = restants;
+    std::array<const float*, 2> cretesVraies {}; // per channel, set when evaluated
+    if (evaluer)
+        for (int k = 0; k < c; ++k)
+            cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
+
+    // A loud sample gets the full estimate, and so do the samples up to a whole window after it.
+    if (evaluer)
+    {
+        int32_t restants = evalComplete;
+        for (int i = 0; i < n; ++i)
+        {
+            if (assezFort (g[i], viseeA (i)))
+                restants = nbPrises;
+            if (restants > 0)
+            {
+                --restants;
+                float crete = 0.0f;
+                for (int k = 0; k < c; ++k)
+                    crete = std::max (crete, cretesVraies[(size_t) k][i]);
+                cretes[i] = crete;
+            }
+        }
+        evalComplete = restants;
+    }
 
     // The gain each estimate requires, then the chain that turns them into the limiter's gains.
     for (int i = 0; i < n; ++i)
@@ -263,13 +264,14 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
 
     // The dry sample that entered the oversampler with each clipped one, for the overs that
     // the plain samples show too.
-    for (int i = 0; i < n; ++i)
-    {
-        float echantillon = 0.0f;
-        for (int k = 0; k < c; ++k)
-            echantillon = std::max (echantillon, std::abs (histoSec[(size_t) k].bloc()[i - latenceSurech]));
-        depassements.suivre (cretesEchantillon[(size_t) i], echantillon, plafonds[(size_t) i], mesures);
-    }
+    if (! depassements.sansEffet (cretesEchantillon.data(), plafonds.data(), n))
+        for (int i = 0; i < n; ++i)
+        {
+            float echantillon = 0.0f;
+            for (int k = 0; k < c; ++k)
+                echantillon = std::max (echantillon, std::abs (histoSec[(size_t) k].bloc()[i - latenceSurech]));
+            depassements.suivre (cretesEchantillon[(size_t) i], echantillon, plafonds[(size_t) i], mesures);
+        }
 
     // The output filter, a fractional delay that also band-limits the gain changes, then the
     // clamp to the ceiling in force, or the delta: the dry signal delayed by the whole latency
