@@ -51,11 +51,13 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
     fenetreMin = anticipation + 5;
     retardClip = anticipation + TableInterpolation::centre + 1;
-    // The phase just before phase 0 reads one sample further back than the taps reach.
+    // History for the detector's taps (the phase just before phase 0 reads one sample further
+    // back than they reach) and for the clip delay.
     for (auto& h : histoDetecteur)
         h.preparer (std::max (TableInterpolation::nbPrises, retardClip), tailleBlocMax);
     histoCretes.preparer (anticipation + 1, tailleBlocMax);
     plafonds.assign ((size_t) tailleBlocMax, 0.0f);
+    picsCanaux.assign ((size_t) tailleBlocMax, 0.0f);
     gains.assign ((size_t) tailleBlocMax, 1.0f);
     filtreSortie.preparer (tableInverse[(size_t) phaseSurech].data(), TableInterpolation::nbPrises);
     for (auto& h : histoSortie)
@@ -150,101 +152,27 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
     return ratio;
 }
 
+namespace
+{
+/** The limiter aims about 0.03 dB under the ceiling. */
+inline float visee (float plafond) noexcept { return 0.99655f * plafond; }
+} // namespace
+
 Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept
 {
-    using TableInterpolation::centre;
     using TableInterpolation::nbPrises;
 
     // The ceiling in force at each sample: it moves from the previous call's value to the new one.
     for (int i = 0; i < n; ++i)
         plafonds[(size_t) i] = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
-    // The limiter aims about 0.03 dB under the ceiling.
-    const auto viseeA = [&] (int i) { return 0.99655f * plafonds[(size_t) i]; };
-    // Below this level no interpolated value can reach half the aim: the plain sample is
-    // estimate enough until a loud sample has crossed the whole window.
-    const auto assezFort = [&] (float x, float w) { return std::abs (x) * normeMax > 0.5f * w; };
 
     for (int k = 0; k < c; ++k)
         std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
 
-    // Each sample's plain estimate, the peak of the clipped sample `centre` back, and the peak
-    // of the sample itself, which says whether it needs the full estimate.
-    float* cretes = histoCretes.bloc();
-    float* g = gains.data();
-    std::fill_n (cretes, n, 0.0f);
-    std::fill_n (g, n, 0.0f);
-    for (int k = 0; k < c; ++k)
-    {
-        const float* detecte = histoDetecteur[(size_t) k].bloc();
-        for (int i = 0; i < n; ++i)
-        {
-            cretes[i] = std::max (cretes[i], std::abs (detecte[i - centre]));
-            g[i] = std::max (g[i], std::abs (detecte[i]));
-        }
-    }
-
-    // The true peaks of the whole block, if any sample of it gets the full estimate (see below).
-    // (Products round monotonically: the louder channel alone decides.)
-    bool evaluer = evalComplete > 0;
-    if (! evaluer)
-    {
-        int forts = 0; // counted rather than stopped at the first: vectorised, that is cheaper
-        for (int i = 0; i < n; ++i)
-            forts += assezFort (g[i], viseeA (i)) ? 1 : 0;
-        evaluer = forts > 0;
-    }
-    std::array<const float*, 2> cretesVraies {}; // per channel, set when evaluated
-    if (evaluer)
-        for (int k = 0; k < c; ++k)
-            cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
-
-    // A loud sample gets the full estimate, and so do the samples up to a whole window after it.
-    if (evaluer)
-    {
-        int32_t restants = evalComplete;
-        for (int i = 0; i < n; ++i)
-        {
-            if (assezFort (g[i], viseeA (i)))
-                restants = nbPrises;
-            if (restants > 0)
-            {
-                --restants;
-                float crete = 0.0f;
-                for (int k = 0; k < c; ++k)
-                    crete = std::max (crete, cretesVraies[(size_t) k][i]);
-                cretes[i] = crete;
-            }
-        }
-        evalComplete = restants;
-    }
-
-    // The gain each estimate requires, then the chain that turns them into the limiter's gains.
-    for (int i = 0; i < n; ++i)
-    {
-        const float w = viseeA (i);
-        g[i] = cretes[i] > w ? w / cretes[i] : 1.0f;
-    }
-    // A block that requires nothing, met by a chain at rest, leaves the chain as the samples
-    // one by one would and the gain where it is: quiet material skips it.
-    bool calme = true;
-    for (int i = 0; i < n; ++i)
-        calme &= g[i] == 1.0f;
-    if (calme && minimum.toutAUn() && moyenne.toutAUn() && suiviGain.auRepos())
-    {
-        minimum.ajouterUns (compteur, n);
-        moyenne.ajouterUns (n);
-        std::fill_n (g, n, suiviGain.getGain());
-    }
-    else
-    {
-        // One loop for the three stages, so that their chains overlap sample after sample. The
-        // follower works on a copy the compiler keeps in registers: its state is floats, which
-        // any gain written could alias, and a store and reload would lengthen its chain.
-        SuiviGain suivi = suiviGain;
-        for (int i = 0; i < n; ++i)
-            g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, g[i])));
-        suiviGain = suivi;
-    }
+    estimerCretes (c, n);
+    suivreGains (n);
+    const float* cretes = histoCretes.bloc();
+    const float* g = gains.data();
 
     BilanLimiteur bilan;
     // The estimate made D + 1 samples before belongs to the clipped sample each gain meets.
@@ -298,4 +226,96 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     histoCretes.finirBloc (n);
     compteur += n;
     return bilan;
+}
+
+void Moteur::estimerCretes (int c, int n) noexcept
+{
+    using TableInterpolation::centre;
+    using TableInterpolation::nbPrises;
+
+    // Each sample's plain estimate, the peak of the clipped sample `centre` back, and the peak
+    // of the sample itself, which says whether it needs the full estimate.
+    float* cretes = histoCretes.bloc();
+    float* pics = picsCanaux.data();
+    std::fill_n (cretes, n, 0.0f);
+    std::fill_n (pics, n, 0.0f);
+    for (int k = 0; k < c; ++k)
+    {
+        const float* detecte = histoDetecteur[(size_t) k].bloc();
+        for (int i = 0; i < n; ++i)
+        {
+            cretes[i] = std::max (cretes[i], std::abs (detecte[i - centre]));
+            pics[i] = std::max (pics[i], std::abs (detecte[i]));
+        }
+    }
+
+    // Below this level no interpolated value can reach half the aim: the plain sample is
+    // estimate enough until a loud sample has crossed the whole window. (Products round
+    // monotonically: the louder channel alone decides.)
+    const auto assezFort = [&] (int i) { return pics[i] * normeMax > 0.5f * visee (plafonds[(size_t) i]); };
+
+    // The true peaks of the whole block, if any sample of it gets the full estimate.
+    bool evaluer = evalComplete > 0;
+    if (! evaluer)
+    {
+        int forts = 0; // counted rather than stopped at the first: vectorised, that is cheaper
+        for (int i = 0; i < n; ++i)
+            forts += assezFort (i) ? 1 : 0;
+        evaluer = forts > 0;
+    }
+    if (! evaluer)
+        return;
+
+    std::array<const float*, 2> cretesVraies {}; // per channel
+    for (int k = 0; k < c; ++k)
+        cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
+
+    // A loud sample gets the full estimate, and so do the samples up to a whole window after it.
+    int32_t restants = evalComplete;
+    for (int i = 0; i < n; ++i)
+    {
+        if (assezFort (i))
+            restants = nbPrises;
+        if (restants > 0)
+        {
+            --restants;
+            float crete = 0.0f;
+            for (int k = 0; k < c; ++k)
+                crete = std::max (crete, cretesVraies[(size_t) k][i]);
+            cretes[i] = crete;
+        }
+    }
+    evalComplete = restants;
+}
+
+void Moteur::suivreGains (int n) noexcept
+{
+    const float* cretes = histoCretes.bloc();
+    float* g = gains.data();
+    for (int i = 0; i < n; ++i)
+    {
+        const float w = visee (plafonds[(size_t) i]);
+        g[i] = cretes[i] > w ? w / cretes[i] : 1.0f;
+    }
+
+    // A block that requires nothing, met by a chain at rest, leaves the chain as the samples
+    // one by one would and the gain where it is: quiet material skips it.
+    bool calme = true;
+    for (int i = 0; i < n; ++i)
+        calme &= g[i] == 1.0f;
+    if (calme && minimum.toutAUn() && moyenne.toutAUn() && suiviGain.auRepos())
+    {
+        minimum.ajouterUns (compteur, n);
+        moyenne.ajouterUns (n);
+        std::fill_n (g, n, suiviGain.getGain());
+        return;
+    }
+
+    // One loop for the three stages, so that their chains overlap sample after sample. The
+    // follower works on a copy the compiler keeps in registers: its state is floats, which any
+    // gain written could alias, and a store and reload would lengthen its chain.
+    SuiviGain suivi = suiviGain;
+    for (int i = 0; i < n; ++i)
+        g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, g[i])));
+    suiviGain = suivi;
 }

@@ -67,6 +67,14 @@ private:
         delta written to the caller's channels, over tracking. */
     BilanLimiteur limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept;
 
+    /** Each sample's peak estimate into histoCretes: the plain sample's, or the true peak around
+        a loud sample. */
+    void estimerCretes (int c, int n) noexcept;
+
+    /** The gain each estimate requires, through the look-ahead's minimum, average and release,
+        into gains. */
+    void suivreGains (int n) noexcept;
+
     double tauxEchantillonnage = 48000.0;
     int32_t nbCanaux = 2;
     int32_t tailleBlocMax = 512;
@@ -91,6 +99,7 @@ private:
     int32_t retardClip = 0;   // D + 65
     HistoriqueChrono histoCretes;                // each sample's peak estimate, back D + 1 samples
     std::vector<float> plafonds;                 // the ceiling in force at each sample of the block
+    std::vector<float> picsCanaux;               // the louder channel's clipped magnitude at each sample of the block
     std::vector<float> gains;                    // the limiter's gain at each sample of the block
     FiltresEnBloc::LigneEtalee filtreSortie;     // the phase of the oversampler's fractional latency
     std::array<HistoriqueChrono, 2> histoSortie; // gained clipped samples, the output filter's input
