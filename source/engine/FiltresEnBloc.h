@@ -13,9 +13,10 @@
     rounding only.
 
     Outputs are computed in tiles whose shape depends on the processor's version (the register
-    count differs from one to the next), of at most `tuileMax` samples: up to n + tuileMax − 1
-    outputs may be written, and x read up to x[n + tuileMax + nbPrises − 3], so both buffers need
-    that room (so do the filters in FiltresMiroirs). */
+    count differs from one to the next). Larger tiles run only where they fit in the block; the
+    tiles that may pass its end hold at most `tuileMax` samples: up to n + tuileMax − 1 outputs
+    may be written, and x read up to x[n + tuileMax + nbPrises − 3], so both buffers need that
+    room (so do the filters in FiltresMiroirs). */
 namespace FiltresEnBloc
 {
 constexpr int tuileMax = 32;

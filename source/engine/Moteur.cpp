@@ -64,10 +64,10 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
         h.preparer (TableInterpolation::nbPrises - 1, tailleBlocMax);
     sortieFiltree.assign ((size_t) (tailleBlocMax + FiltresEnBloc::tuileMax), 0.0f);
 
-    latenceTotale = retardClip + TableInterpolation::centre + latenceSurech;
-    latence.store (latenceTotale, std::memory_order_relaxed);
+    const int32_t total = retardClip + TableInterpolation::centre + latenceSurech;
+    latence.store (total, std::memory_order_relaxed);
     for (auto& h : histoSec)
-        h.preparer (latenceTotale, tailleBlocMax);
+        h.preparer (total, tailleBlocMax);
 
     minimum.preparer (fenetreMin);
     moyenne.preparer (anticipation);
@@ -207,7 +207,7 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     for (int k = 0; k < c; ++k)
     {
         FiltresEnBloc::uneLigne (filtreSortie, histoSortie[(size_t) k].bloc() - (nbPrises - 1), n, sortieFiltree.data());
-        const float* secRetarde = histoSec[(size_t) k].bloc() - latenceTotale;
+        const float* secRetarde = histoSec[(size_t) k].bloc() - latence.load (std::memory_order_relaxed);
         float* sortie = canaux[k];
         for (int i = 0; i < n; ++i)
         {

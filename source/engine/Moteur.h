@@ -79,7 +79,6 @@ private:
     int32_t nbCanaux = 2;
     int32_t tailleBlocMax = 512;
     int32_t latenceSurech = 0; // whole-sample part of the oversampler's latency
-    int32_t latenceTotale = 0; // the engine's, in samples
     int32_t phaseSurech = 0;   // its fractional part, in sixteenths of a sample
 
     std::unique_ptr<Surechantillonneur> surechantillonneur;
