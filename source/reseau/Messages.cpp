@@ -36,7 +36,27 @@ juce::var messageReglerValeur (const juce::String& parametre, double valeur)
     return avecChamp (avecChamp (nouveauMessage (types::regler), "parametre", parametre), "valeur", valeur);
 }
 
-juce::String texteJson (const juce::var& message) { return juce::JSON::toString (message, true, 15); }
+juce::String texteJson (const juce::var& message)
+{
+    const auto texte = juce::JSON::toString (message, true, 15);
+    if (! texte.contains ("\\a"))
+        return texte;
+
+    // Outside strings a backslash never appears, and inside them every backslash starts an
+    // escape: reading them pairwise finds exactly the BELs.
+    juce::String corrige;
+    for (auto p = texte.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c != '\\')
+            corrige << c;
+        else if (const auto suivant = p.getAndAdvance(); suivant == 'a')
+            corrige << "\\u0007";
+        else
+            corrige << c << suivant;
+    }
+    return corrige;
+}
 
 juce::MemoryBlock versOctets (const juce::var& message)
 {
@@ -160,10 +180,9 @@ std::optional<Reglage> lireReglage (const juce::var& message)
     if (! parametre.isString())
         return std::nullopt;
 
-    if (const auto brut = lireReel (message, "brut"))
-        return Reglage { parametre.toString(), *brut, true };
-    if (const auto valeur = lireReel (message, "valeur"))
-        return Reglage { parametre.toString(), *valeur, false };
+    const bool brut = message.hasProperty ("brut");
+    if (const auto nombre = lireReel (message, brut ? "brut" : "valeur"))
+        return Reglage { parametre.toString(), *nombre, brut };
     return std::nullopt;
 }
 }

@@ -38,7 +38,9 @@ juce::var messageBienvenue();
 juce::var messageReglerBrut (const juce::String& parametre, double brut);
 juce::var messageReglerValeur (const juce::String& parametre, double valeur);
 
-/** The single-line JSON text of a message or report, numbers with at most 15 decimals. */
+/** The single-line JSON text of a message or report, numbers with at most 15 decimals, and
+    every control character escaped as JSON allows (the framework writes BEL as "\a", which
+    JSON has no escape for). */
 juce::String texteJson (const juce::var& message);
 
 /** The payload of a message: its JSON text in UTF-8, without a terminating zero. */
@@ -73,8 +75,9 @@ struct Reglage
     bool brut = false;
 };
 
-/** The request a "regler" carries: "brut" when it is a usable number, else "valeur"; nothing
-    when "parametre" is not a string or neither value is usable (a request without a value must
-    not set anything, least of all to 0). */
+/** The request a "regler" carries: "brut" when the message has one, else "valeur"; nothing
+    when "parametre" is not a string or the value used is absent, not a number or not finite (a
+    request without a usable value must not set anything, least of all to 0, and a "brut" of
+    the wrong type is ignored rather than replaced by a "valeur" it was meant to override). */
 std::optional<Reglage> lireReglage (const juce::var& message);
 }

@@ -1,15 +1,13 @@
 #include "reseau/Port.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 namespace mirelda::reseau
 {
-int portDepuisTexte (const char* texte) noexcept
+long long entierAtoi (const char* texte) noexcept
 {
-    if (texte == nullptr)
-        return portParDefaut;
-
     // atoi's reading, written out: its own behaviour on an out-of-range number is undefined.
     const auto espace = [] (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (espace (*texte))
@@ -21,9 +19,18 @@ int portDepuisTexte (const char* texte) noexcept
 
     long long n = 0;
     for (; *texte >= '0' && *texte <= '9'; ++texte)
-        n = std::min<long long> (n * 10 + (*texte - '0'), INT_MAX);
+        n = std::min<long long> (n * 10 + (*texte - '0'), (long long) INT_MAX + 1);
 
-    return ! negatif && n > 1024 ? (int) n : portParDefaut;
+    return negatif ? std::max<long long> (-n, INT_MIN) : std::min<long long> (n, INT_MAX);
+}
+
+int portDepuisTexte (const char* texte) noexcept
+{
+    if (texte == nullptr)
+        return portParDefaut;
+
+    const auto n = entierAtoi (texte);
+    return baseValide (n) ? (int) n : portParDefaut;
 }
 
 int lirePort()

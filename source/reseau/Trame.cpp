@@ -35,7 +35,7 @@ LecteurTrames::Resultat LecteurTrames::lire (const std::uint8_t* octets, std::si
                 return Resultat::aSuivre;
 
             attendus = juce::ByteOrder::littleEndianInt (entete + 4);
-            if (juce::ByteOrder::littleEndianInt (entete) != enteteMagique || attendus > tailleMaxMessage)
+            if (juce::ByteOrder::littleEndianInt (entete) != enteteMagique || attendus > limite)
             {
                 refuse = true;
                 return Resultat::refus;

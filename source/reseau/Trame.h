@@ -12,19 +12,29 @@ namespace mirelda::reseau
 inline constexpr std::uint32_t enteteMagique = 0x4D495245u;
 inline constexpr std::size_t tailleEntete = 8;
 
-/** The longest payload accepted. The largest message the system sends (a "bonjour" with the
-    parameter report) is about 1 KiB; anything announced above this is refused before a byte of
-    it is stored, so a peer cannot make us allocate what its header claims. */
+/** The longest payload a leader accepts from a member. The largest message a member sends (a
+    "bonjour" with the parameter report) is about 1 KiB; anything announced above this is
+    refused before a byte of it is stored, so a peer cannot make us allocate what its header
+    claims. */
 inline constexpr std::uint32_t tailleMaxMessage = 1u << 20;
+
+/** The longest payload a member accepts from its leader. What a leader sends is a "bienvenue"
+    (20 bytes) or a "regler" (a parameter ID and one number: under 200 bytes even with a long
+    ID and spacing); 4 KiB holds twenty of those. Parsing that much costs microseconds, where a
+    megabyte of JSON costs seconds, and a leader has no reason to send more. */
+inline constexpr std::uint32_t tailleMaxDemande = 4u << 10;
 
 /** The frame carrying `charge`. */
 juce::MemoryBlock encoderTrame (const juce::MemoryBlock& charge);
 
 /** Cuts a byte stream into payloads, whatever pieces it arrives in. Holds at most one partial
-    payload, never more than `tailleMaxMessage` bytes, grown only as its bytes arrive. */
+    payload, never more than its limit, grown only as its bytes arrive. */
 class LecteurTrames
 {
 public:
+    /** `tailleMax`: the longest payload accepted; a longer one is refused. */
+    explicit LecteurTrames (std::uint32_t tailleMax = tailleMaxMessage) : limite (tailleMax) {}
+
     enum class Resultat
     {
         aSuivre,  // all the bytes were taken; the frame goes on in the next ones
@@ -40,6 +50,7 @@ public:
     juce::MemoryBlock prendreTrame();
 
 private:
+    const std::uint32_t limite;
     std::uint8_t entete[tailleEntete] {};
     std::size_t octetsEntete = 0;
     std::uint32_t attendus = 0; // payload bytes still missing from the current frame
