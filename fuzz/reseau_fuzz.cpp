@@ -105,6 +105,7 @@ void traiter (const Octets& charge, Membre& membre, Chef& chef, std::size_t rang
 {
     const auto message = lireMessage (juce::MemoryBlock (charge.data(), charge.size()));
     membre.traiterMessage (message);
+    membre.appliquerDemandes();
 
     // The leader uses the client pointer only as its record's key: it is never dereferenced, so
     // distinct addresses that are not clients stand for several members.

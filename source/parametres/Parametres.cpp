@@ -3,49 +3,57 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-std::unique_ptr<juce::AudioParameterFloat> flottant (const char* id, const char* nom, float debut, float fin,
-                                                     float pas, float defaut, const char* unite)
-{
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, nom,
-                                                        juce::NormalisableRange<float> (debut, fin, pas, 1.0f),
-                                                        defaut,
-                                                        juce::AudioParameterFloatAttributes().withLabel (unite));
-}
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout disposition;
-    disposition.add (flottant (ids::entree, "Input", 0.0f, 24.0f, 0.1f, 0.0f, "dB"));
-    disposition.add (flottant (ids::plafond, "Ceiling", -6.0f, 0.0f, 0.1f, -1.0f, "dBTP"));
-    disposition.add (flottant (ids::caractere, "Clip / Limit", 0.0f, 100.0f, 1.0f, 50.0f, "%"));
-    disposition.add (flottant (ids::douceur, "Soft", 0.0f, 100.0f, 1.0f, 30.0f, "%"));
-    disposition.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::delta, 1 }, "Delta", false));
+    for (const auto& d : definitionsParametres)
+    {
+        const juce::ParameterID id { d.id, 1 };
+        if (d.interrupteur)
+            disposition.add (std::make_unique<juce::AudioParameterBool> (id, d.nom, d.defaut > 0.5f));
+        else
+            disposition.add (std::make_unique<juce::AudioParameterFloat> (id, d.nom,
+                                                                        juce::NormalisableRange<float> (d.debut, d.fin, d.pas, 1.0f),
+                                                                        d.defaut,
+                                                                        juce::AudioParameterFloatAttributes().withLabel (d.unite)));
+    }
     return disposition;
+}
+
+std::optional<float> normaliseeDuBrut (const juce::RangedAudioParameter& parametre, float brut)
+{
+    if (! std::isfinite (brut))
+        return std::nullopt;
+
+    const auto& plage = parametre.getNormalisableRange();
+    return plage.convertTo0to1 (plage.snapToLegalValue (std::clamp (brut, plage.start, plage.end)));
+}
+
+std::optional<float> normaliseeLegale (const juce::RangedAudioParameter& parametre, float valeur)
+{
+    if (! std::isfinite (valeur))
+        return std::nullopt;
+    return normaliseeDuBrut (parametre, parametre.convertFrom0to1 (std::clamp (valeur, 0.0f, 1.0f)));
+}
+
+namespace
+{
+void ecrireGeste (juce::RangedAudioParameter& parametre, float normalisee)
+{
+    parametre.beginChangeGesture();
+    parametre.setValueNotifyingHost (normalisee);
+    parametre.endChangeGesture();
+}
 }
 
 void ecrireParametre (juce::RangedAudioParameter& parametre, float valeurBrute)
 {
-    // Values come from other processes too (the network): NaN would pass any min/max limit.
-    if (! std::isfinite (valeurBrute))
-        return;
-
-    const auto& plage = parametre.getNormalisableRange();
-    const auto limitee = std::clamp (valeurBrute, plage.start, plage.end);
-
-    parametre.beginChangeGesture();
-    parametre.setValueNotifyingHost (plage.convertTo0to1 (plage.snapToLegalValue (limitee)));
-    parametre.endChangeGesture();
+    if (const auto normalisee = normaliseeDuBrut (parametre, valeurBrute))
+        ecrireGeste (parametre, *normalisee);
 }
 
-void ecrireValeurNormalisee (juce::RangedAudioParameter& parametre, float valeur)
+void ecrireSiChange (juce::RangedAudioParameter& parametre, float normalisee)
 {
-    if (! std::isfinite (valeur))
-        return;
-
-    parametre.beginChangeGesture();
-    parametre.setValueNotifyingHost (std::clamp (valeur, 0.0f, 1.0f));
-    parametre.endChangeGesture();
+    if (parametre.getValue() != normalisee)
+        ecrireGeste (parametre, normalisee);
 }

@@ -41,12 +41,14 @@ void lierMembre (mirelda::reseau::Membre& membre, juce::AudioProcessorValueTreeS
     membre.regler = [&parametres] (const juce::String& id, float valeur)
     {
         if (auto* parametre = parametres.getParameter (id))
-            ecrireValeurNormalisee (*parametre, valeur);
+            if (const auto normalisee = normaliseeLegale (*parametre, valeur))
+                ecrireSiChange (*parametre, *normalisee);
     };
     membre.reglerBrut = [&parametres] (const juce::String& id, float brut)
     {
         if (auto* parametre = parametres.getParameter (id))
-            ecrireParametre (*parametre, brut);
+            if (const auto normalisee = normaliseeDuBrut (*parametre, brut))
+                ecrireSiChange (*parametre, *normalisee);
     };
 
     if (! membre.isThreadRunning())

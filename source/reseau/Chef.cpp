@@ -85,10 +85,14 @@ void Chef::perdu (Client* client)
     });
 }
 
-Chef::Client::Client (Chef& c) : Liaison (true), chef (c) {}
+Chef::Client::Client (Chef& c) : Liaison (tailleMaxMessage), chef (c) {}
 Chef::Client::~Client() { disconnect(); }
 
 void Chef::Client::connectionMade() { sendMessage (versOctets (messageBienvenue())); }
 void Chef::Client::connectionLost() { chef.perdu (this); }
-void Chef::Client::messageReceived (const juce::MemoryBlock& message) { chef.traiterMessage (this, lireMessage (message)); }
+
+bool Chef::Client::trameRecue (juce::MemoryBlock charge)
+{
+    return livrer ([this, message = lireMessage (charge)] { chef.traiterMessage (this, message); });
+}
 }

@@ -63,7 +63,10 @@ public:
 
     void connectionMade() override;
     void connectionLost() override;
-    void messageReceived (const juce::MemoryBlock& message) override;
+
+protected:
+    /** Parses the payload on the reader thread and files the message on the message thread. */
+    bool trameRecue (juce::MemoryBlock charge) override;
 
 private:
     Chef& chef;

@@ -6,19 +6,6 @@
 
 namespace mirelda::reseau
 {
-/** What the callbacks of one connection share with it. A callback runs only while `liaison`
-    is set, under `verrou`; `disconnect` clears it under the same lock, so once it returns no
-    callback is running or will run, even one already posted to the message thread. Recursive,
-    because a callback may itself disconnect. */
-struct Liaison::Garde
-{
-    explicit Garde (Liaison* l) : liaison (l) {}
-
-    std::recursive_mutex verrou;
-    Liaison* liaison;
-    juce::WaitableEvent traite; // a delivered message has been handled (or dropped)
-};
-
 class Liaison::Lecteur : public juce::Thread
 {
 public:
@@ -30,7 +17,7 @@ private:
     const int descripteur;
 };
 
-Liaison::Liaison (bool surFilMessages) : rappelsSurFilMessages (surFilMessages) {}
+Liaison::Liaison (std::uint32_t limite) : tailleMax (limite) {}
 
 Liaison::~Liaison()
 {
@@ -38,101 +25,47 @@ Liaison::~Liaison()
     disconnect();
 }
 
-bool Liaison::connectToSocket (const juce::String& hote, int port, int delaiMs)
-{
-    disconnect();
-
-    if (! portValide (port))
-        return false;
-
-    auto nouveau = std::make_unique<juce::StreamingSocket>();
-    if (! nouveau->connect (hote, port, delaiMs))
-        return false;
-
-    demarrer (std::move (nouveau));
-    return true;
-}
-
 void Liaison::initialiseWithSocket (std::unique_ptr<juce::StreamingSocket> nouveau)
 {
     disconnect();
-    demarrer (std::move (nouveau));
-}
 
-void Liaison::demarrer (std::unique_ptr<juce::StreamingSocket> nouveau)
-{
     const int descripteur = nouveau->getRawSocketHandle();
     {
         const std::lock_guard<std::mutex> verrou (verrouEnvoi);
         socket = std::move (nouveau);
     }
 
-    garde = std::make_shared<Garde> (this);
+    relais.armer();
     connectee = true;
-    appeler ([] (Liaison& l) { l.connectionMade(); });
+    relais.poster ([this] { connectionMade(); });
 
     lecteur = std::make_unique<Lecteur> (*this, descripteur);
     lecteur->startThread();
 }
 
-template <typename Rappel>
-void Liaison::appeler (Rappel rappel)
+bool Liaison::livrer (std::function<void()> travail)
 {
-    auto executer = [g = garde, rappel]
-    {
-        const std::lock_guard<std::recursive_mutex> verrou (g->verrou);
-        if (g->liaison != nullptr)
-            rappel (*g->liaison);
-    };
-
-    if (rappelsSurFilMessages)
-        juce::MessageManager::callAsync (std::move (executer));
-    else
-        executer();
-}
-
-bool Liaison::livrer (juce::MemoryBlock message)
-{
-    if (! rappelsSurFilMessages)
-    {
-        appeler ([&message] (Liaison& l) { l.messageReceived (message); });
-        return true;
-    }
-
-    // One message waits for the message thread at a time: the socket is not read meanwhile.
-    garde->traite.reset();
-    const bool poste = juce::MessageManager::callAsync ([g = garde, m = std::make_shared<juce::MemoryBlock> (std::move (message))]
-    {
-        {
-            const std::lock_guard<std::recursive_mutex> verrou (g->verrou);
-            if (g->liaison != nullptr)
-                g->liaison->messageReceived (*m);
-        }
-        g->traite.signal();
-    });
-
-    while (poste && ! garde->traite.wait (100))
-        if (juce::Thread::currentThreadShouldExit())
-            return false;
-
-    return ! juce::Thread::currentThreadShouldExit();
+    return relais.posterEtAttendre (std::move (travail), [] { return juce::Thread::currentThreadShouldExit(); })
+           && ! juce::Thread::currentThreadShouldExit();
 }
 
 void Liaison::lire (int descripteur)
 {
-    LecteurTrames trames;
+    LecteurTrames trames (tailleMax);
     std::uint8_t tampon[4096];
 
     const auto perdue = [this]
     {
         connectee = false;
-        appeler ([] (Liaison& l) { l.connectionLost(); });
+        relais.poster ([this] { connectionLost(); });
     };
 
     while (! juce::Thread::currentThreadShouldExit())
     {
+        // No time-out: an idle connection costs no wake-up, and `disconnect` wakes the reader by
+        // shutting the socket down.
         pollfd attente { descripteur, POLLIN, 0 };
-        if (::poll (&attente, 1, 100) == 0)
+        if (::poll (&attente, 1, -1) <= 0)
             continue;
 
         const auto lus = ::recv (descripteur, tampon, sizeof (tampon), MSG_DONTWAIT);
@@ -154,7 +87,7 @@ void Liaison::lire (int descripteur)
                     break;
 
                 case LecteurTrames::Resultat::trame:
-                    if (! livrer (trames.prendreTrame()))
+                    if (! trameRecue (trames.prendreTrame()))
                         return;
                     break;
 
@@ -208,14 +141,7 @@ bool Liaison::sendMessage (const juce::MemoryBlock& message)
 
 void Liaison::disconnect()
 {
-    if (garde != nullptr)
-    {
-        {
-            const std::lock_guard<std::recursive_mutex> verrou (garde->verrou);
-            garde->liaison = nullptr;
-        }
-        garde->traite.signal();
-    }
+    relais.couper();
 
     if (lecteur != nullptr)
     {
@@ -225,7 +151,7 @@ void Liaison::disconnect()
             if (socket != nullptr)
                 ::shutdown (socket->getRawSocketHandle(), SHUT_RDWR);
         }
-        lecteur->stopThread (-1); // it polls every 100 ms and never blocks longer
+        lecteur->stopThread (-1); // the shutdown has woken it
         lecteur.reset();
     }
 

@@ -2,102 +2,194 @@
 
 #include "reseau/Messages.h"
 #include "reseau/Port.h"
+#include "reseau/SocketsLocaux.h"
+
+#include <chrono>
+#include <unistd.h>
 
 namespace mirelda::reseau
 {
 class Membre::Connexion : public Liaison
 {
 public:
-    explicit Connexion (Membre& m) : Liaison (m.rappelsSurFilMessages), membre (m) {}
+    explicit Connexion (Membre& m) : Liaison (tailleMaxDemande), membre (m) {}
     ~Connexion() override { disconnect(); }
 
     void connectionMade() override {}
-    void connectionLost() override { membre.connecte = false; }
-    void messageReceived (const juce::MemoryBlock& message) override { membre.traiterMessage (lireMessage (message)); }
+    void connectionLost() override { membre.notify(); }
+
+protected:
+    bool trameRecue (juce::MemoryBlock charge) override
+    {
+        const auto message = lireMessage (charge);
+        const auto type = typeDe (message);
+        if (type == types::regler || type == types::bienvenue || ! membre.autreMessage)
+        {
+            membre.traiterMessage (message);
+            return true;
+        }
+        return livrer ([this, message] { membre.traiterMessage (message); });
+    }
 
 private:
     Membre& membre;
 };
 
-Membre::Membre (const juce::String& p, const juce::String& r, const juce::String& v)
+Membre::Membre (const juce::String& p, const juce::String& r, const juce::String& v) : Membre (p, r, v, Delais {}) {}
+
+Membre::Membre (const juce::String& p, const juce::String& r, const juce::String& v, Delais d)
     : juce::Thread ("Reseau Mirelda"), plugin (p), role (r), version (v),
-      id (juce::Uuid().toString())
+      id (juce::Uuid().toString()), delais (d)
 {
+    relais.armer();
 }
 
 Membre::~Membre()
 {
+    relais.couper();
     signalThreadShouldExit();
+    arret.signal();
     notify();
     stopThread (3000);
 
+    std::unique_ptr<Connexion> derniere;
     const std::lock_guard<std::mutex> garde (verrou);
-    connexion.reset();
+    derniere = std::move (connexion);
 }
 
 void Membre::run()
 {
+    // The first search comes at once. After a loss, or a search that found nobody, the wait
+    // doubles from one period up to `rechercheMax`: a leader that restarts is found again soon,
+    // and one that takes members and drops them at once is not hammered. Only the destructor
+    // cuts this wait short: a loss reported late must not.
+    int attente = delais.periode;
     while (! threadShouldExit())
     {
-        if (connecte)
+        if (chercherChef())
         {
-            if (lireParametres)
-            {
-                const auto rapport = lireParametres();
-                const auto texte = texteJson (rapport);
-                if (texte != derniersParametres)
-                {
-                    derniersParametres = texte;
-                    envoyer (messageParametres (rapport));
-                }
-            }
-            wait (attenteConnecteMs);
+            const auto debut = std::chrono::steady_clock::now();
+            servir();
+            if (std::chrono::steady_clock::now() - debut >= std::chrono::milliseconds (delais.rechercheMax))
+                attente = delais.periode;
         }
-        else
-        {
-            wait (chercherChef() ? attenteConnecteMs : attenteRechercheMs);
-        }
+        arret.wait (attente);
+        attente = std::min (2 * attente, delais.rechercheMax);
     }
 }
 
 bool Membre::chercherChef()
 {
-    const int base = lirePort();
-    for (int p = base; p < base + nbPorts && ! threadShouldExit(); ++p)
     {
-        auto nouvelle = std::make_unique<Connexion> (*this);
-        if (! nouvelle->connectToSocket (hoteLocal, p, delaiConnexionMs))
+        // A lost connection's reader ends here, outside the lock the message thread sends under.
+        std::unique_ptr<Connexion> ancienne;
+        {
+            const std::lock_guard<std::mutex> garde (verrou);
+            ancienne = std::move (connexion);
+        }
+    }
+
+    // Only the ports where a socket of this user listens are tried: a member without a leader
+    // makes no connection attempt at all, and another account's leader is no leader.
+    const auto ports = portsEcoutesPar (socketsTcpDuSysteme(), lirePort(), (std::uint32_t) ::geteuid());
+    for (const int port : ports)
+    {
+        if (threadShouldExit())
+            return false;
+
+        // The owner is checked again on the connection itself, before a byte of it is read: the
+        // listener may have changed hands since the table was read.
+        auto socket = std::make_unique<juce::StreamingSocket>();
+        if (! socket->connect (hoteLocal, port, delais.connexion) || ! pairDeCetUtilisateur (socket->getRawSocketHandle()))
             continue;
 
+        auto nouvelle = std::make_unique<Connexion> (*this);
+        nouvelle->initialiseWithSocket (std::move (socket));
+
+        // "bonjour" goes first, with the track name of the moment: the lock keeps a "piste" from
+        // slipping in before it or being dropped between the two.
         const std::lock_guard<std::mutex> garde (verrou);
+        const auto bonjour = composerBonjour (piste);
+        derniersParametres = texteJson (bonjour.getProperty ("parametres", {}));
         connexion = std::move (nouvelle);
-        connecte = true;
-        derniersParametres.clear();
-        break;
+        connexion->sendMessage (versOctets (bonjour));
+        return true;
     }
+    return false;
+}
 
-    if (! connecte)
+void Membre::servir()
+{
+    using Horloge = std::chrono::steady_clock;
+    const auto periode = std::chrono::milliseconds (delais.periode);
+    auto prochainRapport = Horloge::now();
+    auto prochainLot = Horloge::now();
+
+    while (! threadShouldExit() && estConnecte())
     {
-        const std::lock_guard<std::mutex> garde (verrou);
-        connexion.reset();
-        return false;
+        const auto maintenant = Horloge::now();
+        if (maintenant >= prochainRapport)
+        {
+            rapporter();
+            prochainRapport = maintenant + periode;
+        }
+        if (maintenant >= prochainLot && livrerDemandes())
+            prochainLot = maintenant + periode;
+
+        auto reveil = prochainRapport;
+        if (! demandes.vide() && ! lotEnCours)
+            reveil = std::min (reveil, prochainLot);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds> (reveil - Horloge::now()).count();
+        wait ((int) std::max<long long> (1, ms + 1));
     }
 
-    const auto bonjour = messageBonjour();
-    derniersParametres = texteJson (bonjour.getProperty ("parametres", {}));
-    const auto octets = versOctets (bonjour);
+    // Requests that came just before the loss are still the leader's last word.
+    livrerDemandes();
+}
 
+bool Membre::livrerDemandes()
+{
+    // One batch at a time: the one on its way takes every request that arrives until it runs.
+    if (demandes.vide() || lotEnCours)
+        return false;
+
+    lotEnCours = true;
+    const bool poste = relais.poster ([this]
+    {
+        appliquerDemandes();
+        lotEnCours = false;
+        notify();
+    });
+    if (! poste)
+        lotEnCours = false;
+    return poste;
+}
+
+void Membre::rapporter()
+{
+    if (! lireParametres)
+        return;
+
+    const auto rapport = lireParametres();
+    const auto texte = texteJson (rapport);
+    if (texte != derniersParametres)
+    {
+        derniersParametres = texte;
+        envoyer (messageParametres (rapport));
+    }
+}
+
+bool Membre::estConnecte() const
+{
     const std::lock_guard<std::mutex> garde (verrou);
-    if (connexion != nullptr)
-        connexion->sendMessage (octets);
-    return true;
+    return connexion != nullptr && connexion->isConnected();
 }
 
 void Membre::envoyer (const juce::var& message)
 {
     const auto octets = versOctets (message);
     const std::lock_guard<std::mutex> garde (verrou);
-    if (connexion != nullptr && connecte)
+    if (connexion != nullptr)
         connexion->sendMessage (octets);
 }
 
@@ -114,16 +206,23 @@ void Membre::changerPiste (const juce::String& nom)
 
 juce::var Membre::messageBonjour()
 {
+    juce::String pisteActuelle;
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        pisteActuelle = piste;
+    }
+    return composerBonjour (pisteActuelle);
+}
+
+juce::var Membre::composerBonjour (const juce::String& pisteActuelle)
+{
     auto message = nouveauMessage (types::bonjour);
     auto* objet = message.getDynamicObject();
     objet->setProperty ("id", id);
     objet->setProperty ("plugin", plugin);
     objet->setProperty ("role", role);
     objet->setProperty ("version", version);
-    {
-        const std::lock_guard<std::mutex> garde (verrou);
-        objet->setProperty ("piste", piste);
-    }
+    objet->setProperty ("piste", pisteActuelle);
     objet->setProperty ("logiciel", logiciel);
     objet->setProperty ("parametres", lireParametres ? lireParametres() : juce::var (juce::Array<juce::var>()));
     return message;
@@ -136,12 +235,18 @@ void Membre::traiterMessage (const juce::var& message)
     {
         if (const auto reglage = lireReglage (message))
         {
-            const auto& rappel = reglage->brut ? reglerBrut : regler;
-            if (rappel)
-                rappel (reglage->parametre, reglage->nombre);
+            demandes.deposer (*reglage);
+            notify();
         }
     }
     else if (type != types::bienvenue && autreMessage)
         autreMessage (message);
+}
+
+void Membre::appliquerDemandes()
+{
+    for (const auto& demande : demandes.prendre())
+        if (const auto& rappel = demande.brut ? reglerBrut : regler)
+            rappel (demande.parametre, demande.nombre);
 }
 }

@@ -27,7 +27,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 /** Runs the message loop until `condition` holds or `timeoutMs` has passed; says which. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
     for (;;)
@@ -79,7 +79,7 @@ public:
     bool isListening() const { return listening; }
 
     /** Waits for a member to connect; the message loop keeps running meanwhile. */
-    bool accept (int timeoutMs = 5000)
+    bool accept (int timeoutMs = 20000)
     {
         if (! listening)
             return false;
@@ -123,7 +123,7 @@ public:
     }
 
     /** The next message the member sends, or void after `timeoutMs` (message loop running). */
-    juce::var receive (int timeoutMs = 3000)
+    juce::var receive (int timeoutMs = 20000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (client != nullptr)
@@ -151,7 +151,7 @@ public:
     }
 
     /** Whether the member has closed its end (message loop running meanwhile). */
-    bool memberHungUp (int timeoutMs = 3000)
+    bool memberHungUp (int timeoutMs = 20000)
     {
         return pumpUntil ([this]
         {

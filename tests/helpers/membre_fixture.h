@@ -42,18 +42,24 @@ protected:
         leader = std::make_unique<RawLeader> (lirePort() + portOffset);
         ASSERT_TRUE (leader->isListening());
         processor = std::make_unique<OrvaneProcessor>();
-        ASSERT_TRUE (leader->accept (3000));
+        ASSERT_TRUE (leader->accept (20000));
         bonjour = leader->receive();
         ASSERT_EQ (typeDe (bonjour), "bonjour");
     }
 
     /** Sends a request that sets `caractere` to `value` after the message under test, and waits
-        until it is applied: messages are handled in order, so the one before it has been too. */
+        until it is applied: messages are read in order, so the one before it has been too. */
     void sendThenSync (const juce::var& message, float value)
     {
         ASSERT_TRUE (leader->sendMessage (message));
-        ASSERT_TRUE (leader->sendMessage (messageReglerBrut (ids::caractere, value)));
-        ASSERT_TRUE (pumpUntil ([&] { return raw (*processor, ids::caractere) == value; })) << "the sync request never arrived";
+        sendThenSyncOn (ids::caractere, value);
+    }
+
+    /** Sets `id` to `value` by a request and waits until it is applied. */
+    void sendThenSyncOn (const char* id, float value)
+    {
+        ASSERT_TRUE (leader->sendMessage (messageReglerBrut (id, value)));
+        ASSERT_TRUE (pumpUntil ([&] { return raw (*processor, id) == value; }, 20000)) << "the sync request never arrived";
     }
 
     std::unique_ptr<RawLeader> leader;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -106,6 +107,30 @@ TEST (Parametres, pluginWritesAreLimitedSnappedAndMadeAsOneGesture)
         ASSERT_GE (ecoute.evenements.size(), 2);
         EXPECT_EQ (ecoute.evenements[0], "debut") << c.id;
         EXPECT_EQ (ecoute.evenements[ecoute.evenements.size() - 1], "fin") << c.id;
+    }
+}
+
+TEST (Parametres, thePlainTableLimitsAndSnapsBitForBitAsTheParametersDo)
+{
+    // A leader predicts from the table what an instance will hold: it must agree with the
+    // parameters themselves on every value, halfway points and the limits included.
+    OrvaneProcessor processeur;
+    for (const auto& d : definitionsParametres)
+    {
+        const auto* p = processeur.parametres.getParameter (d.id);
+        ASSERT_NE (p, nullptr) << d.id;
+        EXPECT_EQ (p->getName (100), d.nom);
+        EXPECT_EQ (p->getLabel(), d.interrupteur ? "" : d.unite);
+        EXPECT_EQ (p->getDefaultValue(), p->convertTo0to1 (d.defaut)) << d.id;
+
+        const auto& plage = p->getNormalisableRange();
+        for (int i = -200; i <= 1200; ++i)
+        {
+            const float brut = d.debut + (d.fin - d.debut) * (float) i / 1000.0f + d.pas * 0.5f;
+            EXPECT_EQ (d.legale (brut), plage.snapToLegalValue (std::clamp (brut, plage.start, plage.end))) << d.id << " " << brut;
+            const float normalise = (float) i / 1000.0f;
+            EXPECT_EQ (d.depuisNormalisee (normalise), p->convertFrom0to1 (normalise)) << d.id << " " << normalise;
+        }
     }
 }
 

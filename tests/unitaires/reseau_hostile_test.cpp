@@ -4,6 +4,7 @@
 #include "helpers/membre_fixture.h"
 #include "reseau/Trame.h"
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -68,6 +69,9 @@ TEST_F (HostileLeader, framesThatCannotBeTrustedEndTheConnectionAndTheMemberCome
         { "length 2 GiB", plus (frameHeader (enteteMagique, 0x7FFFFFFFu), frameOf ("{}")) },
         { "length 0xFFFFFFFF", frameHeader (enteteMagique, 0xFFFFFFFFu) },
         { "length 1 MiB + 1", frameHeader (enteteMagique, tailleMaxMessage + 1) },
+        // Parsing a megabyte of JSON costs seconds: a member takes no more than a request needs.
+        { "length 1 MiB", frameHeader (enteteMagique, tailleMaxMessage) },
+        { "length 4 KiB + 1", frameHeader (enteteMagique, tailleMaxDemande + 1) },
         { "wrong magic", plus (frameHeader (0x4D495246u, 2), frameOf ("{}")) },
         { "garbage", garbage },
     };
@@ -77,7 +81,7 @@ TEST_F (HostileLeader, framesThatCannotBeTrustedEndTheConnectionAndTheMemberCome
         ASSERT_TRUE (leader->sendBytes (c.bytes.getData(), c.bytes.getSize())) << c.name;
         EXPECT_TRUE (leader->memberHungUp (2000)) << c.name << ": still connected";
 
-        ASSERT_TRUE (leader->accept (5000)) << c.name << ": the member did not come back";
+        ASSERT_TRUE (leader->accept()) << c.name << ": the member did not come back";
         EXPECT_EQ (typeDe (leader->receive()), "bonjour") << c.name;
         EXPECT_EQ (log.events.size(), 0) << c.name;
         EXPECT_EQ (texts (rapportParametres (*processor)), before) << c.name;
@@ -86,15 +90,17 @@ TEST_F (HostileLeader, framesThatCannotBeTrustedEndTheConnectionAndTheMemberCome
 
 TEST_F (HostileLeader, messagesThatSayNothingUsableAreIgnoredAndTheConnectionGoesOn)
 {
-    const juce::String deep = juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000);
+    // As deep as a frame a member accepts can hold.
+    const juce::String deep = juce::String::repeatedString ("[", 2000) + juce::String::repeatedString ("]", 2000);
     const struct { const char* name; juce::MemoryBlock bytes; } cases[] = {
         { "invalid UTF-8", frameOfBytes ({ '{', '"', 't', 'y', 'p', 'e', '"', ':', '"', 0xC3, 0x28, '"', '}' }) },
         { "not JSON", frameOf ("regler plafond -3") },
-        { "nesting 100 000 deep", frameOf (deep) },
+        { "nesting 2 000 deep", frameOf (deep) },
         { "brut not finite", frameOf (R"({"type":"regler","parametre":"plafond","brut":1e999})") },
         { "valeur not finite", frameOf (R"({"type":"regler","parametre":"plafond","valeur":-1e999})") },
         { "NaN as text", frameOf (R"({"type":"regler","parametre":"plafond","brut":NaN})") },
         { "brut a string", frameOf (R"({"type":"regler","parametre":"plafond","brut":"-3"})") },
+        { "brut a string beside a valeur", frameOf (R"({"type":"regler","parametre":"plafond","brut":"-3","valeur":0.5})") },
         { "brut an object", frameOf (R"({"type":"regler","parametre":"plafond","brut":{"v":-3}})") },
         { "brut a boolean", frameOf (R"({"type":"regler","parametre":"delta","brut":true})") },
         { "parametre not a string", frameOf (R"({"type":"regler","parametre":["plafond"],"brut":-3})") },
@@ -117,18 +123,18 @@ TEST_F (HostileLeader, messagesThatSayNothingUsableAreIgnoredAndTheConnectionGoe
 TEST_F (HostileLeader, aFrameThatNeverEndsHoldsOnlyWhatArrived)
 {
     GestureLog log (*processor);
-    const auto stall = plus (frameHeader (enteteMagique, tailleMaxMessage), frameOf (R"({"type":"regler")"));
+    const auto stall = plus (frameHeader (enteteMagique, tailleMaxDemande), frameOf (R"({"type":"regler")"));
     ASSERT_TRUE (leader->sendBytes (stall.getData(), stall.getSize()));
     pumpFor (300);
     EXPECT_TRUE (processor->membre.estConnecte()) << "waiting for the rest is not an error";
 
     leader->closeClient();
-    ASSERT_TRUE (leader->accept (5000)) << "the member did not come back";
+    ASSERT_TRUE (leader->accept()) << "the member did not come back";
     EXPECT_EQ (typeDe (leader->receive()), "bonjour");
     expectSettingsIntact (log, "stalled frame");
 }
 
-TEST_F (HostileLeader, aFloodOfFramesIsTakenOneAtATimeWithoutStallingTheMessageThread)
+TEST_F (HostileLeader, aFloodOfFramesReachesTheMessageThreadAsAFewBatchesNotFrameByFrame)
 {
     constexpr int count = 2000;
     const auto one = frameOf (R"({"type":"regler","parametre":"inconnu","brut":1})");
@@ -137,15 +143,25 @@ TEST_F (HostileLeader, aFloodOfFramesIsTakenOneAtATimeWithoutStallingTheMessageT
         flood.append (one.getData(), one.getSize());
     flood = plus (flood, frameOf (texteJson (messageReglerBrut (ids::caractere, 77.0))));
 
+    // Every request the message thread is handed goes through this callback.
+    int handed = 0;
+    processor->membre.reglerBrut = [&handed, apply = processor->membre.reglerBrut] (const juce::String& id, float v)
+    {
+        ++handed;
+        apply (id, v);
+    };
+
     GestureLog log (*processor);
+    const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> sent { false };
     std::thread sender ([&] { leader->sendBytes (flood.getData(), flood.getSize()); sent = true; });
-
-    int ticks = 0; // message-loop turns while the flood is read: the loop is never held up by it
-    EXPECT_TRUE (pumpUntil ([&] { ++ticks; return raw (*processor, ids::caractere) == 77.0f; }, 20000)) << "the last frame never arrived";
+    EXPECT_TRUE (pumpUntil ([&] { return raw (*processor, ids::caractere) == 77.0f; })) << "the last frame never arrived";
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
     sender.join();
+
     EXPECT_TRUE (sent);
-    EXPECT_GT (ticks, 10);
+    const int batches = 2 + (int) (ms / processor->membre.delais.periode);
+    EXPECT_LE (handed, 2 * batches) << count + 1 << " requests in " << ms << " ms, two parameters per batch";
     expectSettingsIntact (log, "flood");
     EXPECT_TRUE (processor->membre.estConnecte());
 }

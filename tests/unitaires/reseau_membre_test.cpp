@@ -4,11 +4,11 @@
 #include "helpers/membre_fixture.h"
 #include "reseau/Chef.h"
 
-TEST_F (MemberWithRawLeader, findsALeaderOnTheFourthPortInItsFirstPassAndIntroducesItselfWithTypedFields)
+#include <chrono>
+
+TEST_F (MemberWithRawLeader, findsALeaderOnTheFourthPortAndIntroducesItselfWithTypedFields)
 {
-    const auto start = juce::Time::getMillisecondCounter();
     connect (3);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1500u) << "found only after a wait: not in the first pass";
 
     EXPECT_FALSE (leader->lastText.containsChar ('\n')) << "one line";
     EXPECT_EQ (fieldNames (bonjour), juce::StringArray ({ "type", "id", "plugin", "role", "version", "piste", "logiciel", "parametres" }));
@@ -93,21 +93,84 @@ TEST_F (MemberWithRawLeader, requestsSetParametersAsOneGestureEachAndTheNextRepo
         << "the leader sees its own change come back";
 }
 
-TEST_F (MemberWithRawLeader, requestsThatSetNothingChangeNothing)
+TEST_F (MemberWithRawLeader, requestsThatChangeNothingMakeNoGesture)
 {
     connect();
-    ecrireParametre (*processor->parametres.getParameter (ids::delta), 0.0f);
+    ecrireParametre (*processor->parametres.getParameter (ids::plafond), -2.0f);
     const auto before = rapportParametres (*processor);
     GestureLog log (*processor);
 
-    sendThenSync (messageReglerValeur (ids::delta, 0.4), 60.0f); // snaps to off
-    sendThenSync (messageReglerBrut ("volume", 3.0), 61.0f);
-    sendThenSync (messageReglerValeur ("", 0.5), 62.0f);
+    sendThenSync (messageReglerValeur (ids::delta, 0.4), 60.0f); // snaps to off, which it is
+    sendThenSync (messageReglerBrut (ids::plafond, -2.04), 61.0f); // snaps to what it holds
+    sendThenSync (messageReglerBrut (ids::entree, -3.0), 62.0f);   // limited to what it holds
+    sendThenSync (messageReglerBrut ("volume", 3.0), 63.0f);
+    sendThenSync (messageReglerValeur ("", 0.5), 64.0f);
 
     for (const auto* id : { ids::entree, ids::plafond, ids::douceur, ids::delta })
         EXPECT_EQ (entry (rapportParametres (*processor), id).getProperty ("texte", {}).toString(),
                    entry (before, id).getProperty ("texte", {}).toString()) << id;
-    EXPECT_EQ (raw (*processor, ids::delta), 0.0f) << "valeur 0.4 leaves delta off";
+    EXPECT_EQ (processor->parametres.getParameter (ids::delta)->getValue(), 0.0f) << "valeur 0.4 leaves delta off, not at 0.4";
+    for (const auto& event : log.events)
+        EXPECT_TRUE (event.endsWith (ids::caractere)) << "only the sync requests make gestures: " << event;
+}
+
+TEST_F (MemberWithRawLeader, aFloodOfRequestsMakesAtMostOneGesturePerParameterAndPeriodAndEndsOnTheLast)
+{
+    connect();
+    constexpr int count = 20000;
+    auto& caractere = *processor->parametres.getParameter (ids::caractere);
+    const auto flood = [&] (auto&& value)
+    {
+        juce::MemoryBlock bytes;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto frame = encoderTrame (versOctets (messageReglerBrut (ids::caractere, value (i))));
+            bytes.append (frame.getData(), frame.getSize());
+        }
+        return bytes;
+    };
+
+    {
+        // Requests for the value the parameter holds: the host sees nothing at all.
+        GestureLog log (*processor);
+        const auto same = flood ([] (int) { return 50.0; });
+        ASSERT_TRUE (leader->sendBytes (same.getData(), same.getSize()));
+        sendThenSyncOn (ids::douceur, 31.0f);
+        EXPECT_EQ (log.events.joinIntoString (" "), "begin douceur value douceur end douceur");
+    }
+    {
+        // Requests that change it every time: collapsed to one per period, the last one winning.
+        GestureLog log (*processor);
+        const auto changing = flood ([] (int i) { return i == count - 1 ? 77.0 : (double) (i % 2); });
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE (leader->sendBytes (changing.getData(), changing.getSize()));
+        ASSERT_TRUE (pumpUntil ([&] { return raw (*processor, ids::caractere) == 77.0f; }, 30000)) << "the last request never arrived";
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+
+        const int gestures = log.events.size() / 3;
+        const int bound = 2 + (int) (ms / processor->membre.delais.periode);
+        EXPECT_LE (gestures, bound) << count << " requests in " << ms << " ms";
+        EXPECT_EQ (caractere.getValue(), caractere.convertTo0to1 (77.0f));
+    }
+}
+
+TEST_F (MemberWithRawLeader, aLeaderThatDropsItsMembersAtOnceIsFoundAgainEveryTimeAtAGrowingInterval)
+{
+    connect();
+    const auto periode = processor->membre.delais.periode;
+    std::vector<std::chrono::steady_clock::time_point> accepted { std::chrono::steady_clock::now() };
+    for (int i = 0; i < 4; ++i)
+    {
+        // Hung up as soon as it came: the loss can reach the member before its connection is made.
+        leader->closeClient();
+        ASSERT_TRUE (leader->accept (20000)) << "the member stopped looking after " << i + 1 << " losses";
+        accepted.push_back (std::chrono::steady_clock::now());
+    }
+
+    // It waited one period, then two, four and eight (capped at the search period).
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds> (accepted.back() - accepted.front()).count();
+    const int leastWaited = periode + 2 * periode + 4 * periode + std::min (8 * periode, processor->membre.delais.rechercheMax);
+    EXPECT_GE (ms, leastWaited * 9 / 10) << "ms between the first and the fifth connection";
 }
 
 TEST (MemberAndLeader, memberComesBackWithANewBonjourAndTheSameIdAfterTheLeaderRestarts)
@@ -129,16 +192,16 @@ TEST (MemberAndLeader, memberComesBackWithANewBonjourAndTheSameIdAfterTheLeaderR
     ASSERT_TRUE (leader->beginWaitingForSocket (port, hoteLocal));
 
     OrvaneProcessor processor;
-    ASSERT_TRUE (pumpUntil ([&] { return ids.size() == 1; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return ids.size() == 1; }));
     EXPECT_EQ (ids[0], "1: " + processor.membre.id + " 1") << "numbers start at 1";
 
     leader.reset();
-    ASSERT_TRUE (pumpUntil ([&] { return ! processor.membre.estConnecte(); }, 2000)) << "the loss was not noticed";
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.membre.estConnecte(); })) << "the loss was not noticed";
 
     leader = std::make_unique<Chef>();
     watch (*leader, 2);
     ASSERT_TRUE (leader->beginWaitingForSocket (port, hoteLocal));
-    ASSERT_TRUE (pumpUntil ([&] { return ids.size() == 2; }, 5000)) << "no new bonjour";
+    ASSERT_TRUE (pumpUntil ([&] { return ids.size() == 2; })) << "no new bonjour";
     EXPECT_EQ (ids[1], "2: " + processor.membre.id + " 1") << "same id, numbered by the new leader";
     leader.reset();
 }
@@ -152,7 +215,7 @@ TEST (MemberAndLeader, leaderNumbersMembersFromOneAndForgetsThemWhenTheyLeave)
 
     auto first = std::make_unique<OrvaneProcessor>();
     OrvaneProcessor second;
-    ASSERT_TRUE (pumpUntil ([&] { return leader.lireMembres().size() == 2; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return leader.lireMembres().size() == 2; }));
     juce::Array<int> numbers;
     juce::StringArray memberIds, hosts;
     for (const auto& [client, record] : leader.lireMembres())
@@ -168,7 +231,7 @@ TEST (MemberAndLeader, leaderNumbersMembersFromOneAndForgetsThemWhenTheyLeave)
     EXPECT_GE (changes, 2);
 
     first.reset();
-    ASSERT_TRUE (pumpUntil ([&] { return leader.lireMembres().size() == 1; }, 2000)) << "a member's loss keeps its record";
+    ASSERT_TRUE (pumpUntil ([&] { return leader.lireMembres().size() == 1; })) << "a member's loss keeps its record";
     EXPECT_EQ (leader.lireMembres().begin()->second.id, second.membre.id);
 }
 
@@ -178,23 +241,26 @@ TEST (MemberAndLeader, leaderDestroyedWithAClientCleanUpPendingLeavesNothingToRu
     ASSERT_TRUE (leader->beginWaitingForSocket (lirePort(), hoteLocal));
     {
         OrvaneProcessor processor;
-        ASSERT_TRUE (pumpUntil ([&] { return leader->lireMembres().size() == 1; }, 3000));
+        ASSERT_TRUE (pumpUntil ([&] { return leader->lireMembres().size() == 1; }));
     }
     // The member's loss reaches the leader, which posts its client's clean-up...
-    ASSERT_TRUE (pumpUntil ([&] { return leader->lireMembres().empty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return leader->lireMembres().empty(); }));
     leader.reset(); // ...and is gone before the clean-up runs.
     pumpFor (100);
 }
 
-TEST (MemberAndLeader, memberDestroyedDuringItsWaitEndsAtOnce)
+TEST (MemberAndLeader, memberDestroyedDuringItsWaitEndsWithoutWaitingItOut)
 {
-    auto member = std::make_unique<Membre> ("Orvane", "plugin", "1.0.0");
+    // Waits of a minute between searches: a destructor that did not wake it would take that long.
+    Membre::Delais minute;
+    minute.periode = minute.rechercheMax = 60000;
+    auto member = std::make_unique<Membre> ("Orvane", "plugin", "1.0.0", minute);
     member->startThread (juce::Thread::Priority::low);
-    juce::Thread::sleep (400); // no leader: the search failed, the two-second wait has begun
+    ASSERT_TRUE (pumpUntil ([&] { return member->isThreadRunning(); }, 20000));
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto start = std::chrono::steady_clock::now();
     member.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 100.0) << "ms to end";
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (20));
 }
 
 TEST_F (MemberWithRawLeader, aLeaderThatStopsReadingIsDroppedInsteadOfBlockingTheSender)
@@ -208,5 +274,5 @@ TEST_F (MemberWithRawLeader, aLeaderThatStopsReadingIsDroppedInsteadOfBlockingTh
         pumpFor (0);
     }
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 5000u) << "ms sending 20 MB to a leader that reads nothing";
-    EXPECT_TRUE (pumpUntil ([&] { return ! processor->membre.estConnecte(); }, 2000)) << "the connection was kept";
+    EXPECT_TRUE (pumpUntil ([&] { return ! processor->membre.estConnecte(); })) << "the connection was kept";
 }

@@ -2,8 +2,10 @@
 // written and read back from bytes any local process may have sent.
 #include "helpers/CompteurAllocations.h"
 #include "helpers/LocaleVirgule.h"
+#include "reseau/Demandes.h"
 #include "reseau/Messages.h"
 #include "reseau/Port.h"
+#include "reseau/SocketsLocaux.h"
 #include "reseau/Trame.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +30,13 @@ juce::MemoryBlock header (std::uint32_t magic, std::uint32_t length)
 juce::MemoryBlock text (const char* json) { return { json, std::strlen (json) }; }
 }
 
-TEST (NetworkPort, baseFromTheVariableReadsAsAtoiAndFallsBackAtOrBelow1024)
+TEST (NetworkPort, baseFromTheVariableReadsAsAtoiAndFallsBackOutsideTheRangeWhereSixPortsExist)
 {
     const struct { const char* text; int port; } cases[] = {
         { nullptr, 47860 }, { "", 47860 }, { "abc", 47860 }, { "1024", 47860 }, { "-5", 47860 }, { "-2000", 47860 },
         { "1025", 1025 }, { "50000x", 50000 }, { "  +50001", 50001 }, { "\t50002 7", 50002 },
-        { "99999999999999999999", std::numeric_limits<int>::max() },
+        // The six ports must exist: 65530 to 65535 is the last range.
+        { "65530", 65530 }, { "65531", 47860 }, { "99999999999", 47860 }, { "99999999999999999999", 47860 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (portDepuisTexte (c.text), c.port) << (c.text != nullptr ? c.text : "(unset)");
@@ -73,12 +76,16 @@ TEST (NetworkFrames, payloadsComeBackWhateverPiecesTheStreamArrivesIn)
 
 TEST (NetworkFrames, wrongMagicOrOversizedLengthIsRefusedBeforeAnythingIsStored)
 {
-    const struct { const char* name; std::uint32_t magic, length; bool refused; } cases[] = {
-        { "2 GiB", enteteMagique, 0x7FFFFFFFu, true },
-        { "0xFFFFFFFF", enteteMagique, 0xFFFFFFFFu, true },
-        { "1 MiB + 1", enteteMagique, tailleMaxMessage + 1, true },
-        { "wrong magic", 0x4D495246u, 10, true },
-        { "1 MiB announced, 100 bytes sent", enteteMagique, tailleMaxMessage, false },
+    const struct { const char* name; std::uint32_t magic, length, limit; bool refused; } cases[] = {
+        { "2 GiB", enteteMagique, 0x7FFFFFFFu, tailleMaxMessage, true },
+        { "0xFFFFFFFF", enteteMagique, 0xFFFFFFFFu, tailleMaxMessage, true },
+        { "1 MiB + 1", enteteMagique, tailleMaxMessage + 1, tailleMaxMessage, true },
+        { "wrong magic", 0x4D495246u, 10, tailleMaxMessage, true },
+        { "1 MiB announced, 100 bytes sent", enteteMagique, tailleMaxMessage, tailleMaxMessage, false },
+        // What a member accepts from its leader.
+        { "4 KiB + 1 to a member", enteteMagique, tailleMaxDemande + 1, tailleMaxDemande, true },
+        { "1 MiB to a member", enteteMagique, tailleMaxMessage, tailleMaxDemande, true },
+        { "4 KiB to a member", enteteMagique, tailleMaxDemande, tailleMaxDemande, false },
     };
     for (const auto& c : cases)
     {
@@ -86,7 +93,7 @@ TEST (NetworkFrames, wrongMagicOrOversizedLengthIsRefusedBeforeAnythingIsStored)
         const juce::MemoryBlock body (100, true);
         stream.append (body.getData(), body.getSize());
 
-        LecteurTrames reader;
+        LecteurTrames reader (c.limit);
         std::size_t taken = 0;
         CompteurAllocations allocations;
         const auto result = reader.lire (static_cast<const std::uint8_t*> (stream.getData()), stream.getSize(), taken);
@@ -111,6 +118,15 @@ TEST (NetworkMessages, writtenOnOneLineInFieldOrderWithPointDecimalsUnderAnyLoca
     const auto back = lireMessage (versOctets (messageReglerBrut ("plafond", -2.5)));
     EXPECT_EQ (typeDe (back), "regler");
     EXPECT_EQ (lireReel (back, "brut"), -2.5f);
+}
+
+TEST (NetworkMessages, controlCharactersAreEscapedTheJsonWaySoAnyParserReadsThemBack)
+{
+    // BEL, then a backslash followed by the letter a, which must stay what it is.
+    const juce::String name = juce::String ("Bass") + juce::String::charToString (7) + "\\a\t";
+    const auto json = texteJson (messagePiste (name));
+    EXPECT_EQ (json, juce::String (R"({"type": "piste", "piste": "Bass\u0007\\a\t"})"));
+    EXPECT_EQ (lireTexte (lireMessage (versOctets (messagePiste (name))), "piste"), name);
 }
 
 TEST (NetworkMessages, payloadsThatAreNotSafeJsonReadAsNoMessage)
@@ -147,8 +163,10 @@ TEST (NetworkMessages, requestsUseBrutFirstAndIgnoreValuesThatAreNotFiniteNumber
         { R"({"type":"regler","parametre":"plafond","brut":-8})", true, "plafond", -8.0f, true },
         { R"({"type":"regler","parametre":"entree","valeur":1.5})", true, "entree", 1.5f, false },
         { R"({"type":"regler","parametre":"douceur","brut":10,"valeur":0.9})", true, "douceur", 10.0f, true },
-        { R"({"type":"regler","parametre":"douceur","brut":"10","valeur":0.9})", true, "douceur", 0.9f, false },
-        { R"({"type":"regler","parametre":"douceur","brut":1e999,"valeur":0.9})", true, "douceur", 0.9f, false },
+        // A "brut" that is there but unusable is ignored with its request, not replaced by "valeur".
+        { R"({"type":"regler","parametre":"douceur","brut":"10","valeur":0.9})", false, "", 0.0f, false },
+        { R"({"type":"regler","parametre":"douceur","brut":1e999,"valeur":0.9})", false, "", 0.0f, false },
+        { R"({"type":"regler","parametre":"douceur","brut":null,"valeur":0.9})", false, "", 0.0f, false },
         { R"({"type":"regler","parametre":"entree","brut":1e300})", true, "entree", biggest, true },
         { R"({"type":"regler","parametre":"entree","brut":-1e300})", true, "entree", -biggest, true },
         { R"({"type":"regler","parametre":"delta","brut":true})", false, "", 0.0f, false },
@@ -168,4 +186,61 @@ TEST (NetworkMessages, requestsUseBrutFirstAndIgnoreValuesThatAreNotFiniteNumber
         EXPECT_EQ (reglage->nombre, c.number) << c.json;
         EXPECT_EQ (reglage->brut, c.raw) << c.json;
     }
+}
+
+TEST (NetworkRequests, aLaterRequestForTheSameParameterReplacesTheEarlierOneInItsPlace)
+{
+    Demandes demandes;
+    demandes.deposer ({ "entree", 1.0f, true });
+    demandes.deposer ({ "plafond", 0.5f, false });
+    demandes.deposer ({ "entree", 3.0f, false });
+
+    const auto prises = demandes.prendre();
+    ASSERT_EQ (prises.size(), 2u);
+    EXPECT_EQ (prises[0].parametre, "entree");
+    EXPECT_EQ (prises[0].nombre, 3.0f);
+    EXPECT_FALSE (prises[0].brut) << "the latest request whole, not a mix of the two";
+    EXPECT_EQ (prises[1].parametre, "plafond");
+    EXPECT_TRUE (demandes.vide());
+
+    for (int i = 0; i < 1000; ++i)
+        demandes.deposer ({ "p" + juce::String (i), 0.0f, true });
+    EXPECT_EQ (demandes.prendre().size(), Demandes::nbMax) << "requests for ever more IDs are not kept";
+}
+
+namespace
+{
+// Lines as the kernel writes them: a leader of user 65534 on 127.0.0.1:45001 (0xAFC9) with a
+// member connected from port 42840 (0xA758), whose own socket belongs to root; a listener of
+// user 1000 on every IPv6 and IPv4 address at 45002, one of user 0 on ::1 only at 45003, and
+// an IPv4-mapped connection to a dual-stack leader of user 1000 at 45004.
+const char* const tableTcp =
+    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+    "   0: 0100007F:AFC9 00000000:0000 0A 00000000:00000000 00:00000000 00000000 65534        0 8101 1 0 100 0 0 10 0\n"
+    "   1: 0100007F:A758 0100007F:AFC9 01 00000000:00000000 00:00000000 00000000     0        0 8102 1 0 20 4 30 10 -1\n"
+    "   2: 0100007F:AFC9 0100007F:A758 01 00000000:00000000 00:00000000 00000000 65534        0 8103 1 0 20 4 30 10 -1\n"
+    "   3: garbage\n"
+    "   4: 0100007F:ZZZZ 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 8104 1\n";
+const char* const tableTcp6 =
+    "  sl  local_address                         remote_address                        st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+    "   0: 00000000000000000000000000000000:AFCA 00000000000000000000000000000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 8201 1\n"
+    "   1: 00000000000000000000000001000000:AFCB 00000000000000000000000000000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 8202 1\n"
+    "   2: 0000000000000000FFFF00000100007F:AFCC 0000000000000000FFFF00000100007F:B000 01 00000000:00000000 00:00000000 00000000  1000        0 8203 1\n";
+}
+
+TEST (NetworkOwners, theKernelsTablesSayWhoListensWhereAndWhoIsAtTheFarEnd)
+{
+    auto sockets = lireTableTcp (tableTcp);
+    const auto v6 = lireTableTcp (tableTcp6);
+    sockets.insert (sockets.end(), v6.begin(), v6.end());
+    ASSERT_EQ (sockets.size(), 6u) << "the header, the garbage and the unreadable port are left out";
+
+    EXPECT_EQ (portsEcoutesPar (sockets, 45000, 65534), std::vector<int> ({ 45001 }));
+    EXPECT_EQ (portsEcoutesPar (sockets, 45000, 1000), std::vector<int> ({ 45002 })) << "every address includes 127.0.0.1";
+    EXPECT_EQ (portsEcoutesPar (sockets, 45000, 0), std::vector<int>()) << "::1 cannot be reached at 127.0.0.1";
+    EXPECT_EQ (portsEcoutesPar (sockets, 44990, 65534), std::vector<int>()) << "45001 is past 44990's six ports";
+
+    EXPECT_EQ (proprietaireDuPair (sockets, 0xA758, 45001), std::optional<std::uint32_t> (65534)) << "the leader's side, not ours";
+    EXPECT_EQ (proprietaireDuPair (sockets, 0xB000, 45004), std::optional<std::uint32_t> (1000)) << "an IPv4-mapped connection";
+    EXPECT_EQ (proprietaireDuPair (sockets, 0xA759, 45001), std::nullopt) << "no such connection";
 }
