@@ -10,6 +10,11 @@
 #include <atomic>
 #include <thread>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 struct Execution
@@ -34,7 +39,7 @@ Execution executer (const juce::StringArray& ligne)
 
     std::atomic<bool> fini { false };
     std::thread lecteur ([&] { e.sortie = processus.readAllProcessOutput(); fini = true; });
-    pumpUntil ([&] { return fini.load(); }, 60000);
+    pumpUntil ([&] { return fini.load(); }, 300000);
     lecteur.join();
     processus.waitForProcessToFinish (5000);
     e.code = (int) processus.getExitCode();
@@ -49,22 +54,44 @@ Execution chef (const juce::StringArray& arguments)
     return executer (ligne);
 }
 
-// Long enough for a member that has just missed the leader to search again (every 2 s).
-const juce::String attente = "2.5";
+// Deadlines only a real fault reaches: the tool stops waiting as soon as both instances are
+// there, and confirms a set on the first report that holds its values.
+const juce::StringArray attendreLesDeux { "--instances", "2", "--wait", "60" };
+
+juce::StringArray avec (juce::StringArray arguments, const juce::StringArray& suite)
+{
+    arguments.addArray (suite);
+    return arguments;
+}
 
 /** Two live instances on two tracks. "Drums" starts first, so it is the first to reach a leader:
-    the tool's numbers must not follow that order. */
+    the tool's numbers must not follow that order. The numbering the tool keeps goes to a folder
+    of the test's own. */
 struct DeuxInstances : ::testing::Test
 {
+    juce::TemporaryFile dossier;
     OrvaneProcessor drums, bass;
 
     DeuxInstances()
     {
+        dossier.getFile().createDirectory();
+        setenv ("XDG_RUNTIME_DIR", dossier.getFile().getFullPathName().toRawUTF8(), 1);
         drums.updateTrackProperties ({ "Drums", {} });
         bass.updateTrackProperties ({ "Bass", {} });
     }
 
+    ~DeuxInstances() override { dossier.getFile().deleteRecursively(); }
+
     static float brut (OrvaneProcessor& p, const char* id) { return p.parametres.getRawParameterValue (id)->load(); }
+
+    /** The shortest prefix of `p`'s id, from six characters, that no instance number could be. */
+    static juce::String prefixe (const OrvaneProcessor& p)
+    {
+        int n = 6;
+        while (p.membre.id.substring (0, n).containsOnly ("0123456789"))
+            ++n;
+        return p.membre.id.substring (0, n);
+    }
 };
 
 juce::StringArray lignes (const juce::String& texte)
@@ -75,7 +102,7 @@ juce::StringArray lignes (const juce::String& texte)
 
 TEST_F (DeuxInstances, listNumbersTheInstancesByTrackAndShowsTheirParameters)
 {
-    const auto table = chef ({ "list", "--wait", attente });
+    const auto table = chef (avec ({ "list" }, attendreLesDeux));
     ASSERT_EQ (table.code, 0) << table.erreurs;
     const auto l = lignes (table.sortie);
     ASSERT_EQ (l.size(), 3) << table.sortie;
@@ -84,8 +111,16 @@ TEST_F (DeuxInstances, listNumbersTheInstancesByTrackAndShowsTheirParameters)
     EXPECT_TRUE (l[2].startsWith ("2  Drums")) << table.sortie;
     EXPECT_TRUE (l[2].contains ("entree 0.0 dB, plafond -1.0 dBTP, caractere 50 %, douceur 30 %, delta Off")) << table.sortie;
 
-    const auto enJson = chef ({ "list", "--json", "--wait", attente });
+    ecrireParametre (*bass.parametres.getParameter (ids::entree), 3.14f);
+    ecrireParametre (*bass.parametres.getParameter (ids::douceur), 83.0f);
+    const auto enJson = chef (avec ({ "list", "--json" }, attendreLesDeux));
     ASSERT_EQ (enJson.code, 0) << enJson.erreurs;
+    // Numbers as the instance shows them: whole numbers whole, values at their parameter's precision.
+    EXPECT_TRUE (enJson.sortie.contains (R"("id": "entree", "name": "Input", "value": 0.12916668, "raw": 3.1, "text": "3.1 dB", "steps": 2147483647})"))
+        << enJson.sortie;
+    EXPECT_TRUE (enJson.sortie.contains (R"("id": "douceur", "name": "Soft", "value": 0.83, "raw": 83, "text": "83 %")")) << enJson.sortie;
+    EXPECT_TRUE (enJson.sortie.contains (R"("raw": 0, "text": "Off", "steps": 2})")) << enJson.sortie;
+
     const auto liste = juce::JSON::parse (enJson.sortie);
     ASSERT_TRUE (liste.isArray()) << enJson.sortie;
     ASSERT_EQ (liste.size(), 2) << enJson.sortie;
@@ -111,25 +146,28 @@ TEST_F (DeuxInstances, listNumbersTheInstancesByTrackAndShowsTheirParameters)
 
 TEST_F (DeuxInstances, setByNumberTrackIdPrefixOrAllChangesOnlyItsTargetsAndPrintsWhatTheyTook)
 {
+    ASSERT_EQ (chef (avec ({ "list" }, attendreLesDeux)).code, 0) << "the numbering set targets";
+
     struct Cas
     {
         juce::StringArray arguments;
         juce::StringArray attendu; // the lines printed
     };
-    const auto prefixe = bass.membre.id.substring (0, 6);
     const Cas cas[] = {
         { { "set", "2", "plafond=-2.5" }, { "2  Drums  plafond = -2.5 (-2.5 dBTP)" } },
-        // A value between two steps comes back snapped.
-        { { "set", "Bass", "entree=3.33", "delta=1" }, { "1  Bass  entree = 3.3 (3.3 dB)  delta = 1 (On)" } },
+        // A value between two steps comes back snapped, at the parameter's precision.
+        { { "set", "Bass", "entree=3.14", "delta=1" }, { "1  Bass  entree = 3.1 (3.1 dB)  delta = 1 (On)" } },
         { { "set", "--all", "douceur=0.75", "--normalised" },
           { "1  Bass  douceur = 75 (75 %)", "2  Drums  douceur = 75 (75 %)" } },
-        // What the instance already holds brings no new report, and is no failure.
-        { { "set", prefixe, "entree=3.3" }, { "1  Bass  entree = 3.3 (3.3 dB)  unchanged" } },
+        // What the instance already holds, once limited and snapped, is no failure.
+        { { "set", prefixe (bass), "entree=3.1" }, { "1  Bass  entree = 3.1 (3.1 dB)  unchanged" } },
+        { { "set", "Drums", "delta=0.4", "--normalised" }, { "2  Drums  delta = 0 (Off)  unchanged" } },
+        { { "set", "Drums", "entree=30" }, { "2  Drums  entree = 24.0 (24.0 dB)" } },
+        { { "set", "Drums", "entree=30" }, { "2  Drums  entree = 24.0 (24.0 dB)  unchanged" } },
     };
     for (const auto& c : cas)
     {
-        auto arguments = c.arguments;
-        arguments.addArray ({ "--wait", attente });
+        const auto arguments = avec (c.arguments, attendreLesDeux);
         const auto e = chef (arguments);
         EXPECT_EQ (e.code, 0) << arguments.joinIntoString (" ") << ": " << e.erreurs;
         EXPECT_EQ (lignes (e.sortie), c.attendu) << arguments.joinIntoString (" ") << ": " << e.sortie;
@@ -137,26 +175,43 @@ TEST_F (DeuxInstances, setByNumberTrackIdPrefixOrAllChangesOnlyItsTargetsAndPrin
 
     EXPECT_FLOAT_EQ (brut (drums, "plafond"), -2.5f);
     EXPECT_FLOAT_EQ (brut (bass, "plafond"), -1.0f);
-    EXPECT_NEAR (brut (bass, "entree"), 3.3f, 1.0e-5f);
-    EXPECT_FLOAT_EQ (brut (drums, "entree"), 0.0f);
+    EXPECT_NEAR (brut (bass, "entree"), 3.1f, 1.0e-5f);
+    EXPECT_FLOAT_EQ (brut (drums, "entree"), 24.0f);
     EXPECT_FLOAT_EQ (brut (bass, "delta"), 1.0f);
     EXPECT_FLOAT_EQ (brut (drums, "delta"), 0.0f);
     EXPECT_FLOAT_EQ (brut (bass, "douceur"), 75.0f);
     EXPECT_FLOAT_EQ (brut (drums, "douceur"), 75.0f);
 }
 
+TEST_F (DeuxInstances, aNumberMeansTheInstanceTheLastListShowedEvenWhenAnotherHasComeSince)
+{
+    ASSERT_EQ (chef (avec ({ "list" }, attendreLesDeux)).code, 0);
+
+    // It sorts before both: a numbering made afresh would make Drums 3.
+    OrvaneProcessor accordion;
+    accordion.updateTrackProperties ({ "Accordion", {} });
+    const auto e = chef ({ "set", "2", "plafond=-3", "--instances", "3", "--wait", "60" });
+    EXPECT_EQ (e.code, 0) << e.erreurs;
+    EXPECT_EQ (lignes (e.sortie), juce::StringArray ({ "2  Drums  plafond = -3.0 (-3.0 dBTP)" })) << e.sortie;
+    EXPECT_FLOAT_EQ (brut (drums, "plafond"), -3.0f);
+    EXPECT_FLOAT_EQ (brut (accordion, "plafond"), -1.0f);
+}
+
 TEST_F (DeuxInstances, refusesBadRequestsInOneLineAndSendsNothing)
 {
+    // The instances are there each time (the tool waits for both): what it refuses is the request.
+    ASSERT_EQ (chef (avec ({ "list" }, attendreLesDeux)).code, 0);
     const auto avant = juce::JSON::toString (rapportParametres (bass)) + juce::JSON::toString (rapportParametres (drums));
     const juce::StringArray cas[] = {
-        { "set", "3", "entree=5", "--wait", attente },                 // no instance 3
-        { "set", "Guitar", "entree=5", "--wait", attente },            // no such track or id
-        { "set", "Bass", "entree=5", "volume=1", "--wait", attente },  // no such parameter, after a good one
-        { "set", "Bass", "entree=5,5" },                               // not a number
+        avec ({ "set", "3", "entree=5" }, attendreLesDeux),                // no instance 3 in the last list
+        avec ({ "set", "Guitar", "entree=5" }, attendreLesDeux),           // no such track or id
+        avec ({ "set", "Bass", "entree=5", "volume=1" }, attendreLesDeux), // no such parameter, after a good one
+        { "set", "Bass", "entree=5,5" },                                   // not a number
         { "set", "Bass", "entree" },
         { "set", "--all" },
         { "list", "--normalised" },
         { "list", "--wait", "soon" },
+        { "list", "--instances", "0" },
         { "lister" },
     };
     for (const auto& arguments : cas)
@@ -173,13 +228,75 @@ TEST_F (DeuxInstances, refusesBadRequestsInOneLineAndSendsNothing)
     const auto aide = chef ({ "set", "--help" });
     EXPECT_EQ (aide.code, 0);
     EXPECT_TRUE (aide.sortie.startsWith ("usage: orvane-chef")) << aide.sortie;
+    const auto version = chef ({ "--version" });
+    EXPECT_EQ (version.code, 0);
+    EXPECT_EQ (version.sortie, "orvane-chef 1.0.0\n");
 }
 
-TEST_F (DeuxInstances, liveViewShowsTheInstancesAndEndsCleanlyOnCtrlC)
+TEST_F (DeuxInstances, aPortHeldByAnotherProgramIsNamedWithWhatItMeansForTheInstances)
 {
-    const auto e = executer ({ "/bin/sh", "-c", "\"$0\" & p=$!; sleep 3; kill -INT $p; wait $p", ORVANE_CHEF_CONSTRUIT });
+    juce::StreamingSocket autre;
+    ASSERT_TRUE (autre.createListener (mirelda::reseau::lirePort(), mirelda::reseau::hoteLocal));
+    const auto e = chef ({ "list", "--wait", "0" });
     EXPECT_EQ (e.code, 0) << e.erreurs;
-    EXPECT_TRUE (e.sortie.contains ("2 instances (Ctrl-C to stop)")) << e.sortie;
-    EXPECT_TRUE (e.sortie.contains ("1  Bass")) << e.sortie;
-    EXPECT_TRUE (e.sortie.contains ("2  Drums")) << e.sortie;
+    EXPECT_TRUE (e.erreurs.contains ("port " + juce::String (mirelda::reseau::lirePort()) + " is held by another program of yours"))
+        << e.erreurs;
+    EXPECT_TRUE (e.erreurs.contains ("listening on " + juce::String (mirelda::reseau::lirePort() + 1))) << e.erreurs;
+}
+
+TEST (Chef, refusesABasePortWhoseSixPortsDoNotAllExist)
+{
+    for (const char* base : { "65531", "99999999999" })
+    {
+        const auto e = executer ({ "/usr/bin/env", juce::String ("MIRELDA_PORT_ESSAI=") + base, ORVANE_CHEF_CONSTRUIT, "list", "--wait", "0" });
+        EXPECT_EQ (e.code, 1) << base;
+        EXPECT_EQ (e.erreurs, "orvane-chef: MIRELDA_PORT_ESSAI=" + juce::String (base)
+                                  + " leaves ports above 65535: the base port must be at most 65530\n");
+    }
+}
+
+namespace
+{
+/** Context switches of every thread of process `pid`: each one a wake-up, or a preemption. */
+long long commutations (pid_t pid)
+{
+    long long total = 0;
+    for (const auto& tache : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        juce::StringArray lignes;
+        tache.getChildFile ("status").readLines (lignes);
+        for (const auto& l : lignes)
+            if (l.contains ("ctxt_switches:"))
+                total += l.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+    return total;
+}
+}
+
+TEST_F (DeuxInstances, liveViewShowsTheInstancesSleepsWhileNothingChangesAndEndsCleanlyOnCtrlC)
+{
+    juce::TemporaryFile fichier;
+    const auto chemin = fichier.getFile().getFullPathName();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, chemin.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+    const char* const arguments[] = { ORVANE_CHEF_CONSTRUIT, nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, ORVANE_CHEF_CONSTRUIT, &actions, nullptr, const_cast<char* const*> (arguments), environ), 0);
+    posix_spawn_file_actions_destroy (&actions);
+
+    const auto montre = [&] (const char* texte) { return fichier.getFile().loadFileAsString().contains (texte); };
+    EXPECT_TRUE (pumpUntil ([&] { return montre ("2 instances (Ctrl-C to stop)"); })) << fichier.getFile().loadFileAsString();
+    EXPECT_TRUE (montre ("1  Bass") && montre ("2  Drums")) << fichier.getFile().loadFileAsString();
+
+    // Two seconds of nothing happening: a view that polls would wake about two thousand times.
+    const auto avant = commutations (pid);
+    pumpFor (2000);
+    EXPECT_LT (commutations (pid) - avant, 100) << "wake-ups in 2 s of an idle view";
+
+    ASSERT_EQ (::kill (pid, SIGINT), 0);
+    int etat = 0;
+    ASSERT_EQ (::waitpid (pid, &etat, 0), pid);
+    EXPECT_TRUE (WIFEXITED (etat) && WEXITSTATUS (etat) == 0) << "status " << etat;
 }

@@ -1,5 +1,7 @@
 #include "chef/Arguments.h"
 
+#include "chef/Instances.h"
+#include "parametres/Definitions.h"
 #include "parametres/Nombre.h"
 
 namespace chef
@@ -16,6 +18,14 @@ bool lireAttente (const juce::String& texte, double& attente)
         return false;
     attente = *n;
     return true;
+}
+
+bool lireNombreInstances (const juce::String& texte, int& n)
+{
+    if (texte.isEmpty() || ! texte.containsOnly ("0123456789") || texte.length() > 4)
+        return false;
+    n = texte.getIntValue();
+    return n >= 1;
 }
 
 bool lireAffectation (const juce::String& texte, Affectation& a, juce::String& erreur)
@@ -47,6 +57,12 @@ std::optional<Arguments> lireArguments (int argc, const char* const* argv, juce:
             a.commande = Commande::aide;
             return a;
         }
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--version")
+        {
+            a.commande = Commande::version;
+            return a;
+        }
 
     int i = 1;
     if (argc > 1)
@@ -74,6 +90,15 @@ std::optional<Arguments> lireArguments (int argc, const char* const* argv, juce:
             if (i + 1 >= argc || ! lireAttente (argv[i + 1], a.attenteS))
             {
                 erreur = "--wait needs a number of seconds from 0 to " + juce::String ((int) attenteMaxS);
+                return std::nullopt;
+            }
+            ++i;
+        }
+        else if (arg == "--instances" && (pourListe || pourReglage))
+        {
+            if (i + 1 >= argc || ! lireNombreInstances (argv[i + 1], a.nbInstances))
+            {
+                erreur = "--instances needs a whole number of instances from 1 to 9999";
                 return std::nullopt;
             }
             ++i;
@@ -129,19 +154,28 @@ std::optional<Arguments> lireArguments (int argc, const char* const* argv, juce:
 
 juce::String usage()
 {
+    juce::StringArray plages;
+    for (const auto& d : definitionsParametres)
+        plages.add (juce::String (d.id) + " "
+                    + (d.interrupteur ? juce::String ("0 or 1")
+                                      : texteNombre (d.debut) + " to " + texteNombre (d.fin) + " " + d.unite));
+
     return "usage: orvane-chef                    live view of the instances, until Ctrl-C\n"
-           "       orvane-chef list [--wait S] [--json]\n"
-           "       orvane-chef set TARGET id=value ... [--normalised] [--wait S]\n"
-           "       orvane-chef set --all id=value ... [--normalised] [--wait S]\n"
+           "       orvane-chef list [--wait S] [--instances N] [--json]\n"
+           "       orvane-chef set TARGET id=value ... [--normalised] [--wait S] [--instances N]\n"
+           "       orvane-chef set --all id=value ... [--normalised] [--wait S] [--instances N]\n"
+           "       orvane-chef --version\n"
            "\n"
            "The leader listens on 127.0.0.1, on the first free port of P to P+5 (P from\n"
-           "MIRELDA_PORT_ESSAI, else 47860), and waits S seconds (default 3) for the instances.\n"
-           "Instances are numbered 1, 2, ... in the order of their track name, then host, then id,\n"
-           "so a number stays the same from one run to the next while the same instances run.\n"
+           "MIRELDA_PORT_ESSAI, else 47860). list and set wait up to S seconds (default 3) for\n"
+           "the instances, or until N of them are there; set then waits up to S seconds more for\n"
+           "each instance to report the values it took, and prints them.\n"
+           "Instances are numbered 1, 2, ... in the order of their track name, then host, then id.\n"
+           "list and the live view keep their numbering: set N targets the instance they showed\n"
+           "as N, and refuses when it has gone.\n"
            "TARGET: an instance number, an id or a unique prefix of it, or a track name (every\n"
            "instance on that track). A whole number always means an instance number.\n"
-           "Values are raw (entree 0 to 24 dB, plafond -6 to 0 dBTP, caractere and douceur 0 to\n"
-           "100 %, delta 0 or 1), or 0 to 1 with --normalised; always with a decimal point.\n"
-           "set waits up to 2 s for each instance to report the values it took, and prints them.\n";
+           "Values are raw (" + plages.joinIntoString (", ") + "),\n"
+           "or 0 to 1 with --normalised; always with a decimal point.\n";
 }
 }

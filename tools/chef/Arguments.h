@@ -9,10 +9,11 @@ namespace chef
 {
 enum class Commande
 {
-    vue,    // no command: the live view
-    liste,  // list
-    regler, // set
-    aide    // --help or -h anywhere
+    vue,     // no command: the live view
+    liste,   // list
+    regler,  // set
+    aide,    // --help or -h anywhere
+    version  // --version anywhere
 };
 
 /** One `id=value` of a set. */
@@ -27,6 +28,7 @@ struct Arguments
 {
     Commande commande = Commande::vue;
     double attenteS = 3.0; // --wait
+    int nbInstances = 0;   // --instances: stop waiting once this many are there (0: wait the whole time)
     bool json = false;     // --json
     bool normalise = false; // --normalised
     bool tous = false;     // --all

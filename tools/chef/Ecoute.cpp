@@ -1,49 +1,65 @@
 #include "chef/Ecoute.h"
 
 #include "reseau/Port.h"
+#include "reseau/SocketsLocaux.h"
+
+#include <cstdlib>
+#include <unistd.h>
 
 namespace chef
 {
 using namespace mirelda::reseau;
 
-bool Ecoute::ecouter()
+namespace
 {
-    // Members connect to the first port that accepts, so the first free one is where they look.
+/** Why `port` could not be taken, and what that means for the instances, which go to the first
+    port where a program of their own user listens. */
+juce::String raison (int port, const std::vector<SocketTcp>& sockets)
+{
+    const auto uid = (std::uint32_t) ::geteuid();
+    for (const auto& s : sockets)
+        if (s.portLocal == port && s.etat == etatEcoute && (s.localBouclage || s.localToutes))
+            return s.uid == uid ? "port " + juce::String (port) + " is held by another program of yours (another leader?): instances stop at the first port they reach"
+                                : "port " + juce::String (port) + " is held by another user's program, which instances pass by";
+    return "port " + juce::String (port) + " cannot be listened on";
+}
+}
+
+bool Ecoute::ecouter (juce::String& erreur, juce::String& avis)
+{
+    // lirePort falls back on the default for a base whose six ports do not all exist: say so
+    // here, where the user can act, rather than listen where nobody was told to look.
+    if (const char* variable = std::getenv ("MIRELDA_PORT_ESSAI"); variable != nullptr && entierAtoi (variable) > portBaseMax)
+    {
+        erreur = "MIRELDA_PORT_ESSAI=" + juce::String (variable) + " leaves ports above 65535: the base port must be at most "
+                 + juce::String (portBaseMax);
+        return false;
+    }
+
+    // Members connect to the first port where a leader of their user listens.
     const int base = lirePort();
+    juce::StringArray pris;
     for (int p = base; p < base + nbPorts; ++p)
+    {
         if (leader.beginWaitingForSocket (p, hoteLocal))
+        {
+            if (! pris.isEmpty())
+                avis = pris.joinIntoString ("; ") + "; listening on " + juce::String (p);
             return true;
+        }
+        pris.add (raison (p, socketsTcpDuSysteme()));
+    }
+    erreur = "ports " + juce::String (base) + " to " + juce::String (base + nbPorts - 1) + " are all taken: "
+             + pris.joinIntoString ("; ");
     return false;
 }
 
-void Ecoute::pomper (int ms)
+bool Ecoute::rassembler (Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jmax (0, ms));
-}
-
-bool Ecoute::pomperJusqua (const std::function<bool()>& condition, int ms)
-{
-    const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, ms);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= fin)
-            return false;
-        pomper (10);
-    }
-    return true;
-}
-
-bool Ecoute::rassembler (double secondes)
-{
-    if (! ecouter())
+    if (! ecouter (erreur, avis))
         return false;
-    pomper (juce::roundToInt (secondes * 1000.0));
+    boucle.tournerJusqua ([&] { return nbInstances > 0 && (int) leader.lireMembres().size() >= nbInstances; },
+                          juce::roundToInt (secondes * 1000.0));
     return true;
-}
-
-juce::String Ecoute::portsPris()
-{
-    return "ports " + juce::String (lirePort()) + " to " + juce::String (lirePort() + nbPorts - 1)
-           + " are all taken (is another leader running?)";
 }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "chef/Boucle.h"
 #include "reseau/Chef.h"
-
-#include <functional>
 
 namespace chef
 {
@@ -11,24 +10,17 @@ namespace chef
 class Ecoute
 {
 public:
-    /** Listens on the first free port of P to P + 5 (P as the members read it); false when all
-        are taken. */
-    bool ecouter();
+    /** Listens on the first free port of P to P + 5 (P as the members read it); false with the
+        reason in `erreur` when the base port is unusable or every port is taken. When ports
+        before the one taken are held by other programs, `avis` says so and what it means for
+        the instances. */
+    bool ecouter (juce::String& erreur, juce::String& avis);
 
-    /** Listens, then runs the message loop for `secondes` while the instances come; false when
-        every port is taken. */
-    bool rassembler (double secondes);
+    /** Listens, then runs `boucle` until `nbInstances` instances are there (0: no such count)
+        or `secondes` have passed. */
+    bool rassembler (Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis);
 
     int port() const noexcept { return leader.getBoundPort(); }
-
-    /** Runs the message loop for `ms` milliseconds. */
-    static void pomper (int ms);
-
-    /** Runs the message loop until `condition` holds or `ms` have passed; says which. */
-    static bool pomperJusqua (const std::function<bool()>& condition, int ms);
-
-    /** The error when every port of the range is taken. */
-    static juce::String portsPris();
 
     mirelda::reseau::Chef leader;
 };

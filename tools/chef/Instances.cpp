@@ -1,14 +1,26 @@
 #include "chef/Instances.h"
 
 #include "chef/Arguments.h"
+#include "parametres/Definitions.h"
 #include "parametres/Nombre.h"
 #include "reseau/Messages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace chef
 {
 using namespace mirelda::reseau;
+
+namespace
+{
+/** A whole-number field, or nothing when it is absent or of another type. */
+std::optional<juce::int64> lireEntier (const juce::var& objet, const char* champ)
+{
+    const auto& v = objet.getProperty (champ, {});
+    return v.isInt() || v.isInt64() ? std::optional<juce::int64> ((juce::int64) v) : std::nullopt;
+}
+}
 
 std::vector<Parametre> lireParametres (const juce::var& rapport)
 {
@@ -17,7 +29,7 @@ std::vector<Parametre> lireParametres (const juce::var& rapport)
         for (const auto& p : *tableau)
             if (p.getDynamicObject() != nullptr && lireTexte (p, "id").isNotEmpty())
                 parametres.push_back ({ lireTexte (p, "id"), lireTexte (p, "nom"), lireTexte (p, "texte"),
-                                        lireReel (p, "valeur"), lireReel (p, "brut"), lireReel (p, "pas") });
+                                        lireReel (p, "valeur"), lireReel (p, "brut"), lireEntier (p, "pas") });
     return parametres;
 }
 
@@ -41,7 +53,18 @@ std::vector<Instance> ordonner (const Chef& chef)
     return instances;
 }
 
-std::vector<const Instance*> resoudre (const std::vector<Instance>& instances, const Arguments& a, juce::String& erreur)
+void numeroterCommeVu (std::vector<Instance>& instances, const std::map<int, juce::String>& numeros)
+{
+    int suivant = numeros.empty() ? 1 : numeros.rbegin()->first + 1;
+    for (auto& i : instances)
+    {
+        const auto vu = std::find_if (numeros.begin(), numeros.end(), [&] (const auto& n) { return n.second == i.id; });
+        i.numero = vu != numeros.end() ? vu->first : suivant++;
+    }
+}
+
+std::vector<const Instance*> resoudre (const std::vector<Instance>& instances, const Arguments& a, bool vus,
+                                       juce::String& erreur)
 {
     std::vector<const Instance*> cibles;
     const auto choisir = [&] (auto&& condition)
@@ -66,9 +89,15 @@ std::vector<const Instance*> resoudre (const std::vector<Instance>& instances, c
     const auto& c = a.cible;
     if (c.containsOnly ("0123456789"))
     {
+        // The number the user saw, not today's rank: an instance that joined since would shift it.
+        if (! vus)
+        {
+            erreur = "no numbering to read " + c + " in: run orvane-chef list first, or give an id or a track";
+            return {};
+        }
         if (choisir ([&] (const Instance& i) { return juce::String (i.numero) == c.trimCharactersAtStart ("0"); }))
             return cibles;
-        erreur = "no instance number " + c + " (" + juce::String ((int) instances.size()) + " connected)";
+        erreur = "no instance " + c + " (it has gone, or the last list had none): run orvane-chef list again";
         return {};
     }
     if (choisir ([&] (const Instance& i) { return i.id == c; })
@@ -103,6 +132,14 @@ juce::String texteNombre (float v)
             return texte.endsWith (".0") ? texte.dropLastCharacters (2) : texte;
     }
     return juce::String ((double) v, 9);
+}
+
+juce::String texteBrut (const juce::String& id, float v)
+{
+    for (const auto& d : definitionsParametres)
+        if (id == d.id)
+            return d.decimales > 0 ? juce::String ((double) v, d.decimales) : juce::String ((juce::int64) std::llround (v));
+    return texteNombre (v);
 }
 
 juce::String designation (const Instance& instance)

@@ -2,6 +2,7 @@
 
 #include "reseau/Chef.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct Arguments;
 struct Parametre
 {
     juce::String id, nom, texte;
-    std::optional<float> valeur, brut, pas;
+    std::optional<float> valeur, brut;
+    std::optional<juce::int64> pas;
 };
 
 struct Instance
@@ -33,14 +35,25 @@ std::vector<Parametre> lireParametres (const juce::var& rapport);
     order: the leader's own numbers follow the connection order, which changes from run to run. */
 std::vector<Instance> ordonner (const mirelda::reseau::Chef& chef);
 
-/** The instances the set's target designates (see `usage`), or none with the reason in `erreur`. */
-std::vector<const Instance*> resoudre (const std::vector<Instance>& instances, const Arguments& a, juce::String& erreur);
+/** Numbers the instances the way the user last saw them: those in `numeros` (number to id) keep
+    their number there, the others come after, in the usual order. */
+void numeroterCommeVu (std::vector<Instance>& instances, const std::map<int, juce::String>& numeros);
+
+/** The instances the set's target designates (see `usage`), or none with the reason in `erreur`.
+    `instances` are numbered as the user last saw them (`numeroterCommeVu`), and `vus` says
+    whether the user saw any numbering at all. */
+std::vector<const Instance*> resoudre (const std::vector<Instance>& instances, const Arguments& a, bool vus,
+                                       juce::String& erreur);
 
 const Parametre* trouver (const Instance& instance, const juce::String& id);
 
 /** A float in the fewest decimals that read back as the same float, with a decimal point
     whatever the locale. */
 juce::String texteNombre (float v);
+
+/** A raw value of parameter `id` with the decimals of its step (as the host shows it), or in
+    the fewest decimals when the parameter is not one of ours. */
+juce::String texteBrut (const juce::String& id, float v);
 
 /** What names an instance in messages: its number and its track. */
 juce::String designation (const Instance& instance);

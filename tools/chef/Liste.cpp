@@ -1,7 +1,9 @@
 #include "chef/Liste.h"
 
 #include "chef/Arguments.h"
+#include "chef/Boucle.h"
 #include "chef/Ecoute.h"
+#include "chef/Numeros.h"
 #include "chef/Sortie.h"
 #include "reseau/Messages.h"
 
@@ -11,11 +13,25 @@ namespace chef
 {
 namespace
 {
-juce::var nombre (const std::optional<float>& v)
+/** JSON written field by field: the framework prints every double with 17 digits (0.8333333
+    becomes 0.8333333000000001), where a user wants the value as the instance shows it. */
+class EcrivainJson
 {
-    // Through the shortest text, so the JSON holds 0.1 and not the float's 0.100000001490116.
-    return v ? juce::var (texteNombre (*v).getDoubleValue()) : juce::var();
-}
+public:
+    EcrivainJson& ouvrir (char c) { virgule(); texte << c; premier = true; return *this; }
+    EcrivainJson& fermer (char c) { texte << c; premier = false; return *this; }
+    EcrivainJson& cle (const char* nom) { virgule(); texte << '"' << nom << "\": "; premier = true; return *this; }
+    EcrivainJson& chaine (const juce::String& s) { return brut (mirelda::reseau::texteJson (s)); }
+    EcrivainJson& nombre (const std::optional<juce::String>& n) { return brut (n ? *n : juce::String ("null")); }
+    juce::String fin() const { return texte; }
+
+private:
+    EcrivainJson& brut (const juce::String& s) { virgule(); texte << s; premier = false; return *this; }
+    void virgule() { if (! premier) texte << ", "; }
+
+    juce::String texte;
+    bool premier = true;
+};
 
 juce::String ou (const juce::String& texte, const char* sinon)
 {
@@ -54,43 +70,42 @@ juce::String tableau (const std::vector<Instance>& instances)
 
 juce::String json (const std::vector<Instance>& instances)
 {
-    juce::Array<juce::var> tableau;
+    const auto texte = [] (const auto& v, auto&& ecrire) { return v ? std::optional<juce::String> (ecrire (*v)) : std::nullopt; };
+
+    EcrivainJson j;
+    j.ouvrir ('[');
     for (const auto& i : instances)
     {
-        juce::Array<juce::var> parametres;
+        j.ouvrir ('{').cle ("number").nombre (juce::String (i.numero));
+        j.cle ("id").chaine (i.id).cle ("plugin").chaine (i.plugin).cle ("role").chaine (i.role);
+        j.cle ("version").chaine (i.version).cle ("track").chaine (i.piste).cle ("host").chaine (i.logiciel);
+        j.cle ("parameters").ouvrir ('[');
         for (const auto& p : i.parametres)
         {
-            auto* o = new juce::DynamicObject();
-            o->setProperty ("id", p.id);
-            o->setProperty ("name", p.nom);
-            o->setProperty ("value", nombre (p.valeur));
-            o->setProperty ("raw", nombre (p.brut));
-            o->setProperty ("text", p.texte);
-            o->setProperty ("steps", nombre (p.pas));
-            parametres.add (o);
+            j.ouvrir ('{').cle ("id").chaine (p.id).cle ("name").chaine (p.nom);
+            j.cle ("value").nombre (texte (p.valeur, texteNombre));
+            j.cle ("raw").nombre (texte (p.brut, [&] (float v) { return texteBrut (p.id, v); }));
+            j.cle ("text").chaine (p.texte);
+            j.cle ("steps").nombre (texte (p.pas, [] (juce::int64 n) { return juce::String (n); }));
+            j.fermer ('}');
         }
-
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("number", i.numero);
-        o->setProperty ("id", i.id);
-        o->setProperty ("plugin", i.plugin);
-        o->setProperty ("role", i.role);
-        o->setProperty ("version", i.version);
-        o->setProperty ("track", i.piste);
-        o->setProperty ("host", i.logiciel);
-        o->setProperty ("parameters", parametres);
-        tableau.add (o);
+        j.fermer (']').fermer ('}');
     }
-    return mirelda::reseau::texteJson (tableau);
+    return j.fermer (']').fin();
 }
 
 int lister (const Arguments& a)
 {
+    Boucle boucle;
     Ecoute ecoute;
-    if (! ecoute.rassembler (a.attenteS))
-        return echec (Ecoute::portsPris());
+    juce::String erreur, avis;
+    if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))
+        return echec (erreur);
+    if (avis.isNotEmpty())
+        remarque (avis);
 
     const auto instances = ordonner (ecoute.leader);
+    memoriserNumeros (instances);
     if (a.json)
         std::cout << json (instances) << std::endl;
     else if (instances.empty())

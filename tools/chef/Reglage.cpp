@@ -1,10 +1,12 @@
 #include "chef/Reglage.h"
 
 #include "chef/Arguments.h"
+#include "chef/Boucle.h"
 #include "chef/Ecoute.h"
 #include "chef/Instances.h"
+#include "chef/Numeros.h"
 #include "chef/Sortie.h"
-#include "reseau/Membre.h"
+#include "parametres/Definitions.h"
 #include "reseau/Messages.h"
 
 #include <iostream>
@@ -15,58 +17,88 @@ using namespace mirelda::reseau;
 
 namespace
 {
-// A member reports within 250 ms of a change; this leaves room for a loaded machine.
-constexpr int attenteConfirmationMs = 2000;
-
-std::optional<float> valeurDe (const Parametre& p, bool normalise) { return normalise ? p.valeur : p.brut; }
-
-/** Whether the report already held every requested value. The member then sends no new report.
-    The raw value went through the range's float arithmetic, so "the same" allows its rounding. */
-bool dejaRegle (const Instance& instance, const Arguments& a)
+const DefinitionParametre* definition (const juce::String& id)
 {
-    for (const auto& affectation : a.affectations)
+    for (const auto& d : definitionsParametres)
+        if (id == d.id)
+            return &d;
+    return nullptr;
+}
+
+/** What the instance will report for one assignment: the raw value once limited and snapped
+    as the instance does it (the value as given for a parameter that is not one of ours; for
+    those, a normalised request is compared with the normalised value). */
+struct Attendu
+{
+    juce::String id;
+    float valeur = 0.0f;
+    bool normalisee = false; // compared with the report's "valeur", not its "brut"
+    float tolerance = 0.0f;  // the float rounding of the instance's round trip through 0 to 1
+};
+
+Attendu attendu (const Affectation& affectation, bool normalise)
+{
+    if (const auto* d = definition (affectation.parametre))
+        return { affectation.parametre, normalise ? d->depuisNormalisee (affectation.valeur) : d->legale (affectation.valeur),
+                 false, d->pas * 1.0e-3f };
+    return { affectation.parametre, affectation.valeur, normalise, 1.0e-5f * juce::jmax (1.0f, std::abs (affectation.valeur)) };
+}
+
+bool tient (const Instance& instance, const std::vector<Attendu>& attendus)
+{
+    for (const auto& a : attendus)
     {
-        const auto actuel = valeurDe (*trouver (instance, affectation.parametre), a.normalise);
-        const float voulu = affectation.valeur;
-        if (! actuel || std::abs (*actuel - voulu) > 1.0e-5f * juce::jmax (1.0f, std::abs (voulu)))
+        const auto* p = trouver (instance, a.id);
+        const auto actuel = p == nullptr ? std::nullopt : (a.normalisee ? p->valeur : p->brut);
+        if (! actuel || std::abs (*actuel - a.valeur) > a.tolerance)
             return false;
     }
     return true;
 }
 
-juce::String confirmation (const Instance& instance, const Arguments& a)
+juce::String confirmation (const Instance& instance, const std::vector<Attendu>& attendus)
 {
     juce::String ligne;
     ligne << instance.numero << "  " << (instance.piste.isNotEmpty() ? instance.piste : juce::String ("-"));
-    for (const auto& affectation : a.affectations)
+    for (const auto& a : attendus)
     {
-        ligne << "  " << affectation.parametre << " = ";
-        if (const auto* p = trouver (instance, affectation.parametre); p != nullptr && p->brut)
-            ligne << texteNombre (*p->brut) << " (" << p->texte << ")";
+        ligne << "  " << a.id << " = ";
+        if (const auto* p = trouver (instance, a.id); p != nullptr && p->brut)
+            ligne << texteBrut (a.id, *p->brut) << " (" << p->texte << ")";
         else
             ligne << "?";
     }
     return lisible (ligne);
 }
 
-const juce::var* rapportDe (const Chef& chef, const Chef::Client* client)
+/** The instance of `client` as the leader's records now hold it, numbered as it was targeted. */
+std::optional<Instance> actuelle (const Chef& chef, const Instance& cible)
 {
-    const auto& membres = chef.lireMembres();
-    const auto it = membres.find (const_cast<Chef::Client*> (client));
-    return it != membres.end() ? &it->second.parametres : nullptr;
+    for (auto& i : ordonner (chef))
+        if (i.client == cible.client)
+        {
+            i.numero = cible.numero;
+            return i;
+        }
+    return std::nullopt;
 }
 }
 
 int regler (const Arguments& a)
 {
+    Boucle boucle;
     Ecoute ecoute;
-    if (! ecoute.rassembler (a.attenteS))
-        return echec (Ecoute::portsPris());
+    juce::String erreur, avis;
+    if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))
+        return echec (erreur);
+    if (avis.isNotEmpty())
+        remarque (avis);
 
     // Everything is checked before anything is sent: a set either goes out whole or not at all.
-    const auto instances = ordonner (ecoute.leader);
-    juce::String erreur;
-    const auto cibles = resoudre (instances, a, erreur);
+    const auto numeros = lireNumeros();
+    auto instances = ordonner (ecoute.leader);
+    numeroterCommeVu (instances, numeros);
+    const auto cibles = resoudre (instances, a, ! numeros.empty(), erreur);
     if (cibles.empty())
         return echec (erreur);
     for (const auto* c : cibles)
@@ -80,16 +112,18 @@ int regler (const Arguments& a)
                               + ids.joinIntoString (", ") + ")");
             }
 
-    struct Attente
-    {
-        const Instance* instance;
-        juce::String rapportAvant;
-        bool inchange;
-    };
-    std::vector<Attente> attentes;
+    std::vector<Attendu> attendus;
+    for (const auto& affectation : a.affectations)
+        attendus.push_back (attendu (affectation, a.normalise));
+
+    // An instance that already holds every value is not sent anything: it would change nothing
+    // and report nothing.
+    std::vector<const Instance*> envoyees;
     for (const auto* c : cibles)
     {
-        attentes.push_back ({ c, texteJson (*rapportDe (ecoute.leader, c->client)), dejaRegle (*c, a) });
+        if (tient (*c, attendus))
+            continue;
+        envoyees.push_back (c);
         for (const auto& affectation : a.affectations)
         {
             const auto message = a.normalise ? messageReglerValeur (affectation.parametre, affectation.valeur)
@@ -99,35 +133,26 @@ int regler (const Arguments& a)
         }
     }
 
-    const auto confirme = [&] (const Attente& at)
+    // Confirmed by the first report that holds every value, whenever it comes.
+    const auto confirmee = [&] (const Instance* c)
     {
-        const auto* rapport = rapportDe (ecoute.leader, at.instance->client);
-        return at.inchange || rapport == nullptr || texteJson (*rapport) != at.rapportAvant;
+        const auto i = actuelle (ecoute.leader, *c);
+        return ! i || tient (*i, attendus);
     };
-    Ecoute::pomperJusqua ([&] { return std::all_of (attentes.begin(), attentes.end(), confirme); }, attenteConfirmationMs);
-    // The member may have read its parameters between two of the requests: its next report,
-    // one period later, holds them all.
-    Ecoute::pomper (Membre::attenteConnecteMs + 50);
+    boucle.tournerJusqua ([&] { return std::all_of (envoyees.begin(), envoyees.end(), confirmee); },
+                          juce::roundToInt (a.attenteS * 1000.0));
 
-    // The confirmed values, read from the records as they are now.
-    const auto apres = ordonner (ecoute.leader);
     juce::StringArray sansReponse;
-    for (const auto& at : attentes)
+    for (const auto* c : cibles)
     {
-        const auto it = std::find_if (apres.begin(), apres.end(), [&] (const Instance& i) { return i.client == at.instance->client; });
-        if (it == apres.end())
-            sansReponse.add (designation (*at.instance) + " left");
-        else if (! confirme (at))
-            sansReponse.add (designation (*at.instance) + " sent no new report within "
-                             + juce::String (attenteConfirmationMs / 1000)
-                             + " s (a value that limits or rounds to the one it had changes nothing)");
+        const auto i = actuelle (ecoute.leader, *c);
+        const bool inchangee = std::find (envoyees.begin(), envoyees.end(), c) == envoyees.end();
+        if (! i)
+            sansReponse.add (designation (*c) + " left");
+        else if (! tient (*i, attendus))
+            sansReponse.add (designation (*c) + " did not report the values within " + texteNombre ((float) a.attenteS) + " s");
         else
-        {
-            // Under the number the target was resolved with, even if another instance came meanwhile.
-            auto instance = *it;
-            instance.numero = at.instance->numero;
-            std::cout << confirmation (instance, a) << (at.inchange ? "  unchanged" : "") << '\n';
-        }
+            std::cout << confirmation (*i, attendus) << (inchangee ? "  unchanged" : "") << '\n';
     }
     std::cout << std::flush;
     return sansReponse.isEmpty() ? 0 : echec (sansReponse.joinIntoString ("; "));

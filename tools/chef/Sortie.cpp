@@ -11,6 +11,11 @@ int echec (const juce::String& message)
     return 1;
 }
 
+void remarque (const juce::String& message)
+{
+    std::cerr << "orvane-chef: note: " << lisible (message.replaceCharacters ("\r\n", "  ")) << std::endl;
+}
+
 juce::String lisible (const juce::String& texte)
 {
     juce::String resultat;

@@ -1,50 +1,53 @@
 #include "chef/Vue.h"
 
+#include "chef/Boucle.h"
 #include "chef/Ecoute.h"
 #include "chef/Liste.h"
+#include "chef/Numeros.h"
 #include "chef/Sortie.h"
 
-#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
 namespace chef
 {
-namespace
-{
-volatile std::sig_atomic_t arret = 0;
-
-extern "C" void demanderArret (int) { arret = 1; }
-}
-
 int vue()
 {
-    Ecoute ecoute;
-    if (! ecoute.ecouter())
-        return echec (Ecoute::portsPris());
+    Boucle boucle;
+    boucle.arreterSurSignal();
 
-    std::signal (SIGINT, demanderArret);
-    std::signal (SIGTERM, demanderArret);
+    Ecoute ecoute;
+    juce::String erreur, avis;
+    if (! ecoute.ecouter (erreur, avis))
+        return echec (erreur);
+    if (avis.isNotEmpty())
+        remarque (avis);
 
     // Reports come up to four times a second per instance: the view is drawn at most every
     // 100 ms, from the loop, never from inside the leader's callback.
-    bool change = true;
-    ecoute.leader.surChangement = [&change] { change = true; };
+    constexpr double intervalleMs = 100.0;
+    bool change = false;
+    double prochain = 0.0;
+    ecoute.leader.surChangement = [&]
+    {
+        change = true;
+        boucle.reveillerDans (juce::jmax (0, (int) (prochain - juce::Time::getMillisecondCounterHiRes()) + 1));
+    };
 
     const bool terminal = isatty (STDOUT_FILENO) != 0;
-    while (arret == 0)
+    while (! boucle.arretDemande())
     {
-        if (change)
-        {
-            change = false;
-            const auto instances = ordonner (ecoute.leader);
-            if (terminal)
-                std::cout << "\x1b[H\x1b[2J";
-            std::cout << "Leader on 127.0.0.1:" << ecoute.port() << ", " << (int) instances.size()
-                      << (instances.size() == 1 ? " instance" : " instances") << " (Ctrl-C to stop)\n"
-                      << (instances.empty() ? juce::String() : tableau (instances)) << '\n' << std::flush;
-        }
-        Ecoute::pomper (100);
+        change = false;
+        prochain = juce::Time::getMillisecondCounterHiRes() + intervalleMs;
+        const auto instances = ordonner (ecoute.leader);
+        memoriserNumeros (instances);
+        if (terminal)
+            std::cout << "\x1b[H\x1b[2J";
+        std::cout << "Leader on 127.0.0.1:" << ecoute.port() << ", " << (int) instances.size()
+                  << (instances.size() == 1 ? " instance" : " instances") << " (Ctrl-C to stop)\n"
+                  << (instances.empty() ? juce::String() : tableau (instances)) << '\n' << std::flush;
+
+        boucle.tournerJusqua ([&] { return change && juce::Time::getMillisecondCounterHiRes() >= prochain; }, -1);
     }
     return 0;
 }
