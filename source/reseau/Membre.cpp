@@ -50,7 +50,10 @@ Membre::~Membre()
     signalThreadShouldExit();
     arret.signal();
     notify();
-    stopThread (3000);
+    // Every wait of the thread is bounded (a connection attempt, a send, a period), so it ends
+    // soon after it is told to. It is joined however long that takes on a loaded machine: the
+    // framework's time-out would kill it by force, which takes the whole host down.
+    stopThread (-1);
 
     std::unique_ptr<Connexion> derniere;
     const std::lock_guard<std::mutex> garde (verrou);

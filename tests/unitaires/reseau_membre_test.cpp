@@ -4,7 +4,9 @@
 #include "helpers/membre_fixture.h"
 #include "reseau/Chef.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 TEST_F (MemberWithRawLeader, findsALeaderOnTheFourthPortAndIntroducesItselfWithTypedFields)
 {
@@ -261,6 +263,28 @@ TEST (MemberAndLeader, memberDestroyedDuringItsWaitEndsWithoutWaitingItOut)
     const auto start = std::chrono::steady_clock::now();
     member.reset();
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (20));
+}
+
+TEST (MemberAndLeader, memberDestroyedWhileItsThreadIsHeldUpIsWaitedForNotKilled)
+{
+    // A loaded machine can hold the member's thread up for longer than any join time-out; here
+    // its report is held for four seconds. Killing the thread would take the host down with it.
+    RawLeader leader (lirePort());
+    ASSERT_TRUE (leader.isListening());
+    std::atomic<int> reports { 0 };
+    auto member = std::make_unique<Membre> ("Orvane", "plugin", "1.0.0");
+    member->lireParametres = [&reports]
+    {
+        if (++reports == 2) // the first is "bonjour"'s, the second the first look at a change
+            std::this_thread::sleep_for (std::chrono::seconds (4));
+        return juce::var (juce::Array<juce::var>());
+    };
+    member->startThread (juce::Thread::Priority::low);
+    ASSERT_TRUE (leader.accept (20000));
+    ASSERT_TRUE (pumpUntil ([&] { return reports.load() >= 2; }, 20000));
+
+    member.reset();
+    EXPECT_EQ (reports.load(), 2) << "the thread ended without reporting again";
 }
 
 TEST_F (MemberWithRawLeader, aLeaderThatStopsReadingIsDroppedInsteadOfBlockingTheSender)
