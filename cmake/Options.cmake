@@ -1,11 +1,32 @@
 # Compiler settings shared by every target of the project.
 
-# Sanitizer configuration for tests: -DORVANE_SANITIZERS="address,undefined" or "thread".
-set(ORVANE_SANITIZERS "" CACHE STRING "Comma-separated list of sanitizers to build with")
+# Sanitizer trees for the tests: -DORVANE_SANITIZERS="address,undefined" or "thread". Such a
+# tree is a Debug one, so that JUCE's assertions and leak detector run too, but at -O1 with line
+# tables only: less to compile than -O2 with full debug information, tests that run several
+# times faster than at -O0, and still a file and line in every report.
 if(ORVANE_SANITIZERS)
-    add_compile_options(-fsanitize=${ORVANE_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_compile_options(-fsanitize=${ORVANE_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all -O1 -g1)
     add_link_options(-fsanitize=${ORVANE_SANITIZERS})
 endif()
+
+# A compiler cache when the machine has one. Its folder is the user's (~/.cache/ccache), outside
+# any clone, and paths are hashed relative to the source tree, so a new clone of the same
+# sources compiles nothing that an earlier one did. JUCE's build date is no reason to miss.
+find_program(ORVANE_CCACHE ccache)
+if(ORVANE_CCACHE)
+    get_filename_component(racine "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+    set(lanceur ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${racine} CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=time_macros ${ORVANE_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${lanceur})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${lanceur})
+endif()
+
+# A program or module records only the shared libraries it calls (the one library everything
+# links carries more than each of them needs).
+add_link_options(LINKER:--as-needed)
+
+# Targets of several sources compile them eight at a time (a unity build): each of our files
+# includes the framework's headers, which weigh far more than the file itself.
+set(ORVANE_UNITE UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 
 # Definitions every target that compiles or includes JUCE needs on this platform.
 set(ORVANE_JUCE_DEFINITIONS
@@ -13,7 +34,10 @@ set(ORVANE_JUCE_DEFINITIONS
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_USE_OGGVORBIS=0)
+    JUCE_USE_OGGVORBIS=0
+    # Debug builds would print the framework's version on standard error, before a tool's own
+    # first line.
+    JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 
 # Our own code is held to -Wall -Wextra. g++ 12 raises false -Wdangling-pointer
 # alarms inside juce_ListenerList.h, which every JUCE translation unit includes (clang, which

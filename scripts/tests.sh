@@ -9,7 +9,7 @@ bash "$racine/scripts/installer-dependances.sh"
 if [ -n "${ORVANE_SANITIZERS:-}" ]; then
     dossier="$racine/build-${ORVANE_SANITIZERS//,/-}"
     cible="${ORVANE_CIBLE:-all}"
-    bash "$racine/scripts/construire.sh" "$dossier" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    bash "$racine/scripts/construire.sh" "$dossier" -DCMAKE_BUILD_TYPE=Debug \
         -DORVANE_SANITIZERS="$ORVANE_SANITIZERS" -DORVANE_BENCH=OFF --target "$cible"
 else
     dossier="$racine/build"

@@ -13,6 +13,9 @@ struct Dossier
     juce::File operator() (const char* nom) const { return dossier.getChildFile (nom); }
 };
 
+/** The module this build made. */
+inline juce::File moduleConstruit() { return juce::File (ORVANE_VST3_CONSTRUIT); }
+
 /** Writes a WAV file (32-bit float by default). */
 bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits = 32);
 

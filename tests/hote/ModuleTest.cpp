@@ -1,19 +1,15 @@
 // The built Orvane.vst3 as a host sees it: loaded through JUCE's VST3 hosting, not linked in.
+#include "hote/Fichiers.h"
 #include "hote/Module.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::File cheminModule()
-{
-    return juce::File (ORVANE_VST3_CONSTRUIT);
-}
-
 std::unique_ptr<juce::AudioPluginInstance> charger (double taux = 48000.0)
 {
     juce::String erreur;
-    auto instance = hote::chargerModule (cheminModule(), taux, 512, erreur);
+    auto instance = hote::chargerModule (moduleConstruit(), taux, 512, erreur);
     EXPECT_NE (instance, nullptr) << erreur;
     return instance;
 }
@@ -22,7 +18,7 @@ std::unique_ptr<juce::AudioPluginInstance> charger (double taux = 48000.0)
 TEST (ModuleVst3, factoryDeclaresTheIdentityHostsScan)
 {
     hote::Usine usine;
-    ASSERT_TRUE (hote::lireUsine (cheminModule(), usine).wasOk());
+    ASSERT_TRUE (hote::lireUsine (moduleConstruit(), usine).wasOk());
     EXPECT_EQ (usine.vendeur, "Mirelda");
     EXPECT_EQ (usine.courriel, "");
     EXPECT_TRUE (usine.adresseWeb.isNotEmpty());

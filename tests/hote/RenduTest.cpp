@@ -11,7 +11,6 @@
 
 namespace
 {
-juce::File cheminModule() { return juce::File (ORVANE_VST3_CONSTRUIT); }
 
 juce::AudioBuffer<float> lireFichier (const juce::File& f, double& taux)
 {
@@ -34,7 +33,7 @@ TEST (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
 
             hote::OptionsRendu options;
             options.tailleBloc = bloc;
-            ASSERT_TRUE (hote::rendre (cheminModule(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+            ASSERT_TRUE (hote::rendre (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
 
             double taux = 0.0;
             const auto sortie = lireFichier (d ("sortie.wav"), taux);
@@ -109,7 +108,7 @@ TEST (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, taux));
     hote::OptionsRendu options;
     options.tailleBloc = 300;
-    ASSERT_TRUE (hote::rendre (cheminModule(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+    ASSERT_TRUE (hote::rendre (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
 
     double tauxLu = 0.0;
     const auto sortie = lireFichier (d ("sortie.wav"), tauxLu);
@@ -134,7 +133,7 @@ TEST (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
         hote::OptionsRendu options;
         options.parametres.emplace_back (juce::String (c.parametre).upToFirstOccurrenceOf ("=", false, false),
                                          juce::String (c.parametre).fromFirstOccurrenceOf ("=", false, false));
-        const auto r = hote::rendre (cheminModule(), d ("entree.wav"), d ("sortie.wav"), options);
+        const auto r = hote::rendre (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options);
         EXPECT_EQ (r.wasOk(), c.accepte) << c.parametre << ": " << r.getErrorMessage();
     }
 }

@@ -73,6 +73,13 @@ Ecarts comparer (int nbCanaux, int nbEtages, int tailleMax, const std::vector<Ap
 
         const int n = appel.taille;
         const int canaux = appel.canaux > 0 ? appel.canaux : nbCanaux;
+        if (n == 0)
+        {
+            // The framework's oversampler asserts on an empty block; ours takes it and changes nothing.
+            notre.processSamplesUp (entree.getArrayOfReadPointers(), canaux, 0);
+            notre.processSamplesDown (sortieNotre.getArrayOfWritePointers(), canaux, 0);
+            continue;
+        }
         for (int i = 0; i < n; ++i, ++t)
             for (int k = 0; k < canaux; ++k)
                 entree.setSample (k, i, signal (k, t, alea));

@@ -54,7 +54,7 @@ bool Ecoute::ecouter (juce::String& erreur, juce::String& avis)
     return false;
 }
 
-bool Ecoute::rassembler (Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis)
+bool Ecoute::rassembler (outils::Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis)
 {
     if (! ecouter (erreur, avis))
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chef/Boucle.h"
+#include "commun/Boucle.h"
 #include "reseau/Chef.h"
 
 namespace chef
@@ -18,7 +18,7 @@ public:
 
     /** Listens, then runs `boucle` until `nbInstances` instances are there (0: no such count)
         or `secondes` have passed. */
-    bool rassembler (Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis);
+    bool rassembler (outils::Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis);
 
     int port() const noexcept { return leader.getBoundPort(); }
 

@@ -1,7 +1,7 @@
 #include "chef/Liste.h"
 
 #include "chef/Arguments.h"
-#include "chef/Boucle.h"
+#include "commun/Boucle.h"
 #include "chef/Ecoute.h"
 #include "chef/Numeros.h"
 #include "chef/Sortie.h"
@@ -96,7 +96,7 @@ juce::String json (const std::vector<Instance>& instances)
 
 int lister (const Arguments& a)
 {
-    Boucle boucle;
+    outils::Boucle boucle;
     Ecoute ecoute;
     juce::String erreur, avis;
     if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))

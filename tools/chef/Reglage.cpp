@@ -1,7 +1,7 @@
 #include "chef/Reglage.h"
 
 #include "chef/Arguments.h"
-#include "chef/Boucle.h"
+#include "commun/Boucle.h"
 #include "chef/Ecoute.h"
 #include "chef/Instances.h"
 #include "chef/Numeros.h"
@@ -86,7 +86,7 @@ std::optional<Instance> actuelle (const Chef& chef, const Instance& cible)
 
 int regler (const Arguments& a)
 {
-    Boucle boucle;
+    outils::Boucle boucle;
     Ecoute ecoute;
     juce::String erreur, avis;
     if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))

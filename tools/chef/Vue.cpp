@@ -1,6 +1,6 @@
 #include "chef/Vue.h"
 
-#include "chef/Boucle.h"
+#include "commun/Boucle.h"
 #include "chef/Ecoute.h"
 #include "chef/Liste.h"
 #include "chef/Numeros.h"
@@ -13,7 +13,7 @@ namespace chef
 {
 int vue()
 {
-    Boucle boucle;
+    outils::Boucle boucle;
     boucle.arreterSurSignal();
 
     Ecoute ecoute;

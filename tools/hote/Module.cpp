@@ -1,5 +1,7 @@
 #include "hote/Module.h"
 
+#include "commun/Boucle.h"
+
 #include <pluginterfaces/base/ipluginbase.h>
 
 namespace hote
@@ -100,7 +102,7 @@ std::unique_ptr<juce::AudioPluginInstance> chargerModule (const juce::File& chem
 
 void pomperMessages (int millisecondes)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (millisecondes);
+    outils::Boucle().tournerJusqua ([] { return false; }, millisecondes);
 }
 
 juce::AudioProcessorParameter* trouverParametre (juce::AudioPluginInstance& instance, const juce::String& id)

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-namespace chef
+namespace outils
 {
-/** The message loop the leader's records change on, run until a condition holds, a deadline
-    passes or SIGINT or SIGTERM comes. It sleeps in the loop's own wait between messages: an idle
-    leader wakes about once every two seconds, not a thousand times a second. */
+/** A tool's message loop, run until a condition holds, a deadline passes or SIGINT or SIGTERM
+    comes. It sleeps in the loop's own wait between messages: an idle tool wakes about once every
+    two seconds, not a thousand times a second. Message thread only, after JUCE's initialisation. */
 class Boucle
 {
 public:

@@ -1,4 +1,4 @@
-#include "chef/Boucle.h"
+#include "commun/Boucle.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,7 +16,7 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace chef
+namespace outils
 {
 namespace
 {
