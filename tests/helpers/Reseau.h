@@ -15,9 +15,14 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 // The framework's own message pump. Its public wrapper exists only in builds that allow modal
 // loops, which a plug-in's must not: the tests call the function that wrapper calls.
@@ -46,26 +51,58 @@ inline void pumpFor (int ms)
     pumpUntil ([] { return false; }, ms);
 }
 
-/** Points this process's members at six consecutive ports that were free when it started, so
-    that tests running side by side never meet each other's leaders, nor a real one. Must run
-    before the first member searches (the base port is read once per process). */
+/** Gives this process six consecutive ports of its own for its members and leaders, held until
+    it ends, so that tests running side by side never meet each other's leaders, nor a real one:
+    - below the kernel's range of ephemeral ports, which no outgoing connection then takes;
+    - in a range reserved by a lock every test process takes in the temporary folder (the
+      kernel releases it when the process ends, even by a crash), so no two test processes share
+      a range;
+    - each held by a socket bound without listening, which no program can bind past without
+      asking to share the port (the tests' own listeners do ask; members take no such socket
+      for a leader).
+    Must run before the first member searches (the base port is read once per process). */
 inline void useOwnTestPorts()
 {
-    juce::Random random;
-    for (int attempt = 0; attempt < 100; ++attempt)
+    constexpr int first = 10000, ranges = (32768 - first) / mirelda::reseau::nbPorts;
+    const int start = juce::Random().nextInt (ranges);
+    for (int k = 0; k < ranges; ++k)
     {
-        const int base = 20000 + random.nextInt (40000);
-        bool free = true;
-        for (int p = base; p < base + mirelda::reseau::nbPorts && free; ++p)
+        const int base = first + ((start + k) % ranges) * mirelda::reseau::nbPorts;
+        const auto lockPath = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("orvane-tests-ports-" + juce::String (base)).getFullPathName();
+        const int lock = ::open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock < 0 || ::flock (lock, LOCK_EX | LOCK_NB) != 0)
         {
-            juce::StreamingSocket probe;
-            free = probe.createListener (p, mirelda::reseau::hoteLocal);
+            if (lock >= 0)
+                ::close (lock);
+            continue;
         }
-        if (free)
+
+        std::vector<int> holders { lock };
+        for (int p = base; p < base + mirelda::reseau::nbPorts; ++p)
+        {
+            const int holder = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int yes = 1;
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons ((uint16_t) p);
+            address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+            if (holder < 0 || ::setsockopt (holder, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes)) != 0
+                || ::bind (holder, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+            {
+                if (holder >= 0)
+                    ::close (holder);
+                break;
+            }
+            holders.push_back (holder);
+        }
+        if (holders.size() == 1 + (size_t) mirelda::reseau::nbPorts)
         {
             setenv ("MIRELDA_PORT_ESSAI", juce::String (base).toRawUTF8(), 1);
-            return;
+            return; // the descriptors stay open until the process ends
         }
+        for (const int fd : holders)
+            ::close (fd);
     }
 }
 

@@ -4,6 +4,7 @@
 // clicks and timer ticks are direct calls, the clock is set by hand and the analysis is a fake
 // that the test controls.
 #include "autoreglage/Auto.h"
+#include "helpers/Attente.h"
 #include "helpers/Utf8.h"
 #include "processor/OrvaneProcessor.h"
 
@@ -16,6 +17,10 @@
 
 using mirelda::autoreglage::Auto;
 using mirelda::autoreglage::Resultat;
+
+/** The refusal when the capture heard nothing. */
+inline const char* const heardNothing =
+    "Auto : je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto.";
 
 inline const char* stateName (Auto::Etat etat)
 {
@@ -81,12 +86,7 @@ protected:
     /** Ticks until the worker's result has been taken in (bounded, so a hang fails the test). */
     void tickUntilAnalysisEnds()
     {
-        for (int i = 0; i < 10000 && state() == Auto::Calcul; ++i)
-        {
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            tick();
-        }
-        ASSERT_NE (state(), Auto::Calcul) << "the analysis never ended";
+        ASSERT_TRUE (waitUntil ([this] { tick(); return state() != Auto::Calcul; })) << "the analysis never ended";
     }
 
     /** Click, capture a full six seconds at a constant level, and start the analysis. */

@@ -9,8 +9,6 @@
 namespace
 {
 const char* const notReady = "Auto : le plugin n'est pas encore prêt : relance la lecture.";
-const char* const heardNothing =
-    "Auto : je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto.";
 
 Resultat allFiveParameters()
 {

@@ -8,8 +8,6 @@
 
 namespace
 {
-const char* const heardNothing =
-    "Auto : je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto.";
 
 /** Counts the samples of a capture that differ from the one level that was played. */
 int samplesOtherThan (const juce::AudioBuffer<float>& capture, float level)
@@ -53,11 +51,7 @@ TEST_F (AutoThreads, audioThreadAppendsWhileTheMessageThreadListensAnalysesAndUn
         }
     });
 
-    auto waitForPosition = [this] (int samples)
-    {
-        for (int i = 0; i < 5000 && controller.lirePosition() < samples; ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    };
+    auto waitForPosition = [this] (int samples) { ASSERT_TRUE (waitUntil ([&] { return controller.lirePosition() >= samples; })); };
 
     for (int cycle = 0; cycle < 12; ++cycle)
     {

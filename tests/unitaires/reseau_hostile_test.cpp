@@ -138,10 +138,10 @@ TEST_F (HostileLeader, aFloodOfFramesReachesTheMessageThreadAsAFewBatchesNotFram
 {
     constexpr int count = 2000;
     const auto one = frameOf (R"({"type":"regler","parametre":"inconnu","brut":1})");
-    juce::MemoryBlock flood;
+    juce::MemoryOutputStream stream;
     for (int i = 0; i < count; ++i)
-        flood.append (one.getData(), one.getSize());
-    flood = plus (flood, frameOf (texteJson (messageReglerBrut (ids::caractere, 77.0))));
+        stream.write (one.getData(), one.getSize());
+    const auto flood = plus (stream.getMemoryBlock(), frameOf (texteJson (messageReglerBrut (ids::caractere, 77.0))));
 
     // Every request the message thread is handed goes through this callback.
     int handed = 0;

@@ -123,13 +123,13 @@ TEST_F (MemberWithRawLeader, aFloodOfRequestsMakesAtMostOneGesturePerParameterAn
     auto& caractere = *processor->parametres.getParameter (ids::caractere);
     const auto flood = [&] (auto&& value)
     {
-        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream bytes;
         for (int i = 0; i < count; ++i)
         {
             const auto frame = encoderTrame (versOctets (messageReglerBrut (ids::caractere, value (i))));
-            bytes.append (frame.getData(), frame.getSize());
+            bytes.write (frame.getData(), frame.getSize());
         }
-        return bytes;
+        return bytes.getMemoryBlock();
     };
 
     {
@@ -291,12 +291,14 @@ TEST_F (MemberWithRawLeader, aLeaderThatStopsReadingIsDroppedInsteadOfBlockingTh
 {
     connect();
     const auto longName = juce::String::repeatedString ("x", 100000);
-    const auto start = juce::Time::getMillisecondCounter();
+    // Each send gives up after 250 ms: a sender that waited on the leader would take 200 times
+    // that or hang, one that gives up takes one time-out, however loaded the machine.
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 200 && processor->membre.estConnecte(); ++i)
     {
         processor->updateTrackProperties ({ longName + juce::String (i), {} });
         pumpFor (0);
     }
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 5000u) << "ms sending 20 MB to a leader that reads nothing";
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (20)) << "sending 20 MB to a leader that reads nothing";
     EXPECT_TRUE (pumpUntil ([&] { return ! processor->membre.estConnecte(); })) << "the connection was kept";
 }
