@@ -49,7 +49,7 @@ OrvaneEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& parametres, co
     curseur.onValueChange = [this] { repaint(); };
     addAndMakeVisible (curseur);
 
-    attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parametres, id, curseur);
+    attache = std::make_unique<LienCurseur> (*parametre, curseur);
 
     // Clicks beside the knob fall through to the editor; those on the knob reach the slider.
     setInterceptsMouseClicks (false, true);

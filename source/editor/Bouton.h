@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/LienCurseur.h"
 #include "editor/OrvaneEditor.h"
 
 #include <utility>
@@ -30,7 +31,7 @@ private:
     /** The angle from twelve o'clock, clockwise, at which a value sits on the scale. */
     float angleDe (double valeur);
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attache;
+    std::unique_ptr<LienCurseur> attache;
     juce::String etiquette;
     Graduations graduations;
     std::function<juce::String (double)> formatValeur;

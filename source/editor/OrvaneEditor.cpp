@@ -84,6 +84,8 @@ OrvaneEditor::OrvaneEditor (Instance i, Environnement env)
     bulles.setLookAndFeel (&apparenceBulles);
     appliquerTheme (suivi.sombre);
 
+    // Fresh gauges: what the engine gathered while no editor read it may be minutes old.
+    instance.moteur.mesures.oublierNiveaux();
     dernierInstant = environnement.horloge();
     mettreAJourMesures();
     startTimer (33);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 
 /** What the engine publishes for other threads. One writer (the thread running the engine);
     readers take each level with an exchange against 0, receiving the maximum since their last
@@ -30,6 +31,14 @@ struct Mesures
 
     /** Takes a level and restarts its accumulation (the readers' side). */
     static float prendre (std::atomic<float>& niveau) noexcept { return niveau.exchange (0.0f, std::memory_order_relaxed); }
+
+    /** Drops the levels gathered since the last read: a reader that comes after a long time
+        away (an editor opened minutes after the last one closed) starts from what plays now. */
+    void oublierNiveaux() noexcept
+    {
+        for (auto* niveau : { &creteEntree, &creteSortie, &clipDb, &limitDb })
+            prendre (*niveau);
+    }
 
     /** Sets both counters to 0 (start of playback, a click on the panel). Safe from any thread
         while the engine runs; an event already in progress stays out of the new counts. */

@@ -7,21 +7,25 @@
 #include "editor/Boutons.h"
 #include "editor/OrvaneEditor.h"
 #include "editor/Palette.h"
+#include "helpers/Attente.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 struct EditorRig
 {
     static constexpr double rate = 48000.0;
     static constexpr int blockSize = 512;
 
-    EditorRig() { processor.prepareToPlay (rate, blockSize); }
+    EditorRig()
+    {
+        // As a host does: the rate and block size first, then the preparation.
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+    }
 
     ~EditorRig()
     {
@@ -77,14 +81,13 @@ struct EditorRig
     /** Ticks the controller (its own timer does not run here) until the analysis is taken in. */
     void finishAuto()
     {
+        using mirelda::autoreglage::Auto;
         auto& controller = processor.controleurAuto;
-        for (int i = 0; i < 5000 && controller.lireEtat() != mirelda::autoreglage::Auto::Applique
-                        && controller.lireEtat() != mirelda::autoreglage::Auto::Echec;
-             ++i)
+        waitUntil ([&]
         {
             controller.timerCallback();
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
+            return controller.lireEtat() == Auto::Applique || controller.lireEtat() == Auto::Echec;
+        });
     }
 
     void set (const char* id, float value) { ecrireParametre (*processor.parametres.getParameter (id), value); }

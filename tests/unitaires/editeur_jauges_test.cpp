@@ -13,14 +13,25 @@ protected:
     void peak (float linear) { processor.moteur.mesures.creteEntree.store (linear); }
 };
 
-TEST_F (EditorGauges, theFirstPaintShowsGaugesAlreadyUpdatedOnce)
+TEST_F (EditorGauges, aNewEditorStartsFromFreshGaugesNotFromWhatPlayedBeforeItOpened)
 {
-    processor.moteur.mesures.clipDb.store (3.0f);
+    // Loud audio while no editor was open, then silence: nothing of it is shown, nor held.
+    play (1.0, 0.9f);
+    set (ids::entree, 12.0f);
+    play (1.0, 0.9f);
+    ASSERT_GT (processor.moteur.mesures.clipDb.load(), 1.0f);
+    set (ids::entree, 0.0f);
     open();
-    EXPECT_FLOAT_EQ (editor->jaugeClip.niveau, 3.0f);
-    EXPECT_FLOAT_EQ (editor->jaugeLimit.niveau, 0.0f) << "reductions have their floor of 0 from the first update";
     EXPECT_FLOAT_EQ (editor->jaugeEntree.niveau, -60.0f);
-    EXPECT_EQ (processor.moteur.mesures.clipDb.load(), 0.0f) << "the value is taken, not copied";
+    EXPECT_FLOAT_EQ (editor->jaugeSortie.maintien, -60.0f);
+    EXPECT_FLOAT_EQ (editor->jaugeClip.niveau, 0.0f) << "reductions have their floor of 0 from the first update";
+    EXPECT_FLOAT_EQ (editor->jaugeLimit.maintien, 0.0f);
+
+    // What plays from then on is shown at the next tick, and taken, not copied.
+    processor.moteur.mesures.clipDb.store (3.0f);
+    tick();
+    EXPECT_FLOAT_EQ (editor->jaugeClip.niveau, 3.0f);
+    EXPECT_EQ (processor.moteur.mesures.clipDb.load(), 0.0f);
 }
 
 TEST_F (EditorGauges, aLevelFallsTwentyDbPerSecondAndItsHoldFollowsAfterOneAndAHalfSeconds)

@@ -101,7 +101,8 @@ TEST (EditorRender, statesShowTheirColoursWhereTheLayoutPutsThem)
               r.finishAuto();
               r.tick();
           },
-          { { "Auto lamp lit", 748, 30, sky }, { "no progress bar", 800, 37, notAmber } } },
+          // The key's plain face where the track and its fill were while it listened.
+          { { "Auto lamp lit", 748, 30, sky }, { "no progress fill", 800, 37, bright }, { "no progress track", 880, 37, bright } } },
         { "light",
           [] (EditorRig& r)
           {
@@ -129,6 +130,47 @@ TEST (EditorRender, statesShowTheirColoursWhereTheLayoutPutsThem)
         EXPECT_GT (inkIn (image, { 22, 434, 600, 10 }, background), 300) << state.name << ": status line";
         const bool message = rig.processor.controleurAuto.lireMessage().isNotEmpty();
         EXPECT_EQ (inkIn (image, { 22, 457, 896, 8 }, background) > 100, message) << state.name << ": message line";
+    }
+}
+
+TEST (EditorRender, theStatusLineShowsTheHeldReductionsTheDeltaAndTheEnginesFactorAndLatency)
+{
+    // 3 dB of clipping and 1 dB of limiting held while the bars have fallen back to 0; at
+    // 48 kHz the engine oversamples 8 times with 265 samples of latency (5.5 ms).
+    const char* const line = "Clip \xe2\x88\x92" "3,0 dB \xc2\xb7 Limit \xe2\x88\x92" "1,0 dB \xc2\xb7 sur\xc3\xa9"
+                             "chantillonn\xc3\xa9 \xc3\x97" "8 \xc2\xb7 retard de 5,5 ms, compens\xc3\xa9 par ton logiciel";
+    const char* const prefix = "DELTA : tu n'entends que ce que Orvane retire \xc2\xb7 ";
+
+    for (const bool delta : { false, true })
+    {
+        EditorRig rig;
+        rig.open();
+        rig.set (ids::delta, delta ? 1.0f : 0.0f);
+        rig.processor.moteur.mesures.clipDb.store (3.0f);
+        rig.processor.moteur.mesures.limitDb.store (1.0f);
+        for (int i = 0; i < 31; ++i)
+            rig.tick();
+        ASSERT_FLOAT_EQ (rig.editor->jaugeClip.niveau, 0.0f) << "the bar has fallen";
+        ASSERT_FLOAT_EQ (rig.editor->jaugeClip.maintien, 3.0f) << "the hold has not";
+
+        // The expected text drawn alone, as the line draws its own, on the window's background.
+        const auto zone = rig.editor->zoneEtat;
+        juce::Image expected (juce::Image::ARGB, rig.editor->getWidth(), rig.editor->getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (expected);
+            g.fillAll (paletteCourante->fond);
+            g.setColour (paletteCourante->texteDiscret);
+            g.setFont (juce::Font (11.0f));
+            g.drawFittedText (juce::String::fromUTF8 (delta ? prefix : "") + juce::String::fromUTF8 (line), zone,
+                              juce::Justification::centredLeft, 1, 0.85f);
+        }
+
+        const auto image = rig.render();
+        int different = 0;
+        for (int y = zone.getY(); y < zone.getBottom(); ++y)
+            for (int x = zone.getX(); x < zone.getRight(); ++x)
+                different += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (different, 0) << (delta ? "delta on" : "delta off") << ": pixels of the status line unlike the expected text";
     }
 }
 

@@ -67,10 +67,22 @@ TEST_F (EditorMouse, doubleClickAndAltClickRestoreTheDefaultAsOneGesture)
     set (ids::douceur, 80.0f);
     gestures = {};
 
-    slider.mouseDoubleClick (mouseEvent (slider, { 45.0f, 45.0f }, { 45.0f, 45.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+    // As the framework delivers a double-click: two clicks, then the double-click after the
+    // second release. Only the change is a gesture: the clicks before it leave no undo step.
+    const juce::Point<float> at { 45.0f, 45.0f };
+    for (const int clicks : { 1, 2 })
+    {
+        slider.mouseDown (mouseEvent (slider, at, at, juce::ModifierKeys::leftButtonModifier, clicks));
+        slider.mouseUp (mouseEvent (slider, at, at, juce::ModifierKeys::leftButtonModifier, clicks));
+    }
+    slider.mouseDoubleClick (mouseEvent (slider, at, at, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_FLOAT_EQ (parameter (ids::douceur), 30.0f);
     EXPECT_EQ (gestures.begun, 1);
     EXPECT_EQ (gestures.ended, 1);
+
+    gestures = {};
+    click (slider, at);
+    EXPECT_EQ (gestures.begun, 0) << "a click that moves nothing";
 
     set (ids::plafond, -4.0f);
     gestures = {};

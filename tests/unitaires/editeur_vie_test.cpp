@@ -20,9 +20,10 @@ juce::TooltipWindow* tooltips (juce::Component& editor)
 }
 }
 
-TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsAndTheAutoComputes)
+TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsTheAutoAppliesAndTheHostAutomates)
 {
-    // The analysis holds until every editor has come and gone, so the worker is computing all along.
+    // The analysis holds until half the editors have come and gone: the worker computes during
+    // the first half, and its result is applied, as host-visible edits, during the second.
     std::atomic<bool> hold { true };
     processor.controleurAuto.analyse = [&hold] (const juce::AudioBuffer<float>&, double)
     {
@@ -45,17 +46,28 @@ TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsAndTheAutoComp
         }
     });
 
+    // Host automation, from a thread of the host's own, on the parameters the knobs show.
+    std::thread automation ([this, &running]
+    {
+        auto& douceur = *processor.parametres.getParameter (ids::douceur);
+        auto& plafond = *processor.parametres.getParameter (ids::plafond);
+        for (int n = 0; running.load(); ++n)
+        {
+            douceur.setValueNotifyingHost ((float) (n % 100) / 100.0f);
+            plafond.setValueNotifyingHost ((float) (n % 61) / 60.0f);
+            std::this_thread::yield();
+        }
+    });
+
     auto& controller = processor.controleurAuto;
     controller.clic (processor.parametres);
-    for (int i = 0; i < 60000 && controller.lireEtat() == Auto::Ecoute; ++i)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        controller.timerCallback();
-    }
+    ASSERT_TRUE (waitUntil ([&] { controller.timerCallback(); return controller.lireEtat() != Auto::Ecoute; }));
     ASSERT_EQ (controller.lireEtat(), Auto::Calcul);
 
     for (int i = 0; i < 200; ++i)
     {
+        if (i == 100)
+            hold = false;
         open();
         tick();
         controller.timerCallback();
@@ -63,13 +75,12 @@ TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsAndTheAutoComp
             render();
         editor.reset();
     }
-    EXPECT_EQ (controller.lireEtat(), Auto::Calcul);
-
-    hold = false;
-    finishAuto();
+    EXPECT_TRUE (waitUntil ([&] { controller.timerCallback(); return controller.lireEtat() == Auto::Applique; }));
     running = false;
     audio.join();
-    EXPECT_EQ (controller.lireEtat(), Auto::Applique);
+    automation.join();
+
+    EXPECT_FLOAT_EQ (parameter (ids::entree), 3.0f);
     open();
     EXPECT_EQ (child<OrvaneEditor::BoutonAuto> ("auto").texteBouton, "ANNULER L'AUTO");
 }
