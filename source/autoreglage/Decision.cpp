@@ -14,7 +14,6 @@ constexpr double fourchetteMin = 0.100000001; // dB: one step of the gain, with 
 constexpr int iterationsMax = 10;
 constexpr double creteMax = 7.0;         // dB of gained input peak: the −1 dBTP ceiling plus 8 dB
 constexpr double gainMax = 24.0;
-constexpr double ecrasementTrop = 8.05;  // dB of reduction above which the gain is lowered
 constexpr double ecrasementVise = 8.0;
 constexpr int baissesMax = 4;
 

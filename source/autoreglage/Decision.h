@@ -6,6 +6,10 @@
 
 namespace mirelda::autoreglage
 {
+/** dB of peaks removed above which a result removes too much: the gain is lowered, and the
+    summary says so. */
+inline constexpr double ecrasementTrop = 8.05;
+
 /** The chosen input gain and what led to it. */
 struct Decision
 {

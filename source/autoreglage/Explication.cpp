@@ -9,7 +9,6 @@ namespace
 constexpr double tropBas = -10.5;      // LUFS of output under which a held result calls the mix too quiet
 constexpr double auMaximum = 23.95;    // dB of gain reported as the +24 dB end
 constexpr double ecrasementVisible = 0.05;
-constexpr double ecrasementTrop = 8.05;
 
 juce::String utf8 (const char* texte)
 {

@@ -1,5 +1,6 @@
 // The whole auto-adjust analysis over the real engine: refusals, the settings it writes, and its
 // summary for captures whose loudness and peaks are known from how they are built.
+#include "helpers/Utf8.h"
 #include "autoreglage/Analyse.h"
 #include "autoreglage/Simulation.h"
 #include "autoreglage/Textes.h"
@@ -14,10 +15,6 @@ using namespace mirelda::autoreglage;
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String (juce::CharPointer_UTF8 (text));
-}
 
 const char* const heardAlmostNothing =
     "je n'ai presque rien entendu : lance la lecture d'un passage où ça joue, puis clique sur Auto";

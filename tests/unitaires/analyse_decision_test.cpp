@@ -1,6 +1,7 @@
 // How the auto-adjust picks the input gain and words its summary, over engines modelled as simple
 // curves of loudness, peak and reduction against the gain (the real engine is exercised in
 // analyse_analyser_test.cpp).
+#include "helpers/Utf8.h"
 #include "autoreglage/Decision.h"
 #include "autoreglage/Explication.h"
 
@@ -14,10 +15,6 @@ using namespace mirelda::autoreglage;
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String (juce::CharPointer_UTF8 (text));
-}
 
 /** An engine's behaviour as functions of the gain in dB. */
 struct ModelEngine

@@ -14,7 +14,6 @@
 
 namespace
 {
-double dB (double gain) { return 20.0 * std::log10 (gain); }
 
 Reglages settings (float ceiling, float balance, float softness)
 {

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
 
 Reglages limiterOnly (float ceiling)
 {
@@ -40,7 +39,7 @@ std::vector<float> traceGain (Moteur& engine, std::vector<float>& signal, const 
 /** The release time constant the gain follows at sample t, towards a required gain of 1. */
 double releaseSeconds (const std::vector<float>& gains, size_t t)
 {
-    return (1.0 - gains[t]) / (((double) gains[t + 1] - gains[t]) * rate);
+    return (1.0 - gains[t]) / (((double) gains[t + 1] - gains[t]) * tauxEssai);
 }
 
 int argmaxAbs (const std::vector<float>& x)
@@ -52,7 +51,7 @@ int argmaxAbs (const std::vector<float>& x)
 TEST (MoteurLimiter, gainIsDownBeforeAnIsolatedPeakAndRecoversWithFortyMilliseconds)
 {
     Moteur engine;
-    engine.preparer (rate, 512, 1);
+    engine.preparer (tauxEssai, 512, 1);
     const int D = SondeMoteur { engine }.anticipation();
     std::vector<float> signal (12000, 0.0f);
     signal[2000] = 1.0f;
@@ -117,9 +116,9 @@ TEST (MoteurLimiter, aLonePeaksFullReductionHoldsFromTwoSamplesBeforeItIsApplied
 TEST (MoteurLimiter, sustainedSixDecibelsOfReductionSlowsTheReleaseToAQuarterSecond)
 {
     Moteur engine;
-    engine.preparer (rate, 512, 1);
+    engine.preparer (tauxEssai, 512, 1);
     const Reglages r = limiterOnly (-1.0f);
-    Signal loud = Signaux::sinus (rate, 1.5, 1, 1000.0, 2.0 * std::pow (10.0, -1.0 / 20.0)); // 6 dB over the ceiling
+    Signal loud = Signaux::sinus (tauxEssai, 1.5, 1, 1000.0, 2.0 * std::pow (10.0, -1.0 / 20.0)); // 6 dB over the ceiling
     traiterSignal (engine, loud, r);
 
     const float reduction = SondeMoteur { engine }.reductionLissee();
@@ -135,8 +134,8 @@ TEST (MoteurLimiter, sustainedSixDecibelsOfReductionSlowsTheReleaseToAQuarterSec
 TEST (MoteurLimiter, loweringTheCeilingLowersTheClampSampleBySampleAcrossTheCall)
 {
     Moteur engine;
-    engine.preparer (rate, 512, 1);
-    Signal signal = Signaux::sinus (rate, 0.2, 1, 3000.0, 3.0);
+    engine.preparer (tauxEssai, 512, 1);
+    Signal signal = Signaux::sinus (tauxEssai, 0.2, 1, 3000.0, 3.0);
     const size_t start = signal[0].size() - 512;
     traiterBloc (engine, signal, 0, (int) start, limiterOnly (-1.0f));
     traiterBloc (engine, signal, start, 512, limiterOnly (-6.0f));

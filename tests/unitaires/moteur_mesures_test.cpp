@@ -16,7 +16,6 @@
 
 namespace
 {
-double dB (double gain) { return 20.0 * std::log10 (gain); }
 
 /** A ghost over: samples at ±0.707 and peaks at 1 between them. */
 Signal ghostBurst (double seconds) { return Signaux::sinusEntreEchantillons (48000.0, seconds, 1); }

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr size_t badAt = 12345; // inside a loud passage, mid-block
 
 struct Outcome
@@ -22,13 +21,13 @@ struct Outcome
 
 Outcome run (float badValue, bool bothChannels, bool delta)
 {
-    Signal signal = Signaux::programmeDense (rate, 0.5, 2);
+    Signal signal = Signaux::programmeDense (tauxEssai, 0.5, 2);
     signal[0][badAt] = badValue;
     if (bothChannels)
         signal[1][badAt + 7] = badValue;
 
     Moteur engine;
-    engine.preparer (rate, 512, 2);
+    engine.preparer (tauxEssai, 512, 2);
     Reglages r = reglagesDe (12.0f, -1.0f, 50.0f, 30.0f);
     r.delta = delta;
 
