@@ -10,8 +10,9 @@ if(ORVANE_SANITIZERS)
 endif()
 
 # A compiler cache when the machine has one. Its folder is the user's (~/.cache/ccache), outside
-# any clone, and paths are hashed relative to the source tree, so a new clone of the same
-# sources compiles nothing that an earlier one did. JUCE's build date is no reason to miss.
+# any clone, and paths are hashed relative to the source tree, so a rebuild, or a new clone, takes
+# the framework's modules from it. JUCE's build date is no reason to miss. (A new clone still
+# compiles our own code: the unity sources include each file by its path in that clone.)
 find_program(ORVANE_CCACHE ccache)
 if(ORVANE_CCACHE)
     get_filename_component(racine "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
