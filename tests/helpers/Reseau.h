@@ -2,6 +2,7 @@
 
 // What the network tests share: the message loop run by hand, a port range of their own, and a
 // leader written with plain sockets that can say anything a hostile process could.
+#include "helpers/Attente.h"
 #include "reseau/Messages.h"
 #include "reseau/Port.h"
 #include "reseau/Trame.h"
@@ -34,16 +35,11 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 /** Runs the message loop until `condition` holds or `timeoutMs` has passed; says which. */
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    for (;;)
+    return waitUntil ([&]
     {
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+        return condition();
+    }, std::chrono::milliseconds (timeoutMs));
 }
 
 inline void pumpFor (int ms)

@@ -18,7 +18,7 @@ int lancerHote (const juce::StringArray& arguments, juce::String& sortie)
 {
     juce::StringArray ligne { juce::String (ORVANE_HOTE_CONSTRUIT) };
     ligne.addArray (arguments);
-    ligne.addArray ({ "--module", ORVANE_VST3_CONSTRUIT });
+    ligne.addArray ({ "--module", moduleConstruit().getFullPathName() });
     juce::ChildProcess processus;
     if (! processus.start (ligne, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
         return -1;

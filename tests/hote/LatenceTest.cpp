@@ -1,4 +1,5 @@
 // Latency and bypass of the built module, as a latency-compensating host sees them.
+#include "hote/Fichiers.h"
 #include "hote/Module.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ namespace
 std::unique_ptr<juce::AudioPluginInstance> charger (double taux, int bloc)
 {
     juce::String erreur;
-    auto instance = hote::chargerModule (juce::File (ORVANE_VST3_CONSTRUIT), taux, bloc, erreur);
+    auto instance = hote::chargerModule (moduleConstruit(), taux, bloc, erreur);
     EXPECT_NE (instance, nullptr) << erreur;
     return instance;
 }

@@ -267,16 +267,21 @@ TEST (MemberAndLeader, memberDestroyedDuringItsWaitEndsWithoutWaitingItOut)
 
 TEST (MemberAndLeader, memberDestroyedWhileItsThreadIsHeldUpIsWaitedForNotKilled)
 {
-    // A loaded machine can hold the member's thread up for longer than any join time-out; here
-    // its report is held for four seconds. Killing the thread would take the host down with it.
+    // A loaded machine can hold the member's thread up for longer than any join time-out. Here
+    // its report, once the destructor has asked it to stop, takes longer than the framework's
+    // 3000 ms stop would have waited before killing it, which takes the host down with it.
+    constexpr auto heldPastTheStop = std::chrono::milliseconds (3000 + 1000);
     RawLeader leader (lirePort());
     ASSERT_TRUE (leader.isListening());
     std::atomic<int> reports { 0 };
     auto member = std::make_unique<Membre> ("Orvane", "plugin", "1.0.0");
-    member->lireParametres = [&reports]
+    member->lireParametres = [&reports, heldPastTheStop]
     {
         if (++reports == 2) // the first is "bonjour"'s, the second the first look at a change
-            std::this_thread::sleep_for (std::chrono::seconds (4));
+        {
+            waitUntil ([] { return juce::Thread::currentThreadShouldExit(); });
+            std::this_thread::sleep_for (heldPastTheStop);
+        }
         return juce::var (juce::Array<juce::var>());
     };
     member->startThread (juce::Thread::Priority::low);
