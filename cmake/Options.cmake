@@ -1,12 +1,22 @@
-# Compiler settings shared by every target of the project.
-
 # Sanitizer trees for the tests: -DORVANE_SANITIZERS="address,undefined" or "thread". Such a
-# tree is a Debug one, so that JUCE's assertions and leak detector run too, but at -O1 with line
-# tables only: less to compile than -O2 with full debug information, tests that run several
-# times faster than at -O0, and still a file and line in every report.
+# tree is a Debug one, so that JUCE's assertions and leak detector run too. Our code and the tests
+# build at -O1 with line tables only: less to compile than -O2 with full debug information, tests
+# that run several times faster than at -O0, and still a file and line in every report.
+# JUCE's modules build at -O0 (ORVANE_OPTIONS_CADRE, which source/CMakeLists.txt puts on them),
+# five times faster to compile than instrumented -O1, and most of a tree's compilation.
+#  - AddressSanitizer and UndefinedBehaviorSanitizer watch our code only: they still see every
+#    allocation and free of the whole program, and every access our code makes, while the
+#    framework's own code goes unchecked, as any library built without them would.
+#  - ThreadSanitizer must see the framework's accesses and atomics too, or what its threads and
+#    locks hand over between ours would look like races: there the modules stay instrumented.
 if(ORVANE_SANITIZERS)
     add_compile_options(-fsanitize=${ORVANE_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all -O1 -g1)
     add_link_options(-fsanitize=${ORVANE_SANITIZERS})
+    if(ORVANE_SANITIZERS MATCHES "thread")
+        set(ORVANE_OPTIONS_CADRE -O0)
+    else()
+        set(ORVANE_OPTIONS_CADRE -O0 -fno-sanitize=all)
+    endif()
 endif()
 
 # A compiler cache when the machine has one. Its folder is the user's (~/.cache/ccache), outside
