@@ -18,7 +18,11 @@ fi
 
 cd "$dossier"
 if [ "${ORVANE_CIBLE:-all}" = orvane_tests ]; then
-    ctest --output-on-failure -j"$(nproc)" --timeout 900 -L unitaires
+    choix=(-L unitaires)
+    # ThreadSanitizer finds races between threads only: the tests that run on one thread alone
+    # (label seul_fil) are left to the other trees.
+    [[ "${ORVANE_SANITIZERS:-}" == *thread* ]] && choix+=(-LE seul_fil)
+    ctest --output-on-failure -j"$(nproc)" --timeout 900 "${choix[@]}"
 else
     ctest --output-on-failure -j"$(nproc)" --timeout 900
 fi
