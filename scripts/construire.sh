@@ -6,5 +6,8 @@ options=(); cible=all
 while [ $# -gt 0 ]; do
     if [ "$1" = --target ]; then cible="$2"; shift 2; else options+=("$1"); shift; fi
 done
+# Ninja keeps every core busy across targets (make waits for a library before compiling what
+# links it); a folder configured earlier keeps its generator.
+[ -f "$dossier/CMakeCache.txt" ] || options=(-G Ninja "${options[@]}")
 cmake -S "$(dirname "$0")/.." -B "$dossier" "${options[@]}" >/dev/null
 cmake --build "$dossier" -j"$(nproc)" --target "$cible"

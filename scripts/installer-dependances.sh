@@ -3,7 +3,7 @@
 set -euo pipefail
 
 paquets=(
-    cmake g++ make pkg-config
+    cmake g++ make ninja-build pkg-config
     ccache                                        # a compiler cache outside the clone, for a second build
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
     libflac-dev                                   # FLAC files in the headless host
