@@ -35,9 +35,7 @@ endif()
 # links carries more than each of them needs).
 add_link_options(LINKER:--as-needed)
 
-# Targets of several sources compile them eight at a time (a unity build): each of our files
-# includes the framework's headers, which weigh far more than the file itself.
-set(ORVANE_UNITE UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+include(${CMAKE_CURRENT_LIST_DIR}/Unite.cmake)
 
 # Definitions every target that compiles or includes JUCE needs on this platform.
 set(ORVANE_JUCE_DEFINITIONS

@@ -1,6 +1,7 @@
 // The built orvane-chef run as a child process against two live instances of this process: their
 // members find it on this test's own ports, and the requests it sends are applied here, on the
 // message loop the test keeps running while the child works.
+#include "Construits.h"
 #include "helpers/Reseau.h"
 #include "processor/LienReseau.h"
 #include "processor/OrvaneProcessor.h"
@@ -49,7 +50,7 @@ Execution executer (const juce::StringArray& ligne)
 
 Execution chef (const juce::StringArray& arguments)
 {
-    juce::StringArray ligne { ORVANE_CHEF_CONSTRUIT };
+    juce::StringArray ligne { cheminChefConstruit() };
     ligne.addArray (arguments);
     return executer (ligne);
 }
@@ -248,7 +249,7 @@ TEST (Chef, refusesABasePortWhoseSixPortsDoNotAllExist)
 {
     for (const char* base : { "65531", "99999999999" })
     {
-        const auto e = executer ({ "/usr/bin/env", juce::String ("MIRELDA_PORT_ESSAI=") + base, ORVANE_CHEF_CONSTRUIT, "list", "--wait", "0" });
+        const auto e = executer ({ "/usr/bin/env", juce::String ("MIRELDA_PORT_ESSAI=") + base, cheminChefConstruit(), "list", "--wait", "0" });
         EXPECT_EQ (e.code, 1) << base;
         EXPECT_EQ (e.erreurs, "orvane-chef: MIRELDA_PORT_ESSAI=" + juce::String (base)
                                   + " leaves ports above 65535: the base port must be at most 65530\n");
@@ -281,9 +282,9 @@ TEST_F (DeuxInstances, liveViewShowsTheInstancesSleepsWhileNothingChangesAndEnds
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, chemin.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-    const char* const arguments[] = { ORVANE_CHEF_CONSTRUIT, nullptr };
+    const char* const arguments[] = { cheminChefConstruit(), nullptr };
     pid_t pid = 0;
-    ASSERT_EQ (posix_spawn (&pid, ORVANE_CHEF_CONSTRUIT, &actions, nullptr, const_cast<char* const*> (arguments), environ), 0);
+    ASSERT_EQ (posix_spawn (&pid, cheminChefConstruit(), &actions, nullptr, const_cast<char* const*> (arguments), environ), 0);
     posix_spawn_file_actions_destroy (&actions);
 
     const auto montre = [&] (const char* texte) { return fichier.getFile().loadFileAsString().contains (texte); };

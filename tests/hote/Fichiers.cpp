@@ -1,5 +1,7 @@
 #include "Fichiers.h"
 
+#include "Construits.h"
+
 bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits)
 {
     fichier.deleteFile();
@@ -16,7 +18,7 @@ bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signa
 
 int lancerHote (const juce::StringArray& arguments, juce::String& sortie)
 {
-    juce::StringArray ligne { juce::String (ORVANE_HOTE_CONSTRUIT) };
+    juce::StringArray ligne { juce::String (cheminHoteConstruit()) };
     ligne.addArray (arguments);
     ligne.addArray ({ "--module", moduleConstruit().getFullPathName() });
     juce::ChildProcess processus;

@@ -1,6 +1,8 @@
 #pragma once
 
 // What the host-side tests share: a scratch folder, WAV files, and the command-line host.
+#include "hote/ModuleConstruit.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 /** A folder of its own for one test, removed afterwards. */
@@ -14,7 +16,7 @@ struct Dossier
 };
 
 /** The module this build made. */
-inline juce::File moduleConstruit() { return juce::File (ORVANE_VST3_CONSTRUIT); }
+inline juce::File moduleConstruit() { return juce::File (cheminModuleConstruit()); }
 
 /** Writes a WAV file (32-bit float by default). */
 bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits = 32);

@@ -3,6 +3,7 @@
 // reorganised sums may round differently, but nothing else may change. The recordings are raw
 // little-endian float32, channels one after the other, in tests/donnees/moteur; setting
 // ORVANE_ENREGISTRER_REFERENCES=1 rewrites them from the engine under test instead of comparing.
+#include "helpers/Donnees.h"
 #include "helpers/Signaux.h"
 #include "helpers/Traitement.h"
 
@@ -47,7 +48,7 @@ const EquivalenceCase equivalenceCases[] = {
     { "denseProgramDelta", Signaux::programmeDense, 48000.0, 2, withDelta (reglagesDe (12.0f, -1.0f, 50.0f, 30.0f)), 256 },
 };
 
-std::string recordingPath (const EquivalenceCase& c) { return std::string (ORVANE_DONNEES_TESTS) + "/moteur/" + c.name + ".f32"; }
+std::string recordingPath (const EquivalenceCase& c) { return std::string (dossierDonneesTests()) + "/moteur/" + c.name + ".f32"; }
 
 /** Runs the case: 0.25 s of the signal, then, half-way, the ceiling moved down 2 dB and the
     input gain 3 dB up, so that the ramps of a settings change are covered too. */

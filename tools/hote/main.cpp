@@ -8,6 +8,7 @@
 #include "hote/Editeur.h"
 #include "hote/FichierAudio.h"
 #include "hote/Info.h"
+#include "hote/ModuleConstruit.h"
 #include "hote/Rendu.h"
 #include "hote/Signal.h"
 
@@ -71,7 +72,7 @@ juce::File module (const Arguments& a)
         return juce::File::getCurrentWorkingDirectory().getChildFile (a.options["module"]);
     if (const auto env = juce::SystemStats::getEnvironmentVariable ("ORVANE_VST3", {}); env.isNotEmpty())
         return juce::File::getCurrentWorkingDirectory().getChildFile (env);
-    return juce::File (ORVANE_VST3_CONSTRUIT);
+    return juce::File (cheminModuleConstruit());
 }
 
 bool entier (const juce::String& texte, int& valeur)

@@ -1,0 +1,3 @@
+#include "Donnees.h"
+
+const char* dossierDonneesTests() { return ORVANE_DONNEES_TESTS; }

@@ -1,0 +1,4 @@
+#include "Construits.h"
+
+const char* cheminHoteConstruit() { return ORVANE_HOTE_CONSTRUIT; }
+const char* cheminChefConstruit() { return ORVANE_CHEF_CONSTRUIT; }

@@ -1,0 +1,6 @@
+#pragma once
+
+/** The programs this build made that the tests run: this file's source is the only one of the
+    tests that holds paths of the build, so every other one compiles the same in any clone. */
+const char* cheminHoteConstruit();
+const char* cheminChefConstruit();

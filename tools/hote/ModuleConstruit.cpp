@@ -1,0 +1,3 @@
+#include "ModuleConstruit.h"
+
+const char* cheminModuleConstruit() { return ORVANE_VST3_CONSTRUIT; }
