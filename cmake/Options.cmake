@@ -3,7 +3,8 @@
 # build at -O1 with line tables only: less to compile than -O2 with full debug information, tests
 # that run several times faster than at -O0, and still a file and line in every report.
 # JUCE's modules build at -O0 (ORVANE_OPTIONS_CADRE, which source/CMakeLists.txt puts on them),
-# five times faster to compile than instrumented -O1, and most of a tree's compilation.
+# which compiles them up to five times faster than instrumented -O1: they were most of a tree's
+# compilation.
 #  - AddressSanitizer and UndefinedBehaviorSanitizer watch our code only: they still see every
 #    allocation and free of the whole program, and every access our code makes, while the
 #    framework's own code goes unchecked, as any library built without them would.
@@ -21,8 +22,8 @@ endif()
 
 # A compiler cache when the machine has one. Its folder is the user's (~/.cache/ccache), outside
 # any clone, and paths are hashed relative to the source tree, so a rebuild, or a new clone, takes
-# the framework's modules from it. JUCE's build date is no reason to miss. (A new clone still
-# compiles our own code: the unity sources include each file by its path in that clone.)
+# from it everything it has compiled before (cmake/Unite.cmake keeps the unity sources free of the
+# clone's path). JUCE's build date is no reason to miss.
 find_program(ORVANE_CCACHE ccache)
 if(ORVANE_CCACHE)
     get_filename_component(racine "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)

@@ -1,4 +1,4 @@
-# Targets of several sources compile them eight at a time: each of our files includes the
+# Targets of several sources compile them sixteen at a time: each of our files includes the
 # framework's headers, which weigh far more than the file itself. CMake's own unity builds include
 # each file by its absolute path, so a new clone could never take them from the compiler cache;
 # these include it by its path from the build folder, the same in every clone.
@@ -22,7 +22,7 @@ function(orvane_unite cible)
             set_source_files_properties(${chemin} PROPERTIES HEADER_FILE_ONLY ON)
             math(EXPR dans_lot "${dans_lot} + 1")
         endif()
-        if(lot AND (dans_lot EQUAL 8 OR restants EQUAL 0))
+        if(lot AND (dans_lot EQUAL 16 OR restants EQUAL 0))
             # Written only when it changes, so a new configuration rebuilds nothing.
             file(CONFIGURE OUTPUT ${dossier}/unite_${numero}.cpp CONTENT "${lot}")
             target_sources(${cible} PRIVATE ${dossier}/unite_${numero}.cpp)

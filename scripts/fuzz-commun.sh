@@ -1,10 +1,8 @@
-# Sourced by fuzz.sh and explorer-fuzz.sh: installs what is needed, builds the fuzz target with
-# clang in build-fuzz/, and sets `dossier`, `cible` and the libFuzzer `options` both use.
-bash "$racine/scripts/installer-dependances.sh"
+# Sourced by fuzz.sh and explorer-fuzz.sh: builds the fuzz target (construire-fuzz.sh), and sets
+# `dossier`, `cible` and the libFuzzer `options` both use.
+bash "$racine/scripts/construire-fuzz.sh"
 
 dossier="$racine/build-fuzz"
-cmake -S "$racine/fuzz" -B "$dossier" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$dossier" -j"$(nproc)"
 cible="$dossier/reseau_fuzz"
 mkdir -p "$dossier/trouvailles"
 

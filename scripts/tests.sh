@@ -17,12 +17,15 @@ else
 fi
 
 cd "$dossier"
+# One test more than there are cores: many of them wait (for a period of the network, a child
+# process, the message loop), and the next one uses that time.
+paralleles=$(( $(nproc) + 1 ))
 if [ "${ORVANE_CIBLE:-all}" = orvane_tests ]; then
     choix=(-L unitaires)
     # ThreadSanitizer finds races between threads only: the tests that run on one thread alone
     # (label seul_fil) are left to the other trees.
     [[ "${ORVANE_SANITIZERS:-}" == *thread* ]] && choix+=(-LE seul_fil)
-    ctest --output-on-failure -j"$(nproc)" --timeout 900 "${choix[@]}"
+    ctest --output-on-failure -j"$paralleles" --timeout 900 "${choix[@]}"
 else
-    ctest --output-on-failure -j"$(nproc)" --timeout 900
+    ctest --output-on-failure -j"$paralleles" --timeout 900
 fi
