@@ -23,7 +23,7 @@ paralleles=$(( $(nproc) + 1 ))
 if [ "${ORVANE_CIBLE:-all}" = orvane_tests ]; then
     choix=(-L unitaires)
     # ThreadSanitizer finds races between threads only: the tests that run on one thread alone
-    # (label seul_fil) are left to the other trees.
+    # (labelled unitaires_seul_fil) are left to the other trees.
     [[ "${ORVANE_SANITIZERS:-}" == *thread* ]] && choix+=(-LE seul_fil)
     ctest --output-on-failure -j"$paralleles" --timeout 900 "${choix[@]}"
 else
