@@ -269,7 +269,8 @@ TEST (MemberAndLeader, memberDestroyedWhileItsThreadIsHeldUpIsWaitedForNotKilled
 {
     // A loaded machine can hold the member's thread up for longer than any join time-out. Here
     // its report, once the destructor has asked it to stop, takes longer than the framework's
-    // 3000 ms stop would have waited before killing it, which takes the host down with it.
+    // 3000 ms stop would have waited before killing it, which takes the host down with it. That
+    // time-out is what is under test, so this hold is a duration: no condition can stand for it.
     constexpr auto heldPastTheStop = std::chrono::milliseconds (3000 + 1000);
     RawLeader leader (lirePort());
     ASSERT_TRUE (leader.isListening());
