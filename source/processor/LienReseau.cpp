@@ -51,6 +51,10 @@ void lierMembre (mirelda::reseau::Membre& membre, juce::AudioProcessorValueTreeS
                 ecrireSiChange (*parametre, *normalisee);
     };
 
-    if (! membre.isThreadRunning())
+    // JUCE's LV2 build step writes the bundle's description with a program that constructs the
+    // processor and its editor to ask them what they are: that is no instance, and no leader
+    // should ever see it.
+    const bool descriptionLv2 = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName() == "juce_lv2_helper";
+    if (! descriptionLv2 && ! membre.isThreadRunning())
         membre.startThread (juce::Thread::Priority::low);
 }

@@ -12,5 +12,5 @@
 juce::var rapportParametres (const juce::AudioProcessor& processeur);
 
 /** Hands `membre` the host's name and the parameter callbacks over `parametres`, then starts
-    its thread at low priority. */
+    its thread at low priority, in any process but the LV2 build step's. */
 void lierMembre (mirelda::reseau::Membre& membre, juce::AudioProcessorValueTreeState& parametres);

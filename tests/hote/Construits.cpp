@@ -2,3 +2,4 @@
 
 const char* cheminHoteConstruit() { return ORVANE_HOTE_CONSTRUIT; }
 const char* cheminChefConstruit() { return ORVANE_CHEF_CONSTRUIT; }
+const char* cheminDescripteurLv2() { return ORVANE_DESCRIPTEUR_LV2; }

@@ -4,3 +4,6 @@
     tests that holds paths of the build, so every other one compiles the same in any clone. */
 const char* cheminHoteConstruit();
 const char* cheminChefConstruit();
+
+/** JUCE's program that writes an LV2 bundle's description after the build. */
+const char* cheminDescripteurLv2();

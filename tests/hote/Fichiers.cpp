@@ -16,11 +16,11 @@ bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signa
     return w->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples());
 }
 
-int lancerHote (const juce::StringArray& arguments, juce::String& sortie)
+int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format)
 {
     juce::StringArray ligne { juce::String (cheminHoteConstruit()) };
     ligne.addArray (arguments);
-    ligne.addArray ({ "--module", moduleConstruit().getFullPathName() });
+    ligne.addArray ({ "--module", moduleConstruit (format).getFullPathName() });
     juce::ChildProcess processus;
     if (! processus.start (ligne, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
         return -1;

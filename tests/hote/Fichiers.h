@@ -1,9 +1,12 @@
 #pragma once
 
-// What the host-side tests share: a scratch folder, WAV files, and the command-line host.
+// What the host-side tests share: a scratch folder, WAV files, the command-line host, and the
+// tests that hold for either format of the module.
 #include "hote/ModuleConstruit.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
 
 /** A folder of its own for one test, removed afterwards. */
 struct Dossier
@@ -15,12 +18,27 @@ struct Dossier
     juce::File operator() (const char* nom) const { return dossier.getChildFile (nom); }
 };
 
-/** The module this build made. */
-inline juce::File moduleConstruit() { return juce::File (cheminModuleConstruit()); }
+/** The module of that format this build made. */
+inline juce::File moduleConstruit (hote::Format format = hote::Format::vst3) { return juce::File (cheminModuleConstruit (format)); }
+
+/** A suite whose tests run once with each format: `class Suite : public ParFormat {};`, its
+    TEST_P, and INSTANTIATE_TEST_SUITE_P (Formats, Suite, formats, nomDuFormat). */
+class ParFormat : public ::testing::TestWithParam<hote::Format>
+{
+protected:
+    juce::File module() const { return moduleConstruit (GetParam()); }
+    bool vst3() const { return GetParam() == hote::Format::vst3; }
+};
+namespace hote
+{
+inline void PrintTo (Format format, std::ostream* o) { *o << nomFormat (format); }
+}
+inline const auto formats = ::testing::Values (hote::Format::vst3, hote::Format::lv2);
+inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& info) { return info.param == hote::Format::vst3 ? "vst3" : "lv2"; }
 
 /** Writes a WAV file (32-bit float by default). */
 bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits = 32);
 
-/** Runs the command-line host on the built module; returns its exit code, with everything it
-    printed (standard output and error) in `sortie`. */
-int lancerHote (const juce::StringArray& arguments, juce::String& sortie);
+/** Runs the command-line host on the built module of that format; returns its exit code, with
+    everything it printed (standard output and error) in `sortie`. */
+int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format = hote::Format::vst3);

@@ -1,4 +1,4 @@
-// Latency and bypass of the built module, as a latency-compensating host sees them.
+// Latency and bypass of the built module in either format, as a latency-compensating host sees them.
 #include "hote/Fichiers.h"
 #include "hote/Module.h"
 
@@ -6,10 +6,10 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> charger (double taux, int bloc)
+std::unique_ptr<juce::AudioPluginInstance> charger (hote::Format format, double taux, int bloc)
 {
     juce::String erreur;
-    auto instance = hote::chargerModule (moduleConstruit(), taux, bloc, erreur);
+    auto instance = hote::chargerModule (moduleConstruit (format), taux, bloc, erreur);
     EXPECT_NE (instance, nullptr) << erreur;
     return instance;
 }
@@ -58,7 +58,10 @@ float ecartRetarde (const juce::AudioBuffer<float>& entree, const juce::AudioBuf
 }
 }
 
-TEST (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
+class LatenceModule : public ParFormat {};
+INSTANTIATE_TEST_SUITE_P (Formats, LatenceModule, formats, nomDuFormat);
+
+TEST_P (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
 {
     // Look-ahead max(8, round(1.5 ms)) + 129 + the whole part of the oversampler's latency
     // (64.25 samples at x8, 59.5 at x4, 49 at x2, none at x1).
@@ -67,23 +70,21 @@ TEST (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
         { 96000.0, 144 + 129 + 59 },  { 176400.0, 265 + 129 + 49 }, { 192000.0, 288 + 129 + 49 },
         { 384000.0, 576 + 129 + 0 },  { 8000.0, 12 + 129 + 64 },
     };
-    auto instance = charger (48000.0, 512);
+    auto instance = charger (GetParam(), 48000.0, 512);
     ASSERT_NE (instance, nullptr);
     for (const auto& [taux, latence] : attendus)
     {
-        instance->prepareToPlay (taux, 512);
-        hote::pomperMessages();
+        hote::preparer (*instance, taux, 512);
         EXPECT_EQ (instance->getLatencySamples(), latence) << "at " << taux << " Hz";
         instance->releaseResources();
     }
 }
 
-TEST (LatenceModule, impulseUnderTheCeilingComesOutExactlyOneLatencyLate)
+TEST_P (LatenceModule, impulseUnderTheCeilingComesOutExactlyOneLatencyLate)
 {
-    auto instance = charger (48000.0, 256);
+    auto instance = charger (GetParam(), 48000.0, 256);
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (48000.0, 256);
-    hote::pomperMessages();
+    hote::preparer (*instance, 48000.0, 256);
     const int latence = instance->getLatencySamples();
 
     juce::AudioBuffer<float> impulsion (2, 4096);
@@ -97,15 +98,14 @@ TEST (LatenceModule, impulseUnderTheCeilingComesOutExactlyOneLatencyLate)
     EXPECT_NEAR (sortie.getSample (1, 1000 + latence), -0.25f, 0.025f);
 }
 
-TEST (LatenceModule, bypassKeepsTheLatencySoTogglingNeverShiftsTheTrack)
+TEST_P (LatenceModule, bypassKeepsTheLatencySoTogglingNeverShiftsTheTrack)
 {
     const double taux = 48000.0;
-    auto instance = charger (taux, 480);
+    auto instance = charger (GetParam(), taux, 480);
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (taux, 480);
-    hote::pomperMessages();
+    hote::preparer (*instance, taux, 480);
     const int latence = instance->getLatencySamples();
-    auto* bypass = instance->getParameters()[5];
+    auto* bypass = instance->getParameters()[vst3() ? 5 : 0];
     ASSERT_EQ (bypass->getName (32), "Bypass");
 
     const auto entree = sinusCalme (taux, 48000);
@@ -116,8 +116,9 @@ TEST (LatenceModule, bypassKeepsTheLatencySoTogglingNeverShiftsTheTrack)
     EXPECT_EQ (ecartRetarde (entree, contourne, latence, 0), 0.0f);
 
     // Toggled every 100 ms mid-stream: the signal stays where it was, with no jump at the switches.
-    instance->prepareToPlay (taux, 480);
+    // (The filters ring for a few samples at the abrupt start of the file, which is processed.)
+    hote::preparer (*instance, taux, 480);
     const auto bascule = traiter (*instance, entree, 480, [&] (int64_t debut) { bypass->setValueNotifyingHost ((debut / 4800) % 2 == 0 ? 0.0f : 1.0f); });
-    EXPECT_LT (ecartRetarde (entree, bascule, latence, 0), 1e-3f);
+    EXPECT_LT (ecartRetarde (entree, bascule, latence, 48), 1e-3f);
     bypass->setValueNotifyingHost (0.0f);
 }

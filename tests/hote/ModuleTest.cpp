@@ -1,4 +1,7 @@
-// The built Orvane.vst3 as a host sees it: loaded through JUCE's VST3 hosting, not linked in.
+// The built Orvane.vst3 and Orvane.lv2 as hosts see them: loaded through JUCE's hosting of each
+// format, not linked in.
+#include "helpers/Reseau.h"
+#include "hote/Construits.h"
 #include "hote/Fichiers.h"
 #include "hote/Module.h"
 
@@ -6,19 +9,22 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> charger (double taux = 48000.0)
+std::unique_ptr<juce::AudioPluginInstance> charger (hote::Format format, double taux = 48000.0)
 {
     juce::String erreur;
-    auto instance = hote::chargerModule (moduleConstruit(), taux, 512, erreur);
+    auto instance = hote::chargerModule (moduleConstruit (format), taux, 512, erreur);
     EXPECT_NE (instance, nullptr) << erreur;
     return instance;
 }
 }
 
+class Module : public ParFormat {};
+INSTANTIATE_TEST_SUITE_P (Formats, Module, formats, nomDuFormat);
+
 TEST (ModuleVst3, factoryDeclaresTheIdentityHostsScan)
 {
     hote::Usine usine;
-    ASSERT_TRUE (hote::lireUsine (moduleConstruit(), usine).wasOk());
+    ASSERT_TRUE (hote::lireUsine (moduleConstruit (hote::Format::vst3), usine).wasOk());
     EXPECT_EQ (usine.vendeur, "Mirelda");
     EXPECT_EQ (usine.courriel, "");
     EXPECT_TRUE (usine.adresseWeb.isNotEmpty());
@@ -42,82 +48,87 @@ TEST (ModuleVst3, factoryDeclaresTheIdentityHostsScan)
     }
 }
 
-TEST (ModuleVst3, hostSeesOurFiveParametersThenTheWrappersBypass)
+TEST_P (Module, hostSeesOurFiveParametersAndTheWrappersBypass)
 {
-    auto instance = charger();
+    auto instance = charger (GetParam());
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (instance->getName(), "Orvane");
     EXPECT_EQ (instance->getBus (true, 0)->getName(), "Entree");
     EXPECT_EQ (instance->getBus (false, 0)->getName(), "Sortie");
 
+    // LV2 has no unit for a plug-in's parameter that JUCE writes or reads, and JUCE's LV2 hosting
+    // prints a value with its own digits.
     struct Attendu
     {
         const char* id;
         const char* nom;
         float defautNormalise;
-        const char* texte;
+        const char* texteVst3;
+        const char* texteLv2;
         const char* unite;
+        int pas;
     };
+    const int continu = juce::AudioProcessor::getDefaultNumParameterSteps();
     const Attendu attendus[] = {
-        { "entree", "Input", 0.0f, "0.0", "dB" },
-        { "plafond", "Ceiling", 5.0f / 6.0f, "-1.0", "dBTP" },
-        { "caractere", "Clip / Limit", 0.5f, "50", "%" },
-        { "douceur", "Soft", 0.3f, "30", "%" },
-        { "delta", "Delta", 0.0f, "Off", "" },
-        { nullptr, "Bypass", 0.0f, "Off", "" },
+        { "entree", "Input", 0.0f, "0.0", "0", "dB", continu },
+        { "plafond", "Ceiling", 5.0f / 6.0f, "-1.0", "-1", "dBTP", continu },
+        { "caractere", "Clip / Limit", 0.5f, "50", "50", "%", continu },
+        { "douceur", "Soft", 0.3f, "30", "30", "%", continu },
+        { "delta", "Delta", 0.0f, "Off", "Off", "", 2 },
     };
 
-    const auto& parametres = instance->getParameters();
-    ASSERT_EQ (parametres.size(), 6);
-    for (int i = 0; i < 6; ++i)
+    ASSERT_EQ (instance->getParameters().size(), 6);
+    for (const auto& a : attendus)
     {
-        const auto& a = attendus[i];
-        auto* p = parametres[i];
+        auto* p = hote::trouverParametre (*instance, a.id);
+        ASSERT_NE (p, nullptr) << a.id;
         EXPECT_EQ (p->getName (64), a.nom);
         EXPECT_NEAR (p->getDefaultValue(), a.defautNormalise, 1e-6f) << a.nom;
         EXPECT_NEAR (p->getValue(), a.defautNormalise, 1e-6f) << a.nom;
-        EXPECT_EQ (p->getText (p->getValue(), 64), a.texte) << a.nom;
-        EXPECT_EQ (p->getLabel(), a.unite) << a.nom;
+        EXPECT_EQ (p->getText (p->getValue(), 64), vst3() ? a.texteVst3 : a.texteLv2) << a.nom;
+        EXPECT_EQ (p->getLabel(), vst3() ? a.unite : "") << a.nom;
+        EXPECT_EQ (p->getNumSteps(), a.pas) << a.nom;
         EXPECT_TRUE (p->isAutomatable()) << a.nom;
-        if (a.id != nullptr)
-        {
-            EXPECT_EQ (hote::trouverParametre (*instance, a.id), p) << a.id;
-        }
     }
-    EXPECT_EQ (parametres[4]->getNumSteps(), 2);
-    EXPECT_NEAR (parametres[0]->getValueForText ("12"), 0.5f, 1e-6f);
-    EXPECT_NEAR (parametres[1]->getValueForText ("-3"), 0.5f, 1e-6f);
+    EXPECT_NEAR (hote::trouverParametre (*instance, "entree")->getValueForText ("12"), 0.5f, 1e-6f);
+    EXPECT_NEAR (hote::trouverParametre (*instance, "plafond")->getValueForText ("-3"), 0.5f, 1e-6f);
+
+    // The wrapper's own bypass: the VST3 one last, JUCE's LV2 hosting puts its "enabled" port first.
+    auto* contournement = instance->getParameters()[vst3() ? 5 : 0];
+    EXPECT_EQ (contournement->getName (64), "Bypass");
+    EXPECT_EQ (contournement->getNumSteps(), 2);
 }
 
-TEST (ModuleVst3, acceptsExactlyMonoToMonoAndStereoToStereo)
+TEST_P (Module, acceptsMonoToMonoInVst3AndStereoToStereoInBoth)
 {
-    auto instance = charger();
+    // LV2 has no way to offer a choice of layouts: the bundle declares the largest, stereo.
+    auto instance = charger (GetParam());
     ASSERT_NE (instance, nullptr);
     using S = juce::AudioChannelSet;
     struct Cas
     {
         S entree, sortie;
-        bool accepte;
+        bool vst3, lv2;
     };
     const Cas cas[] = {
-        { S::mono(), S::mono(), true },          { S::stereo(), S::stereo(), true },
-        { S::mono(), S::stereo(), false },       { S::stereo(), S::mono(), false },
-        { S::createLCR(), S::createLCR(), false }, { S::quadraphonic(), S::quadraphonic(), false },
-        { S::create5point1(), S::create5point1(), false },
+        { S::mono(), S::mono(), true, false },           { S::stereo(), S::stereo(), true, true },
+        { S::mono(), S::stereo(), false, false },        { S::stereo(), S::mono(), false, false },
+        { S::createLCR(), S::createLCR(), false, false }, { S::quadraphonic(), S::quadraphonic(), false, false },
+        { S::create5point1(), S::create5point1(), false, false },
     };
     for (const auto& c : cas)
     {
         juce::AudioProcessor::BusesLayout l;
         l.inputBuses.add (c.entree);
         l.outputBuses.add (c.sortie);
-        EXPECT_EQ (instance->checkBusesLayoutSupported (l), c.accepte)
+        EXPECT_EQ (instance->checkBusesLayoutSupported (l), vst3() ? c.vst3 : c.lv2)
             << c.entree.getDescription() << " -> " << c.sortie.getDescription();
     }
 }
 
-TEST (ModuleVst3, programsAreInertAndThereIsNoTail)
+TEST_P (Module, programsAreInertAndThereIsNoTail)
 {
-    auto instance = charger();
+    auto instance = charger (GetParam());
     ASSERT_NE (instance, nullptr);
     EXPECT_LE (instance->getNumPrograms(), 1);
     EXPECT_EQ (instance->getCurrentProgram(), 0);
@@ -127,4 +138,51 @@ TEST (ModuleVst3, programsAreInertAndThereIsNoTail)
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
+}
+
+TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
+{
+    const std::pair<const char*, float> valeurs[] = { { "entree", 0.25f }, { "plafond", 0.5f }, { "caractere", 0.8f },
+                                                      { "douceur", 0.1f }, { "delta", 1.0f } };
+    juce::MemoryBlock etat;
+    {
+        auto instance = charger (GetParam());
+        ASSERT_NE (instance, nullptr);
+        for (const auto& [id, valeur] : valeurs)
+            hote::trouverParametre (*instance, id)->setValueNotifyingHost (valeur);
+        hote::tourner (*instance);
+        instance->getStateInformation (etat);
+    }
+
+    auto nouvelle = charger (GetParam());
+    ASSERT_NE (nouvelle, nullptr);
+    nouvelle->setStateInformation (etat.getData(), (int) etat.getSize());
+    hote::tourner (*nouvelle);
+    for (const auto& [id, valeur] : valeurs)
+        EXPECT_NEAR (hote::trouverParametre (*nouvelle, id)->getValue(), valeur, 1e-6f) << id;
+}
+
+TEST (ModuleLv2, buildStepDescribesThePlugInAndNoLeaderEverSeesIt)
+{
+    // JUCE's describing program constructs the processor and its editor, as a host would, while
+    // a leader may be listening (here, one on this process's own first port).
+    Dossier d;
+    const auto paquet = d ("Orvane.lv2");
+    ASSERT_TRUE (moduleConstruit (hote::Format::lv2).copyDirectoryTo (paquet));
+    for (const char* ttl : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
+        ASSERT_TRUE (paquet.getChildFile (ttl).deleteFile());
+
+    juce::StreamingSocket chef;
+    ASSERT_TRUE (chef.createListener (mirelda::reseau::lirePort(), mirelda::reseau::hoteLocal));
+    juce::ChildProcess descripteur;
+    ASSERT_TRUE (descripteur.start (juce::StringArray { cheminDescripteurLv2(), paquet.getChildFile ("libOrvane.so").getFullPathName() }));
+    const auto sortie = descripteur.readAllProcessOutput();
+    ASSERT_TRUE (descripteur.waitForProcessToFinish (60000));
+    EXPECT_EQ (descripteur.getExitCode(), 0u) << sortie;
+
+    EXPECT_EQ (hote::urisDuPaquet (paquet), juce::StringArray { "https://mirelda.audio/plugins/orvane" });
+    for (const char* ttl : { "dsp.ttl", "ui.ttl" })
+        EXPECT_TRUE (paquet.getChildFile (ttl).existsAsFile()) << ttl;
+    // Had it connected, the connection would wait to be accepted now that it has ended.
+    EXPECT_EQ (chef.waitUntilReady (true, 0), 0) << "the describing program joined the network";
 }

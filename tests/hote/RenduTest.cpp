@@ -21,7 +21,10 @@ juce::AudioBuffer<float> lireFichier (const juce::File& f, double& taux)
 
 }
 
-TEST (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
+class Rendu : public ParFormat {};
+INSTANTIATE_TEST_SUITE_P (Formats, Rendu, formats, nomDuFormat);
+
+TEST_P (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
 {
     Dossier d;
     for (int canaux : { 1, 2 })
@@ -33,7 +36,7 @@ TEST (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
 
             hote::OptionsRendu options;
             options.tailleBloc = bloc;
-            ASSERT_TRUE (hote::rendre (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+            ASSERT_TRUE (hote::rendre (module(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
 
             double taux = 0.0;
             const auto sortie = lireFichier (d ("sortie.wav"), taux);
@@ -43,7 +46,7 @@ TEST (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
         }
 }
 
-TEST (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
+TEST_P (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
 {
     Dossier d;
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0));
@@ -73,7 +76,7 @@ TEST (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
     for (const auto& c : cas)
     {
         juce::String erreurs;
-        EXPECT_NE (lancerHote (c.arguments, erreurs), 0) << c.arguments.joinIntoString (" ");
+        EXPECT_NE (lancerHote (c.arguments, erreurs, GetParam()), 0) << c.arguments.joinIntoString (" ");
         EXPECT_TRUE (erreurs.contains (c.extrait)) << "expected \"" << c.extrait << "\", got: " << erreurs;
         EXPECT_EQ (erreurs.trim().indexOfChar ('\n'), -1) << "one line expected, got: " << erreurs;
         EXPECT_FALSE (d ("sortie.wav").exists()) << c.arguments.joinIntoString (" ");
@@ -81,18 +84,18 @@ TEST (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
     }
 }
 
-TEST (Rendu, commandLineGeneratesAndRendersASignal)
+TEST_P (Rendu, commandLineGeneratesAndRendersASignal)
 {
     Dossier d;
     juce::String sortie;
-    ASSERT_EQ (lancerHote ({ "signal", d ("signal.wav").getFullPathName(), "--seconds", "0.5" }, sortie), 0) << sortie;
-    ASSERT_EQ (lancerHote ({ "render", d ("signal.wav").getFullPathName(), d ("rendu.wav").getFullPathName(), "entree=6", "delta=0" }, sortie), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "signal", d ("signal.wav").getFullPathName(), "--seconds", "0.5" }, sortie, GetParam()), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "render", d ("signal.wav").getFullPathName(), d ("rendu.wav").getFullPathName(), "entree=6", "delta=0" }, sortie, GetParam()), 0) << sortie;
     double taux = 0.0;
     EXPECT_EQ (lireFichier (d ("rendu.wav"), taux).getNumSamples(), 24000);
     EXPECT_EQ (taux, 48000.0);
 }
 
-TEST (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
+TEST_P (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
 {
     // At -20 dBFS nothing is clipped or limited; only the fixed filters may act, so any sample of
     // offset between input and output (an uncompensated latency) would show as a large difference.
@@ -108,7 +111,7 @@ TEST (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, taux));
     hote::OptionsRendu options;
     options.tailleBloc = 300;
-    ASSERT_TRUE (hote::rendre (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+    ASSERT_TRUE (hote::rendre (module(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
 
     double tauxLu = 0.0;
     const auto sortie = lireFichier (d ("sortie.wav"), tauxLu);
@@ -122,7 +125,7 @@ TEST (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
     EXPECT_LT (ecartMax, 1e-3f) << "largest difference " << juce::Decibels::gainToDecibels (ecartMax) << " dBFS";
 }
 
-TEST (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
+TEST_P (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
 {
     Dossier d;
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0));
@@ -133,7 +136,40 @@ TEST (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
         hote::OptionsRendu options;
         options.parametres.emplace_back (juce::String (c.parametre).upToFirstOccurrenceOf ("=", false, false),
                                          juce::String (c.parametre).fromFirstOccurrenceOf ("=", false, false));
-        const auto r = hote::rendre (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options);
+        const auto r = hote::rendre (module(), d ("entree.wav"), d ("sortie.wav"), options);
         EXPECT_EQ (r.wasOk(), c.accepte) << c.parametre << ": " << r.getErrorMessage();
     }
+}
+
+TEST (RenduFormats, lv2OutputEqualsVst3OutputSampleForSample)
+{
+    // Both modules run the same engine: any difference would be the wrapper's (a parameter taken
+    // late, a block cut differently, a latency reported otherwise).
+    Dossier d;
+    for (double taux : { 44100.0, 48000.0, 96000.0 })
+        for (int canaux : { 1, 2 })
+        {
+            auto signal = hote::genererSignal (taux, 1.0);
+            signal.setSize (canaux, signal.getNumSamples(), true);
+            ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, taux));
+
+            juce::AudioBuffer<float> sorties[2];
+            for (auto format : { hote::Format::vst3, hote::Format::lv2 })
+            {
+                hote::OptionsRendu options;
+                options.tailleBloc = 333;
+                options.parametres = { { "entree", "9" }, { "plafond", "-1.5" }, { "caractere", "70" }, { "douceur", "40" } };
+                ASSERT_TRUE (hote::rendre (moduleConstruit (format), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+                double tauxLu = 0.0;
+                sorties[format == hote::Format::lv2] = lireFichier (d ("sortie.wav"), tauxLu);
+            }
+
+            ASSERT_EQ (sorties[1].getNumChannels(), canaux);
+            ASSERT_EQ (sorties[1].getNumSamples(), sorties[0].getNumSamples());
+            int differents = 0;
+            for (int c = 0; c < canaux; ++c)
+                for (int i = 0; i < sorties[0].getNumSamples(); ++i)
+                    differents += sorties[0].getSample (c, i) != sorties[1].getSample (c, i);
+            EXPECT_EQ (differents, 0) << canaux << " channel(s) at " << taux << " Hz";
+        }
 }

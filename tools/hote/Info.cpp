@@ -62,16 +62,14 @@ void ecrireParametres (juce::AudioPluginInstance& instance, std::ostream& o)
           << (p->isAutomatable() ? "  automatable" : "") << '\n';
     }
 }
-}
 
-juce::Result ecrireInfo (const juce::File& module, std::ostream& o)
+juce::Result ecrireUsine (const juce::File& module, std::ostream& o)
 {
     Usine usine;
     if (auto r = lireUsine (module, usine); r.failed())
         return r;
 
-    o << "Module      " << module.getFullPathName() << '\n'
-      << "Factory     vendor \"" << usine.vendeur << "\", url \"" << usine.adresseWeb << "\", e-mail \"" << usine.courriel
+    o << "Factory     vendor \"" << usine.vendeur << "\", url \"" << usine.adresseWeb << "\", e-mail \"" << usine.courriel
       << "\", flags 0x" << juce::String::toHexString (usine.drapeaux) << '\n';
     for (size_t i = 0; i < usine.classes.size(); ++i)
     {
@@ -81,6 +79,24 @@ juce::Result ecrireInfo (const juce::File& module, std::ostream& o)
           << c.drapeaux << ", cardinality 0x" << juce::String::toHexString (c.cardinalite) << "\n            id "
           << hexa (c.identifiant) << " (codes " << codesDe (c.identifiant) << ")\n";
     }
+    return juce::Result::ok();
+}
+}
+
+juce::Result ecrireInfo (const juce::File& module, std::ostream& o)
+{
+    const auto format = formatDuModule (module);
+    if (! format)
+        return juce::Result::fail ("not a .vst3 module or a .lv2 bundle: " + module.getFullPathName());
+
+    o << "Module      " << module.getFullPathName() << " (" << nomFormat (*format) << ")\n";
+    if (*format == Format::vst3)
+    {
+        if (auto r = ecrireUsine (module, o); r.failed())
+            return r;
+    }
+    else
+        o << "Plug-ins    " << urisDuPaquet (module).joinIntoString (", ") << '\n';
 
     juce::String erreur;
     auto instance = chargerModule (module, 48000.0, 512, erreur);
@@ -96,8 +112,7 @@ juce::Result ecrireInfo (const juce::File& module, std::ostream& o)
     o << "Latency    ";
     for (double taux : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
-        instance->prepareToPlay (taux, 512);
-        pomperMessages();
+        preparer (*instance, taux, 512);
         o << ' ' << instance->getLatencySamples() << " at " << taux / 1000.0 << " kHz;";
         instance->releaseResources();
     }

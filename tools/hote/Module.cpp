@@ -4,6 +4,8 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
+#include <regex>
+
 namespace hote
 {
 namespace
@@ -75,6 +77,85 @@ juce::Result lireUsine (const juce::File& chemin, Usine& usine)
     return juce::Result::ok();
 }
 
+std::optional<Format> formatDuModule (const juce::File& chemin)
+{
+    if (chemin.hasFileExtension ("vst3"))
+        return Format::vst3;
+    if (chemin.hasFileExtension ("lv2"))
+        return Format::lv2;
+    return std::nullopt;
+}
+
+std::optional<Format> formatNomme (const juce::String& nom)
+{
+    if (nom == "vst3")
+        return Format::vst3;
+    if (nom == "lv2")
+        return Format::lv2;
+    return std::nullopt;
+}
+
+const char* nomFormat (Format format)
+{
+    return format == Format::vst3 ? "VST3" : "LV2";
+}
+
+juce::StringArray urisDuPaquet (const juce::File& paquet)
+{
+    // The subjects that the manifest says are plug-ins: "<uri> a lv2:Plugin".
+    const auto manifeste = paquet.getChildFile ("manifest.ttl").loadFileAsString().toStdString();
+    static const std::regex greffon (R"(<([^<>\s]+)>\s+a\s+lv2:Plugin\b)");
+    juce::StringArray uris;
+    for (std::sregex_iterator i (manifeste.begin(), manifeste.end(), greffon), fin; i != fin; ++i)
+        uris.addIfNotAlreadyThere (juce::String::fromUTF8 ((*i)[1].str().c_str()));
+    return uris;
+}
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> creer (juce::AudioPluginFormat& format, const juce::String& identifiant,
+                                                  const juce::File& chemin, double taux, int tailleBloc, juce::String& erreur)
+{
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, identifiant);
+    if (descriptions.isEmpty())
+    {
+        erreur = juce::String ("not a ") + format.getName() + " module with an effect: " + chemin.getFullPathName();
+        return nullptr;
+    }
+    auto instance = format.createInstanceFromDescription (*descriptions[0], taux, tailleBloc, erreur);
+    pomperMessages();
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> chargerLv2 (const juce::File& paquet, double taux, int tailleBloc, juce::String& erreur)
+{
+    const auto uris = urisDuPaquet (paquet);
+    if (uris.isEmpty())
+    {
+        erreur = "no plug-in declared in " + paquet.getChildFile ("manifest.ttl").getFullPathName();
+        return nullptr;
+    }
+
+    // JUCE's LV2 hosting first loads every bundle of the usual folders, and of two bundles that
+    // declare the same plug-in keeps the first it read: another copy installed there would be
+    // loaded in place of this one.
+    juce::LV2PluginFormat format;
+    const auto usuels = format.getDefaultLocationsToSearch();
+    for (int i = 0; i < usuels.getNumPaths(); ++i)
+        for (const auto& autre : usuels[i].findChildFiles (juce::File::findDirectories, false, "*.lv2"))
+            if (autre.getLinkedTarget() != paquet.getLinkedTarget() && urisDuPaquet (autre).contains (uris[0]))
+            {
+                erreur = "another bundle declares " + uris[0] + ": " + autre.getFullPathName()
+                         + " (JUCE's LV2 hosting would load that one; remove it, or load it)";
+                return nullptr;
+            }
+
+    format.searchPathsForPlugins (juce::FileSearchPath (paquet.getParentDirectory().getFullPathName()), false, false);
+    return creer (format, uris[0], paquet, taux, tailleBloc, erreur);
+}
+}
+
 std::unique_ptr<juce::AudioPluginInstance> chargerModule (const juce::File& chemin, double tauxEchantillonnage,
                                                           int tailleBloc, juce::String& erreur)
 {
@@ -84,20 +165,31 @@ std::unique_ptr<juce::AudioPluginInstance> chargerModule (const juce::File& chem
         return nullptr;
     }
 
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, chemin.getFullPathName());
-    if (descriptions.isEmpty())
+    const auto format = formatDuModule (chemin);
+    if (! format)
     {
-        erreur = "not a VST3 module with an effect: " + chemin.getFullPathName();
+        erreur = "not a .vst3 module or a .lv2 bundle: " + chemin.getFullPathName();
         return nullptr;
     }
+    if (*format == Format::lv2)
+        return chargerLv2 (chemin, tauxEchantillonnage, tailleBloc, erreur);
 
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat (new juce::VST3PluginFormat());
-    auto instance = formats.createPluginInstance (*descriptions[0], tauxEchantillonnage, tailleBloc, erreur);
+    juce::VST3PluginFormat vst3;
+    return creer (vst3, chemin.getFullPathName(), chemin, tauxEchantillonnage, tailleBloc, erreur);
+}
+
+void preparer (juce::AudioPluginInstance& instance, double tauxEchantillonnage, int tailleBloc)
+{
+    instance.prepareToPlay (tauxEchantillonnage, tailleBloc);
+    tourner (instance);
+}
+
+void tourner (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> vide (std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), 0);
+    juce::MidiBuffer midi;
+    instance.processBlock (vide, midi);
     pomperMessages();
-    return instance;
 }
 
 void pomperMessages (int millisecondes)
@@ -107,11 +199,14 @@ void pomperMessages (int millisecondes)
 
 juce::AudioProcessorParameter* trouverParametre (juce::AudioPluginInstance& instance, const juce::String& id)
 {
-    // The same mapping the VST3 wrapper uses for a text ID (kept positive for hosts that need it).
-    const auto numero = juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
+    // What each format makes of a text ID: the VST3 wrapper a number (its hash, kept positive for
+    // hosts that need it), the LV2 one a URI under the plug-in's, which JUCE's LV2 hosting marks.
+    const auto description = instance.getPluginDescription();
+    const auto attendu = description.pluginFormatName == "LV2" ? "des:" + description.fileOrIdentifier + ":" + id
+                                                               : juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
 
     for (auto* p : instance.getParameters())
-        if (auto* avecId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); avecId != nullptr && avecId->getParameterID() == numero)
+        if (auto* avecId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); avecId != nullptr && avecId->getParameterID() == attendu)
             return p;
 
     return nullptr;

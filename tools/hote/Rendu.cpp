@@ -30,6 +30,14 @@ juce::Result reglerParametres (juce::AudioPluginInstance& instance, const Option
     return juce::Result::ok();
 }
 
+juce::AudioProcessor::BusesLayout disposition (int canaux)
+{
+    juce::AudioProcessor::BusesLayout d;
+    d.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (canaux));
+    d.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (canaux));
+    return d;
+}
+
 std::unique_ptr<juce::AudioFormatWriter> creerEcrivain (juce::AudioFormatManager& formats, const juce::File& sortie,
                                                         const juce::File& temporaire, double taux, int canaux, int bitsVoulus)
 {
@@ -73,18 +81,20 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
     if (instance == nullptr)
         return juce::Result::fail (erreur);
 
-    const auto ensemble = juce::AudioChannelSet::canonicalChannelSet (canaux);
-    juce::AudioProcessor::BusesLayout disposition;
-    disposition.inputBuses.add (ensemble);
-    disposition.outputBuses.add (ensemble);
-    if (! instance->setBusesLayout (disposition))
-        return juce::Result::fail ("the module refuses a " + ensemble.getDescription() + " layout");
+    // A module with stereo ports only (an LV2 one) takes a mono file on both of its channels, as
+    // a host feeds a mono track through it; its left channel is the result.
+    int canauxGreffon = canaux;
+    if (! instance->setBusesLayout (disposition (canaux)))
+    {
+        if (canaux != 1 || ! instance->setBusesLayout (disposition (2)))
+            return juce::Result::fail ("the module refuses a " + juce::AudioChannelSet::canonicalChannelSet (canaux).getDescription() + " layout");
+        canauxGreffon = 2;
+    }
 
     if (auto r = reglerParametres (*instance, options); r.failed())
         return r;
 
-    instance->prepareToPlay (taux, options.tailleBloc);
-    pomperMessages();
+    preparer (*instance, taux, options.tailleBloc);
     const juce::int64 latence = instance->getLatencySamples();
 
     juce::TemporaryFile temporaire (sortie);
@@ -94,16 +104,18 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
 
     // The plug-in's first `latence` output samples precede the first input sample: they are
     // dropped, and as many samples of silence are fed after the end to bring out the tail.
-    juce::AudioBuffer<float> bloc (canaux, options.tailleBloc);
+    juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
     juce::MidiBuffer midi;
     const juce::int64 total = longueur + latence;
     for (juce::int64 position = 0; position < total; position += options.tailleBloc)
     {
         const int n = (int) std::min<juce::int64> (options.tailleBloc, total - position);
-        bloc.setSize (canaux, n, false, false, true);
+        bloc.setSize (canauxGreffon, n, false, false, true);
         bloc.clear();
         if (position < longueur)
             lecteur->read (&bloc, 0, (int) std::min<juce::int64> (n, longueur - position), position, true, canaux > 1);
+        if (canauxGreffon > canaux)
+            bloc.copyFrom (1, 0, bloc, 0, 0, n);
 
         instance->processBlock (bloc, midi);
 

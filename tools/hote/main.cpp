@@ -1,6 +1,6 @@
-// orvane-hote: a headless host for the built Orvane.vst3.
-//   orvane-hote info [--module PATH]
-//   orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--module PATH]
+// orvane-hote: a headless host for Orvane.vst3 and Orvane.lv2.
+//   orvane-hote info [--format vst3|lv2] [--module PATH]
+//   orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--format vst3|lv2] [--module PATH]
 //   orvane-hote analyse IN
 //   orvane-hote signal OUT [--seconds S] [--rate R]
 //   orvane-hote editor OUT.png [--light] [--scale N] [IN]
@@ -28,8 +28,8 @@ int echec (const juce::String& message)
 
 int usage()
 {
-    std::cerr << "usage: orvane-hote info [--module PATH]\n"
-                 "       orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--module PATH]\n"
+    std::cerr << "usage: orvane-hote info [--format vst3|lv2] [--module PATH]\n"
+                 "       orvane-hote render IN OUT [id=value ...] [--auto] [--block N] [--bits B] [--format vst3|lv2] [--module PATH]\n"
                  "       orvane-hote analyse IN\n"
                  "       orvane-hote signal OUT [--seconds S] [--rate R]\n"
                  "       orvane-hote editor OUT.png [--light] [--scale N] [IN]\n"
@@ -66,13 +66,36 @@ bool lire (int argc, char** argv, Arguments& a)
     return true;
 }
 
-juce::File module (const Arguments& a)
+/** The module to load: --module's path, whose extension tells its format; else the module of the
+    format --format names (VST3 by default) from the variable ORVANE_VST3 or ORVANE_LV2, installed
+    beside this program (PREFIX/lib/vst3 or PREFIX/lib/lv2 for PREFIX/bin/orvane-hote), or made by
+    this build. */
+juce::Result module (const Arguments& a, juce::File& chemin)
 {
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    auto format = hote::formatNomme (a.options.getValue ("format", "vst3"));
+    if (! format)
+        return juce::Result::fail ("--format must be vst3 or lv2");
+
     if (a.options.containsKey ("module"))
-        return juce::File::getCurrentWorkingDirectory().getChildFile (a.options["module"]);
-    if (const auto env = juce::SystemStats::getEnvironmentVariable ("ORVANE_VST3", {}); env.isNotEmpty())
-        return juce::File::getCurrentWorkingDirectory().getChildFile (env);
-    return juce::File (cheminModuleConstruit());
+    {
+        chemin = cwd.getChildFile (a.options["module"]);
+        const auto sienne = hote::formatDuModule (chemin);
+        if (a.options.containsKey ("format") && sienne != format)
+            return juce::Result::fail ("--module " + chemin.getFileName() + " is not a module of the format --format names");
+        return juce::Result::ok();
+    }
+
+    const bool vst3 = *format == hote::Format::vst3;
+    if (const auto env = juce::SystemStats::getEnvironmentVariable (vst3 ? "ORVANE_VST3" : "ORVANE_LV2", {}); env.isNotEmpty())
+        chemin = cwd.getChildFile (env);
+    else if (const auto installe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                                       .getSiblingFile ("lib").getChildFile (vst3 ? "vst3/Orvane.vst3" : "lv2/Orvane.lv2");
+             installe.exists())
+        chemin = installe;
+    else
+        chemin = juce::File (cheminModuleConstruit (*format));
+    return juce::Result::ok();
 }
 
 bool entier (const juce::String& texte, int& valeur)
@@ -125,8 +148,12 @@ int rendu (const Arguments& a)
         options.parametres.emplace_back (p.upToFirstOccurrenceOf ("=", false, false), p.fromFirstOccurrenceOf ("=", false, false));
     }
 
+    juce::File greffon;
+    if (auto r = module (a, greffon); r.failed())
+        return echec (r.getErrorMessage());
+
     const bool terminal = isatty (STDERR_FILENO) != 0;
-    const auto r = hote::rendre (module (a), cwd.getChildFile (a.positionnels[0]), cwd.getChildFile (a.positionnels[1]), options,
+    const auto r = hote::rendre (greffon, cwd.getChildFile (a.positionnels[0]), cwd.getChildFile (a.positionnels[1]), options,
                                  terminal ? std::function<void (double)> (afficherProgression) : nullptr);
     if (terminal)
         std::cerr << std::endl;
@@ -222,7 +249,10 @@ int main (int argc, char** argv)
     const juce::String commande (argv[1]);
     if (commande == "info")
     {
-        const auto r = hote::ecrireInfo (module (a), std::cout);
+        juce::File greffon;
+        auto r = module (a, greffon);
+        if (r.wasOk())
+            r = hote::ecrireInfo (greffon, std::cout);
         return r.wasOk() ? 0 : echec (r.getErrorMessage());
     }
     if (commande == "render")
