@@ -14,6 +14,8 @@ paquets=(
     clang libclang-rt-14-dev                      # the fuzz target: clang 14 and its libFuzzer runtime
     x42-plugins liblilv-dev lv2-dev               # a peer in the benchmarks: x42-dpl, hosted through lilv
     qemu-user                                     # the arithmetic tests again on models of older processors
+    dpkg-dev lintian                              # the Debian package: its dependencies, its check
+    ardour sox                                    # a real host to render through, and its check
 )
 
 manquants=()
