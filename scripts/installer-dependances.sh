@@ -15,6 +15,7 @@ paquets=(
     x42-plugins liblilv-dev lv2-dev               # a peer in the benchmarks: x42-dpl, hosted through lilv
     qemu-user                                     # the arithmetic tests again on models of older processors
     dpkg-dev lintian                              # the Debian package: its dependencies, its check
+    serdi                                         # an RDF reader for the LV2 bundle's description
     ardour sox                                    # a real host to render through, and its check
 )
 

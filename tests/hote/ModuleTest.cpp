@@ -56,8 +56,8 @@ TEST_P (Module, hostSeesOurFiveParametersAndTheWrappersBypass)
     EXPECT_EQ (instance->getBus (true, 0)->getName(), "Entree");
     EXPECT_EQ (instance->getBus (false, 0)->getName(), "Sortie");
 
-    // LV2 has no unit for a plug-in's parameter that JUCE writes or reads, and JUCE's LV2 hosting
-    // prints a value with its own digits.
+    // JUCE's LV2 hosting reads no unit nor step (the bundle declares them: see the last test),
+    // and prints a value with its own digits.
     struct Attendu
     {
         const char* id;
@@ -185,4 +185,43 @@ TEST (ModuleLv2, buildStepDescribesThePlugInAndNoLeaderEverSeesIt)
         EXPECT_TRUE (paquet.getChildFile (ttl).existsAsFile()) << ttl;
     // Had it connected, the connection would wait to be accepted now that it has ended.
     EXPECT_EQ (chef.waitUntilReady (true, 0), 0) << "the describing program joined the network";
+}
+
+TEST (ModuleLv2, bundleDeclaresTheUnitsAndStepsOfTheParameters)
+{
+    // Read as RDF by serd's own reader, whose N-Triples give one statement a line: the appended
+    // statements parse with the rest of the description, and say what they mean.
+    juce::ChildProcess serdi;
+    const auto dsp = moduleConstruit (hote::Format::lv2).getChildFile ("dsp.ttl");
+    ASSERT_TRUE (serdi.start (juce::StringArray { "serdi", "-i", "turtle", "-o", "ntriples", dsp.getFullPathName() }));
+    const auto triplets = juce::StringArray::fromLines (serdi.readAllProcessOutput());
+    ASSERT_TRUE (serdi.waitForProcessToFinish (30000));
+    ASSERT_EQ (serdi.getExitCode(), 0u) << "dsp.ttl is no valid Turtle";
+
+    const juce::String greffon = "<https://mirelda.audio/plugins/orvane:", units = "<http://lv2plug.in/ns/extensions/units#";
+    const auto entier = [] (int n) { return "\"" + juce::String (n) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>"; };
+    const auto dit = [&] (const juce::String& sujet, const juce::String& predicat, const juce::String& objet)
+    { return triplets.contains (sujet + " " + predicat + " " + objet + " ."); };
+
+    struct Attendu { const char* id; const char* unite; int pas; bool entiers; };
+    for (const auto& a : { Attendu { "entree", "db", 241, false }, Attendu { "plafond", nullptr, 61, false },
+                           Attendu { "caractere", "pc", 101, true }, Attendu { "douceur", "pc", 101, true } })
+    {
+        const auto parametre = greffon + a.id + ">";
+        EXPECT_TRUE (dit (parametre, "<http://lv2plug.in/ns/ext/port-props#rangeSteps>", entier (a.pas))) << a.id;
+        EXPECT_EQ (dit (parametre, "<http://lv2plug.in/ns/lv2core#portProperty>", "<http://lv2plug.in/ns/lv2core#integer>"), a.entiers) << a.id;
+        if (a.unite != nullptr)
+        {
+            EXPECT_TRUE (dit (parametre, units + "unit>", units + a.unite + ">")) << a.id;
+            continue;
+        }
+        // dBTP is no unit LV2 knows: it is described where it is used.
+        juce::String noeud;
+        for (const auto& t : triplets)
+            if (t.startsWith (parametre + " " + units + "unit> _:"))
+                noeud = t.fromLastOccurrenceOf (" _:", false, false).upToFirstOccurrenceOf (" ", false, false);
+        ASSERT_TRUE (noeud.isNotEmpty()) << a.id << " has no unit";
+        EXPECT_TRUE (dit ("_:" + noeud, units + "symbol>", "\"dBTP\"")) << a.id;
+        EXPECT_TRUE (dit ("_:" + noeud, units + "render>", "\"%.1f dBTP\"")) << a.id;
+    }
 }
