@@ -225,3 +225,19 @@ TEST (ModuleLv2, bundleDeclaresTheUnitsAndStepsOfTheParameters)
         EXPECT_TRUE (dit ("_:" + noeud, units + "render>", "\"%.1f dBTP\"")) << a.id;
     }
 }
+
+TEST (ModuleLv2, anotherInstalledCopyIsRefusedRatherThanLoadedInItsPlace)
+{
+    Dossier d;
+    const auto maison = d ("maison");
+    ASSERT_TRUE (moduleConstruit (hote::Format::lv2).copyDirectoryTo (maison.getChildFile (".lv2/Orvane.lv2")));
+    juce::ChildProcess hote;
+    ASSERT_TRUE (hote.start (juce::StringArray { "/usr/bin/env", "HOME=" + maison.getFullPathName(), cheminHoteConstruit(), "info",
+                                                 "--module", moduleConstruit (hote::Format::lv2).getFullPathName() },
+                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto sortie = hote.readAllProcessOutput();
+    ASSERT_TRUE (hote.waitForProcessToFinish (60000));
+    EXPECT_EQ (hote.getExitCode(), 1u) << sortie;
+    EXPECT_TRUE (sortie.contains ("another bundle declares https://mirelda.audio/plugins/orvane: "
+                                  + maison.getChildFile (".lv2/Orvane.lv2").getFullPathName())) << sortie;
+}
