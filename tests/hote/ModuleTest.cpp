@@ -162,6 +162,34 @@ TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
         EXPECT_NEAR (hote::trouverParametre (*nouvelle, id)->getValue(), valeur, 1e-6f) << id;
 }
 
+TEST_P (Module, instanceReportsToTheLeaderAndTakesItsRequests)
+{
+    RawLeader chef (mirelda::reseau::lirePort());
+    ASSERT_TRUE (chef.isListening());
+    auto instance = charger (GetParam());
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (chef.accept());
+    const auto bonjour = chef.receive();
+    EXPECT_EQ (bonjour.getProperty ("type", {}).toString(), "bonjour");
+    EXPECT_EQ (bonjour.getProperty ("plugin", {}).toString(), "Orvane");
+
+    ASSERT_TRUE (chef.sendMessage (juce::JSON::parse (R"({"type":"regler","parametre":"entree","brut":6})")));
+    const auto entree = [] (const juce::var& rapport)
+    {
+        if (auto* parametres = rapport.getProperty ("parametres", {}).getArray())
+            for (const auto& p : *parametres)
+                if (p.getProperty ("id", {}).toString() == "entree")
+                    return (double) p.getProperty ("brut", {});
+        return -1.0;
+    };
+    juce::var rapport;
+    while (! (rapport = chef.receive()).isVoid() && entree (rapport) != 6.0) {}
+    EXPECT_EQ (entree (rapport), 6.0) << "no report of the value the leader set";
+    // And the host hears of it, as of an edit in the plug-in's own editor.
+    hote::tourner (*instance);
+    EXPECT_NEAR (hote::trouverParametre (*instance, "entree")->getValue(), 0.25f, 1e-6f);
+}
+
 TEST (ModuleLv2, buildStepDescribesThePlugInAndNoLeaderEverSeesIt)
 {
     // JUCE's describing program constructs the processor and its editor, as a host would, while
