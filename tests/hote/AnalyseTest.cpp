@@ -46,17 +46,20 @@ TEST (AnalyseHote, hearsOnlyTheFirstSixSecondsOfNonSilentAudio)
     EXPECT_TRUE (analyse.autoReglage.message.startsWith ("Input +")) << analyse.autoReglage.message;
 }
 
-TEST (AnalyseHote, renderWithAutoReachesMinusTenLufs)
+class AutoHote : public ParFormat {};
+INSTANTIATE_TEST_SUITE_P (Formats, AutoHote, formats, nomDuFormat);
+
+TEST_P (AutoHote, renderWithAutoReachesMinusTenLufs)
 {
     Dossier d;
     ASSERT_TRUE (ecrireWav (d ("bruit.wav"), bruit (48000.0, 6.0, 0.0, 0.03f), 48000.0));
     juce::String sortie;
-    ASSERT_EQ (lancerHote ({ "analyse", d ("bruit.wav").getFullPathName() }, sortie), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "analyse", d ("bruit.wav").getFullPathName() }, sortie, GetParam()), 0) << sortie;
     EXPECT_TRUE (sortie.contains ("Integrated loudness")) << sortie;
     EXPECT_TRUE (sortie.contains (juce::String (juce::CharPointer_UTF8 ("LUFS, plafond \xe2\x88\x92" "1 dBTP")))) << sortie;
     EXPECT_TRUE (sortie.contains ("entree=")) << sortie;
 
-    ASSERT_EQ (lancerHote ({ "render", d ("bruit.wav").getFullPathName(), d ("auto.wav").getFullPathName(), "--auto" }, sortie), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "render", d ("bruit.wav").getFullPathName(), d ("auto.wav").getFullPathName(), "--auto" }, sortie, GetParam()), 0) << sortie;
     EXPECT_TRUE (sortie.startsWith ("Input +")) << sortie;
 
     juce::AudioBuffer<float> rendu;

@@ -162,6 +162,18 @@ TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
         EXPECT_NEAR (hote::trouverParametre (*nouvelle, id)->getValue(), valeur, 1e-6f) << id;
 }
 
+TEST_P (Module, infoCommandPrintsTheModuleTheEffectAndItsLatency)
+{
+    juce::String sortie;
+    ASSERT_EQ (lancerHote ({ "info" }, sortie, GetParam()), 0) << sortie;
+    const auto lignes = juce::StringArray::fromLines (sortie);
+    EXPECT_EQ (lignes[0], "Module      " + module().getFullPathName() + (vst3() ? " (VST3)" : " (LV2)"));
+    EXPECT_TRUE (lignes.contains ("Effect      \"Orvane\", input bus \"Entree\", output bus \"Sortie\", MIDI in no, MIDI out no")) << sortie;
+    EXPECT_TRUE (lignes.contains ("Latency     259 at 44.1 kHz; 265 at 48 kHz; 320 at 88.2 kHz; 332 at 96 kHz; 443 at 176.4 kHz; "
+                                  "466 at 192 kHz; (samples)")) << sortie;
+    EXPECT_TRUE (lignes.contains (vst3() ? "  mono -> mono      accepted" : "  mono -> mono      refused")) << sortie;
+}
+
 TEST_P (Module, instanceReportsToTheLeaderAndTakesItsRequests)
 {
     RawLeader chef (mirelda::reseau::lirePort());
