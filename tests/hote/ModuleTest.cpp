@@ -227,7 +227,7 @@ TEST (ModuleLv2, buildStepDescribesThePlugInAndNoLeaderEverSeesIt)
     EXPECT_EQ (chef.waitUntilReady (true, 0), 0) << "the describing program joined the network";
 }
 
-TEST (ModuleLv2, bundleDeclaresTheUnitsAndStepsOfTheParameters)
+TEST (ModuleLv2, bundleDeclaresItsClassAndTheUnitsAndStepsOfTheParameters)
 {
     // Read as RDF by serd's own reader, whose N-Triples give one statement a line: the appended
     // statements parse with the rest of the description, and say what they mean.
@@ -242,6 +242,9 @@ TEST (ModuleLv2, bundleDeclaresTheUnitsAndStepsOfTheParameters)
     const auto entier = [] (int n) { return "\"" + juce::String (n) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>"; };
     const auto dit = [&] (const juce::String& sujet, const juce::String& predicat, const juce::String& objet)
     { return triplets.contains (sujet + " " + predicat + " " + objet + " ."); };
+
+    EXPECT_TRUE (dit ("<https://mirelda.audio/plugins/orvane>", "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>",
+                      "<http://lv2plug.in/ns/lv2core#LimiterPlugin>"));
 
     struct Attendu { const char* id; const char* unite; int pas; bool entiers; };
     for (const auto& a : { Attendu { "entree", "db", 241, false }, Attendu { "plafond", nullptr, 61, false },

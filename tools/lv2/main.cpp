@@ -1,6 +1,7 @@
-// orvane-unites-lv2 URI DSP.TTL: appends to an LV2 bundle's description what JUCE does not write
-// of the parameters, their units and their steps, so that LV2 hosts show and step them as VST3
-// hosts do. JUCE's build step writes dsp.ttl afresh each time; this runs after it.
+// orvane-unites-lv2 URI DSP.TTL: appends to an LV2 bundle's description what JUCE does not write:
+// the parameters' units and steps, so that LV2 hosts show and step them as VST3 hosts do, and the
+// plug-in's class, under which hosts file it (VST3 hosts under Dynamics and Mastering). JUCE's
+// build step writes dsp.ttl afresh each time; this runs after it.
 #include "parametres/Definitions.h"
 
 #include <cmath>
@@ -41,6 +42,7 @@ int main (int argc, char** argv)
                      "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
                      "@prefix plug:  <%s:> .\n",
                   argv[1]);
+    std::fprintf (f, "\n<%s>\n\ta lv2:LimiterPlugin .\n", argv[1]);
     for (const auto& d : definitionsParametres)
     {
         if (d.interrupteur)
