@@ -84,6 +84,19 @@ void Moteur::traiter (float* const* canaux, int c, int n, const Reglages& r) noe
     if (surechantillonneur == nullptr)
         return;
 
+    // The buffers hold tailleBlocMax samples: a longer block, from a caller that did not split
+    // it, would run past them. (A call of no samples still takes its settings, as it always has.)
+    int debut = 0;
+    do
+    {
+        float* morceau[2] = { canaux[0] + debut, c > 1 ? canaux[1] + debut : nullptr };
+        traiterMorceau (morceau, c, std::min (tailleBlocMax, n - debut), r);
+        debut += tailleBlocMax;
+    } while (debut < n);
+}
+
+void Moteur::traiterMorceau (float* const* canaux, int c, int n, const Reglages& r) noexcept
+{
     const Cibles cibles = Ecreteur::calculerCibles (r);
 
     // Ramps start from their own targets after a preparation; switching the clipper on or off

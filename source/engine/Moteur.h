@@ -35,8 +35,9 @@ public:
         Allocates; not for the audio thread. Meter values and counters survive it. */
     void preparer (double tauxEchantillonnage, int tailleBlocMax, int nbCanaux);
 
-    /** Processes n samples of nbCanaux channels in place. Needs a prepared engine,
-        1 ≤ nbCanaux ≤ getNbCanaux() and n ≤ getTailleBlocMax(). Real-time safe. */
+    /** Processes n samples of nbCanaux channels in place, in pieces of at most
+        getTailleBlocMax() samples, as a caller that splits its blocks would. Needs a prepared
+        engine and 1 ≤ nbCanaux ≤ getNbCanaux(). Real-time safe. */
     void traiter (float* const* canaux, int nbCanaux, int n, const Reglages& r) noexcept;
 
     /** Whether preparer has run (the oversampler exists). */
@@ -50,6 +51,8 @@ public:
     std::atomic<int32_t> nbEtages { 3 }; // oversampling factor 2^nbEtages; as latence
 
 private:
+    /** traiter for n ≤ getTailleBlocMax(), the most the buffers hold. */
+    void traiterMorceau (float* const* canaux, int nbCanaux, int n, const Reglages& r) noexcept;
     friend struct SondeMoteur; // the tests' window on the engine's state
 
     /** Input gain ramp, oversampled clipper and downsampling, for the first c channels.

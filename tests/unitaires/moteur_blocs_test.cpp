@@ -65,3 +65,24 @@ INSTANTIATE_TEST_SUITE_P (Moteur, MoteurBlocks,
                           testing::Values (BlockCase { 8000.0, 1, 32 }, BlockCase { 8000.0, 2, 8192 }, BlockCase { 22050.0, 2, 480 },
                                            BlockCase { 44100.0, 1, 512 }, BlockCase { 48000.0, 2, 64 }, BlockCase { 96000.0, 2, 1024 },
                                            BlockCase { 192000.0, 1, 2048 }, BlockCase { 384000.0, 2, 512 }));
+
+TEST (MoteurLongBlock, aBlockLongerThanPreparedIsProcessedInPiecesOfThePreparedSize)
+{
+    // A caller that does not split (the engine's buffers hold 64 samples here) gets what one
+    // that splits at 64 gets, and no write past the buffers.
+    const int maxBloc = 64;
+    Reglages r;
+    r.entree = 18.0f;
+    Signal attendu = Signaux::programmeDense (tauxEssai, 0.05, 2);
+    Signal sortie = attendu;
+
+    Moteur reference;
+    reference.preparer (tauxEssai, maxBloc, 2);
+    traiterSignal (reference, attendu, r, maxBloc);
+
+    Moteur moteur;
+    moteur.preparer (tauxEssai, maxBloc, 2);
+    float* canaux[2] = { sortie[0].data(), sortie[1].data() };
+    moteur.traiter (canaux, 2, (int) sortie[0].size(), r);
+    EXPECT_EQ (sortie, attendu);
+}
