@@ -21,7 +21,11 @@ public:
         else if (gain < cible) // at the target the release would add nothing
         {
             const double tau = 0.04 + 0.21 * std::clamp (reductionLissee * 0.25f, 0.0f, 1.0f);
-            gain = (float) (gain + (cible - gain) / (tau * taux));
+            const float suivant = (float) (gain + (cible - gain) / (tau * taux));
+            // A release towards no reduction whose step rounds to nothing has ended: the gain
+            // would otherwise stop for good some hundreds of ulps under 1 (thousands at high
+            // rates), a reduction that never ends.
+            gain = suivant == gain && cible == 1.0f ? 1.0f : suivant;
         }
 
         // A gain that holds still (silence, a steady reduction) needs no new logarithm.
@@ -32,13 +36,15 @@ public:
             // half the time, within float rounding of the same value.
             reductionMesuree = -8.6858896f * std::log (std::max (1e-6f, gain));
         }
-        reductionLissee += (reductionMesuree - reductionLissee) * coefLissage;
+        // Likewise the follower, once nothing is taken: its step underflows a hair above 0.
+        const float lissee = reductionLissee + (reductionMesuree - reductionLissee) * coefLissage;
+        reductionLissee = lissee == reductionLissee && reductionMesuree == 0.0f ? 0.0f : lissee;
         return gain;
     }
 
     /** Whether targets of 1 would leave everything as it is, to the last bit: if one step
         changes nothing, no number of steps will, and the gain stays at getGain(). That is where
-        a release ends, sometimes an ulp under 1, once the step rounds away. */
+        a release ends: the gain at 1 and the follower at 0, as if nothing had been limited. */
     bool auRepos() const noexcept
     {
         SuiviGain apres = *this;

@@ -105,7 +105,9 @@ TEST_P (EngineEquivalence, outputMatchesTheRecordingWithinFloatRounding)
         }
     }
     EXPECT_EQ (file.peek(), std::ifstream::traits_type::eof()) << "recording longer than the output";
-    EXPECT_LE (largest, 1e-5) << "at sample " << where;
+    // Just above the largest difference any of the three versions gives (7.8e-7, the portable
+    // one): a fault of a few ulps on a full-scale sample would show.
+    EXPECT_LE (largest, 1e-6) << "at sample " << where;
     std::printf ("%s: largest difference %.3g\n", c.name.c_str(), largest);
 }
 
