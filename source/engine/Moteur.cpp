@@ -69,10 +69,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     for (auto& h : histoSec)
         h.preparer (total, tailleBlocMax);
 
-    minimum.preparer (fenetreMin);
-    moyenne.preparer (anticipation);
-
-    suiviGain.preparer (sr);
+    chaineGain.preparer (fenetreMin, anticipation, sr);
     compteur = 0;
 
     gainEntreePrec = plafondPrec = seuilPrec = genouPrec = -1.0f;
@@ -311,24 +308,5 @@ void Moteur::suivreGains (int n) noexcept
         g[i] = cretes[i] > w ? w / cretes[i] : 1.0f;
     }
 
-    // A block that requires nothing, met by a chain at rest, leaves the chain as the samples
-    // one by one would and the gain where it is: quiet material skips it.
-    bool calme = true;
-    for (int i = 0; i < n; ++i)
-        calme &= g[i] == 1.0f;
-    if (calme && minimum.toutAUn() && moyenne.toutAUn() && suiviGain.auRepos())
-    {
-        minimum.ajouterUns (compteur, n);
-        moyenne.ajouterUns (n);
-        std::fill_n (g, n, suiviGain.getGain());
-        return;
-    }
-
-    // One loop for the three stages, so that their chains overlap sample after sample. The
-    // follower works on a copy the compiler keeps in registers: its state is floats, which any
-    // gain written could alias, and a store and reload would lengthen its chain.
-    SuiviGain suivi = suiviGain;
-    for (int i = 0; i < n; ++i)
-        g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (compteur + i, g[i])));
-    suiviGain = suivi;
+    chaineGain.suivre (g, n, compteur);
 }

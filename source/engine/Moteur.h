@@ -1,14 +1,12 @@
 #pragma once
 
+#include "engine/ChaineGain.h"
 #include "engine/DetecteurDepassements.h"
 #include "engine/EstimateurCretes.h"
 #include "engine/FiltresEnBloc.h"
 #include "engine/HistoriqueChrono.h"
 #include "engine/Mesures.h"
-#include "engine/MinimumGlissant.h"
-#include "engine/MoyenneGlissante.h"
 #include "engine/Reglages.h"
-#include "engine/SuiviGain.h"
 #include "engine/Surechantillonneur.h"
 #include "engine/TableInterpolation.h"
 
@@ -107,9 +105,7 @@ private:
     std::array<HistoriqueChrono, 2> histoSortie; // gained clipped samples, the output filter's input
     std::vector<float> sortieFiltree;            // one channel's output filter, one block
 
-    MinimumGlissant minimum;
-    MoyenneGlissante moyenne;
-    SuiviGain suiviGain;
+    ChaineGain chaineGain;
     int64_t compteur = 0;
 
     float gainEntreePrec = -1.0f; // values reached by the previous call; negative = unset

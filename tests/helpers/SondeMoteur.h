@@ -14,8 +14,8 @@ struct SondeMoteur
     int32_t phaseSurech() const { return m.phaseSurech; }
     int32_t attenteMax() const { return m.depassements.getAttenteMax(); }
     int32_t evalComplete() const { return m.evalComplete; }
-    float gainLimiteur() const { return m.suiviGain.getGain(); }
-    float reductionLissee() const { return m.suiviGain.getReductionLissee(); }
+    float gainLimiteur() const { return m.chaineGain.suivi().getGain(); }
+    float reductionLissee() const { return m.chaineGain.suivi().getReductionLissee(); }
     float normeMax() const { return m.normeMax; }
     float seuilPrec() const { return m.seuilPrec; }
     float genouPrec() const { return m.genouPrec; }

@@ -1,6 +1,7 @@
 // The limiter's gain chain skips blocks that require nothing when it is at rest: the shortcut
 // must leave it exactly where the samples one by one would, and must not be taken before the
 // chain has settled, to the last bit, after a reduction.
+#include "engine/ChaineGain.h"
 #include "engine/MinimumGlissant.h"
 #include "engine/MoyenneGlissante.h"
 #include "engine/SuiviGain.h"
@@ -15,6 +16,7 @@ namespace
 {
 constexpr int bloc = 256;
 
+/** The chain's three stages run sample by sample, with no shortcut: the reference. */
 struct Chaine
 {
     MinimumGlissant minimum;
@@ -35,30 +37,15 @@ struct Chaine
         for (auto& g : gains)
             g = suivi.suivre (moyenne.ajouter (minimum.ajouter (temps++, g)));
     }
-
-    /** Returns whether the block took the shortcut. */
-    bool parBloc (std::vector<float>& gains)
-    {
-        bool calme = true;
-        for (float g : gains)
-            calme &= g == 1.0f;
-        if (! (calme && minimum.toutAUn() && moyenne.toutAUn() && suivi.auRepos()))
-        {
-            parEchantillon (gains);
-            return false;
-        }
-        minimum.ajouterUns (temps, (int) gains.size());
-        moyenne.ajouterUns ((int) gains.size());
-        std::fill (gains.begin(), gains.end(), suivi.getGain());
-        temps += (int64_t) gains.size();
-        return true;
-    }
 };
 } // namespace
 
 TEST (ChaineGain, quietBlocksAtRestLeaveTheChainAsSampleBySampleWould)
 {
-    Chaine reference, raccourcie;
+    Chaine reference;
+    ChaineGain raccourcie;
+    raccourcie.preparer (13, 8, 1000.0);
+    int64_t temps = 0;
     std::mt19937 alea (7);
     std::uniform_real_distribution<float> requis (0.2f, 1.0f);
     int raccourcis = 0;
@@ -76,11 +63,12 @@ TEST (ChaineGain, quietBlocksAtRestLeaveTheChainAsSampleBySampleWould)
 
             auto attendus = gains;
             reference.parEchantillon (attendus);
-            raccourcis += raccourcie.parBloc (gains) ? 1 : 0;
+            raccourcis += raccourcie.suivre (gains.data(), bloc, temps) ? 1 : 0;
+            temps += bloc;
             ASSERT_EQ (gains, attendus) << "burst " << rafale << ", block " << b;
         }
         EXPECT_GT (raccourcis, raccourcisAvant) << "the quiet after burst " << rafale << " never reached rest";
-        EXPECT_EQ (raccourcie.suivi.getReductionLissee(), reference.suivi.getReductionLissee());
+        EXPECT_EQ (raccourcie.suivi().getReductionLissee(), reference.suivi.getReductionLissee());
     }
 }
 
