@@ -16,13 +16,13 @@ bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signa
     return w->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples());
 }
 
-int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format)
+int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format, bool sortieSeule)
 {
     juce::StringArray ligne { juce::String (cheminHoteConstruit()) };
     ligne.addArray (arguments);
     ligne.addArray ({ "--module", moduleConstruit (format).getFullPathName() });
     juce::ChildProcess processus;
-    if (! processus.start (ligne, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
+    if (! processus.start (ligne, sortieSeule ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
         return -1;
     sortie = processus.readAllProcessOutput();
     processus.waitForProcessToFinish (120000);

@@ -40,5 +40,7 @@ inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& in
 bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits = 32);
 
 /** Runs the command-line host on the built module of that format; returns its exit code, with
-    everything it printed (standard output and error) in `sortie`. */
-int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format = hote::Format::vst3);
+    everything it printed in `sortie`: standard output and error, or with `sortieSeule` standard
+    output alone (a Debug module's framework prints its assertions on standard error). */
+int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format = hote::Format::vst3,
+                bool sortieSeule = false);

@@ -165,7 +165,7 @@ TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
 TEST_P (Module, infoCommandPrintsTheModuleTheEffectAndItsLatency)
 {
     juce::String sortie;
-    ASSERT_EQ (lancerHote ({ "info" }, sortie, GetParam()), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "info" }, sortie, GetParam(), true), 0) << sortie;
     const auto lignes = juce::StringArray::fromLines (sortie);
     EXPECT_EQ (lignes[0], "Module      " + module().getFullPathName() + (vst3() ? " (VST3)" : " (LV2)"));
     EXPECT_TRUE (lignes.contains ("Effect      \"Orvane\", input bus \"Entree\", output bus \"Sortie\", MIDI in no, MIDI out no")) << sortie;

@@ -152,7 +152,7 @@ TEST (MoteurLimiter, loweringTheCeilingLowersTheClampSampleBySampleAcrossTheCall
     EXPECT_GT (callStart, newCeiling) << "the clamp starts from the previous ceiling";
 }
 
-TEST (MoteurLimiter, onceReleasedTheEngineNullsAgainstOneThatNeverLimited)
+TEST (MoteurRelease, onceReleasedTheEngineNullsAgainstOneThatNeverLimited)
 {
     // A loud burst, then quiet material far under the clipper's knee; beside it, a fresh engine
     // that got silence in place of the burst. Once the release is over the two must agree to
