@@ -11,9 +11,8 @@
 
 namespace
 {
-// Both sides compute the same operations in the same order and agree exactly on x86-64; the
-// margin (−120 dB of full scale) only allows a compiler that would fuse multiply-adds.
-constexpr float tolerance = 1.0e-6f;
+// Both sides compute the same operations in the same order, and our stages fuse no product into
+// an addition in any version: they agree to the bit.
 
 constexpr int reinitialiser = -1; // in a call list: reset both oversamplers
 
@@ -113,8 +112,8 @@ Ecarts comparer (int nbCanaux, int nbEtages, int tailleMax, const std::vector<Ap
 void verifier (const Ecarts& e)
 {
     EXPECT_GT (e.crete, 0.5f) << "the reference produced no signal: the comparison proves nothing";
-    EXPECT_LE (e.haut, tolerance) << "up-sampled samples differ from JUCE's by up to " << enDb (e.haut) << " dB FS";
-    EXPECT_LE (e.bas, tolerance) << "down-sampled samples differ from JUCE's by up to " << enDb (e.bas) << " dB FS";
+    EXPECT_EQ (e.haut, 0.0f) << "up-sampled samples differ from JUCE's by up to " << enDb (e.haut) << " dB FS";
+    EXPECT_EQ (e.bas, 0.0f) << "down-sampled samples differ from JUCE's by up to " << enDb (e.bas) << " dB FS";
 }
 
 class OversamplerMatchesJuce : public ::testing::TestWithParam<int>
