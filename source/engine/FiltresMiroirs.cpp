@@ -16,11 +16,13 @@ Replis replier (const float* lignes, int pas, int nbLignes, int m)
     for (int ligne = 0; ligne < nbLignes; ++ligne)
     {
         const float* c = lignes + ligne * pas;
-        for (int j = 0; j < r.nbPlis; ++j)
+        // Tap 0 has no partner (tap m is zero): it stays whole, applied apart to each filter.
+        r.coefs.push_back (c[0]);
+        r.coefs.push_back (c[0]);
+        for (int j = 1; j < r.nbPlis; ++j)
         {
-            const float oppose = j > 0 ? c[m - j] : 0.0f;
-            r.coefs.push_back ((c[j] + oppose) * 0.5f);
-            r.coefs.push_back ((c[j] - oppose) * 0.5f);
+            r.coefs.push_back ((c[j] + c[m - j]) * 0.5f);
+            r.coefs.push_back ((c[j] - c[m - j]) * 0.5f);
         }
     }
     return r;
@@ -43,7 +45,7 @@ __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis,
     for (int i = 0; i < n; i += L * Temps)
     {
         V sommes[Lignes][Temps] {}, differences[Lignes][Temps] {};
-        for (int j = 0; j < nbPlis; ++j)
+        for (int j = 1; j < nbPlis; ++j)
         {
             V s[Temps], d[Temps];
             for (int t = 0; t < Temps; ++t)
@@ -64,13 +66,22 @@ __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis,
                 }
             }
         }
-        for (int r = 0; r < Lignes; ++r)
-            for (int t = 0; t < Temps; ++t)
+        // Tap 0 last, on its own sample of each window: folded with the zero tap it would bring
+        // the direct filter the sample after its window, which it weighs zero only in exact
+        // arithmetic, and which a block's last sample does not have yet.
+        for (int t = 0; t < Temps; ++t)
+        {
+            V a, b;
+            std::memcpy (&a, x + i + t * L, sizeof (V));
+            std::memcpy (&b, x + i + t * L + replis.m, sizeof (V));
+            for (int r = 0; r < Lignes; ++r)
             {
-                const V directe = sommes[r][t] + differences[r][t], miroir = sommes[r][t] - differences[r][t];
+                const float c0 = coefs[2 * r * nbPlis];
+                const V directe = sommes[r][t] + differences[r][t] + c0 * a, miroir = sommes[r][t] - differences[r][t] + c0 * b;
                 std::memcpy (directes[r] + i + t * L, &directe, sizeof (V));
                 std::memcpy (miroirs[r] + i + t * L, &miroir, sizeof (V));
             }
+        }
     }
 }
 

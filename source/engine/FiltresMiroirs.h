@@ -9,10 +9,13 @@
         directe[i] = Σ c[j] × x[i + j],    miroir[i] = Σ c[j] × x[i + m − j],    j in [0, m].
 
     Folding tap j onto tap m − j, both come from the taps' half-sums s and half-differences d
-    against the inputs' sums and differences, j in [0, m / 2]:
+    against the inputs' sums and differences, j in [1, m / 2]:
 
-        directe = Σ s × (x[i + j] + x[i + m − j]) + Σ d × (x[i + j] − x[i + m − j])
-        miroir  = the same two sums, subtracted.
+        directe = Σ s × (x[i + j] + x[i + m − j]) + Σ d × (x[i + j] − x[i + m − j]) + c[0] × x[i]
+        miroir  = the same two sums, subtracted, + c[0] × x[i + m].
+
+    Tap 0, whose partner is the zero tap, stays whole: so the direct filter never reads x[i + m],
+    which lies after its window.
 
     Those sums run in another order than a plain filter's, so results differ from it by float
     rounding only. */

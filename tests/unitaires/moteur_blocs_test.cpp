@@ -1,5 +1,5 @@
-// Any block size the host sends, at any rate, in mono or stereo: finite output, the ceiling
-// held, and the same output whatever the split.
+// Any block size the host sends, at any rate, in mono or stereo, delta on or off: finite output,
+// the ceiling held, and the same output and meter values, to the bit, whatever the split.
 #include "helpers/CreteVraieReference.h"
 #include "helpers/Signaux.h"
 #include "helpers/Traitement.h"
@@ -16,35 +16,55 @@ struct BlockCase
     double rate;
     int channels;
     int maxBlock;
+    bool delta;
 };
 
-void PrintTo (const BlockCase& c, std::ostream* os) { *os << c.rate << " Hz, " << c.channels << " ch, max block " << c.maxBlock; }
+void PrintTo (const BlockCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, " << c.channels << " ch, max block " << c.maxBlock << (c.delta ? ", delta" : "");
+}
+
+/** What the engine published: the four levels, taken, and the two counters. */
+std::vector<double> publie (Moteur& m)
+{
+    return { Mesures::prendre (m.mesures.creteEntree), Mesures::prendre (m.mesures.creteSortie), Mesures::prendre (m.mesures.clipDb),
+             Mesures::prendre (m.mesures.limitDb), (double) m.mesures.depassements.load(), (double) m.mesures.picsFantomes.load() };
+}
 }
 
 class MoteurBlocks : public testing::TestWithParam<BlockCase>
 {
 };
 
-TEST_P (MoteurBlocks, anySplitGivesTheSameFiniteOutputUnderTheCeiling)
+TEST_P (MoteurBlocks, anySplitGivesTheSameOutputAndMetersFiniteAndUnderTheCeiling)
 {
+    // Dense noise pushed over the ceiling of the limiter alone, then music-like material: the
+    // true peak is estimated in full at many a block's last sample, which once read a
+    // neighbour the block did not have yet.
     const auto& c = GetParam();
     Reglages r;
     r.entree = 18.0f;
     r.plafond = -2.0f;
+    r.caractere = 100.0f;
+    r.entree = 6.0f;
+    r.delta = c.delta;
 
-    Signal input = Signaux::programmeDense (c.rate, 0.25, c.channels);
+    Signal input = Signaux::bruitBlanc (c.rate, 5.0, c.channels);
+    const Signal programme = Signaux::programmeDense (c.rate, 0.25, c.channels);
+    for (size_t k = 0; k < input.size(); ++k)
+        input[k].insert (input[k].end(), programme[k].begin(), programme[k].end());
     Moteur reference;
     reference.preparer (c.rate, c.maxBlock, c.channels);
     Signaux::ajouterSilence (input, reference.latence.load() + 256);
     Signal expected = input;
     traiterSignal (reference, expected, r, 512);
 
-    // Host blocks from 1 to 8192 samples, split at the prepared maximum like the block path.
+    // Host blocks of every awkward size, split at the prepared maximum like the block path.
     Moteur engine;
     engine.preparer (c.rate, c.maxBlock, c.channels);
     Signal output = input;
     std::mt19937 rng (7u);
-    const int sizes[] = { 1, 2, 3, 31, 32, 33, 511, 512, 513, 1024, 4097, 8192 };
+    const int sizes[] = { 1, 7, 64, 512, 513, c.maxBlock, 1, 2, 31, 33, 4097, 8192 };
     for (size_t start = 0, k = 0; start < output[0].size(); ++k)
     {
         const int wanted = k < std::size (sizes) ? sizes[k] : 1 + (int) (rng() % 8192u);
@@ -56,15 +76,30 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameFiniteOutputUnderTheCeiling)
     for (const auto& channel : output)
         for (float x : channel)
             ASSERT_TRUE (std::isfinite (x));
-    EXPECT_EQ (output, expected) << "the output depends on how the blocks were split";
-    const double excessDb = CreteVraieReference::mesurerDb (output) - r.plafond;
-    EXPECT_LE (excessDb, CreteVraieReference::depassementTolereDb) << "output true peak over the ceiling by " << excessDb << " dB";
+    size_t differents = 0;
+    for (size_t k = 0; k < output.size(); ++k)
+        for (size_t i = 0; i < output[k].size(); ++i)
+            differents += output[k][i] != expected[k][i];
+    EXPECT_EQ (differents, 0u) << "samples that depend on how the blocks were split";
+    EXPECT_EQ (publie (engine), publie (reference)) << "meter values that depend on the split";
+    if (! c.delta)
+    {
+        // The ceiling on the music-like part (the ceiling tests cover the rest).
+        Signal musique = output;
+        const auto debut = (long) (input[0].size() - programme[0].size()) - 256;
+        for (auto& canal : musique)
+            canal.erase (canal.begin(), canal.begin() + debut);
+        const double excessDb = CreteVraieReference::mesurerDb (musique) - r.plafond;
+        EXPECT_LE (excessDb, CreteVraieReference::depassementTolereDb) << "output true peak over the ceiling by " << excessDb << " dB";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Moteur, MoteurBlocks,
-                          testing::Values (BlockCase { 8000.0, 1, 32 }, BlockCase { 8000.0, 2, 8192 }, BlockCase { 22050.0, 2, 480 },
-                                           BlockCase { 44100.0, 1, 512 }, BlockCase { 48000.0, 2, 64 }, BlockCase { 96000.0, 2, 1024 },
-                                           BlockCase { 192000.0, 1, 2048 }, BlockCase { 384000.0, 2, 512 }));
+                          testing::Values (BlockCase { 8000.0, 1, 32, false }, BlockCase { 8000.0, 2, 8192, true },
+                                           BlockCase { 22050.0, 2, 480, false }, BlockCase { 44100.0, 1, 512, true },
+                                           BlockCase { 48000.0, 2, 64, false }, BlockCase { 48000.0, 2, 512, true },
+                                           BlockCase { 96000.0, 2, 1024, false }, BlockCase { 192000.0, 1, 2048, false },
+                                           BlockCase { 384000.0, 2, 512, true }));
 
 TEST (MoteurLongBlock, aBlockLongerThanPreparedIsProcessedInPiecesOfThePreparedSize)
 {
