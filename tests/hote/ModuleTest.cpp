@@ -180,12 +180,7 @@ TEST_P (Module, instanceReportsToTheLeaderAndTakesItsRequests)
     ASSERT_TRUE (chef.isListening());
     auto instance = charger (GetParam());
     ASSERT_NE (instance, nullptr);
-    ASSERT_TRUE (chef.accept());
-    const auto bonjour = chef.receive();
-    EXPECT_EQ (bonjour.getProperty ("type", {}).toString(), "bonjour");
-    EXPECT_EQ (bonjour.getProperty ("plugin", {}).toString(), "Orvane");
 
-    ASSERT_TRUE (chef.sendMessage (juce::JSON::parse (R"({"type":"regler","parametre":"entree","brut":6})")));
     const auto entree = [] (const juce::var& rapport)
     {
         if (auto* parametres = rapport.getProperty ("parametres", {}).getArray())
@@ -194,8 +189,20 @@ TEST_P (Module, instanceReportsToTheLeaderAndTakesItsRequests)
                     return (double) p.getProperty ("brut", {});
         return -1.0;
     };
-    juce::var rapport;
-    while (! (rapport = chef.receive()).isVoid() && entree (rapport) != 6.0) {}
+    // Reading the module's description makes a passing instance too, as a host's scan does,
+    // and it may reach the leader before it goes: its connection ends, and the one that stays
+    // is the instance's.
+    juce::var bonjour, rapport;
+    for (int connexion = 0; connexion < 2 && entree (rapport) != 6.0; ++connexion)
+    {
+        ASSERT_TRUE (chef.accept());
+        if ((bonjour = chef.receive()).isVoid()
+            || ! chef.sendMessage (juce::JSON::parse (R"({"type":"regler","parametre":"entree","brut":6})")))
+            continue;
+        while (! (rapport = chef.receive()).isVoid() && entree (rapport) != 6.0) {}
+    }
+    EXPECT_EQ (bonjour.getProperty ("type", {}).toString(), "bonjour");
+    EXPECT_EQ (bonjour.getProperty ("plugin", {}).toString(), "Orvane");
     EXPECT_EQ (entree (rapport), 6.0) << "no report of the value the leader set";
     // And the host hears of it, as of an edit in the plug-in's own editor.
     hote::tourner (*instance);
