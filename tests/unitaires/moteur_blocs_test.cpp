@@ -17,11 +17,12 @@ struct BlockCase
     int channels;
     int maxBlock;
     bool delta;
+    double noise = 0.5; // seconds of dense noise before the music-like material
 };
 
 void PrintTo (const BlockCase& c, std::ostream* os)
 {
-    *os << c.rate << " Hz, " << c.channels << " ch, max block " << c.maxBlock << (c.delta ? ", delta" : "");
+    *os << c.rate << " Hz, " << c.channels << " ch, max block " << c.maxBlock << (c.delta ? ", delta" : "") << ", " << c.noise << " s of noise";
 }
 
 /** What the engine published: the four levels, taken, and the two counters. */
@@ -49,7 +50,7 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameOutputAndMetersFiniteAndUnderTheCeilin
     r.entree = 6.0f;
     r.delta = c.delta;
 
-    Signal input = Signaux::bruitBlanc (c.rate, 5.0, c.channels);
+    Signal input = Signaux::bruitBlanc (c.rate, c.noise, c.channels);
     const Signal programme = Signaux::programmeDense (c.rate, 0.25, c.channels);
     for (size_t k = 0; k < input.size(); ++k)
         input[k].insert (input[k].end(), programme[k].begin(), programme[k].end());
@@ -100,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P (Moteur, MoteurBlocks,
                                            BlockCase { 48000.0, 2, 64, false }, BlockCase { 48000.0, 2, 512, true },
                                            BlockCase { 96000.0, 2, 1024, false }, BlockCase { 192000.0, 1, 2048, false },
                                            BlockCase { 384000.0, 2, 512, true }));
+// The split once changed the output only now and then: 5 s of noise at 96 kHz showed it, 0.5 s
+// did not. Not among the arithmetic tests run again under qemu, where it would take minutes.
+INSTANTIATE_TEST_SUITE_P (MoteurLong, MoteurBlocks, testing::Values (BlockCase { 96000.0, 2, 1024, false, 5.0 }));
 
 TEST (MoteurLongBlock, aBlockLongerThanPreparedIsProcessedInPiecesOfThePreparedSize)
 {
