@@ -76,12 +76,8 @@ Simulation Simulateur::executer (double gain)
         const int m = std::min (tailleBloc, n + D - pos);
         if (moteur->estPrepare() && m > 0)
         {
-            for (int debut = 0; debut < m; debut += moteur->getTailleBlocMax())
-            {
-                float* canaux[2] = { travail.getWritePointer (0, pos + debut),
-                                     canauxMoteur == 2 ? travail.getWritePointer (1, pos + debut) : nullptr };
-                moteur->traiter (canaux, canauxMoteur, std::min (moteur->getTailleBlocMax(), m - debut), reglages);
-            }
+            float* canaux[2] = { travail.getWritePointer (0, pos), canauxMoteur == 2 ? travail.getWritePointer (1, pos) : nullptr };
+            moteur->traiter (canaux, canauxMoteur, m, reglages);
         }
         pic = std::max (pic, Mesures::prendre (moteur->mesures.creteEntree));
         clip.push_back (Mesures::prendre (moteur->mesures.clipDb));

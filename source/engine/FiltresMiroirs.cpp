@@ -16,9 +16,10 @@ Replis replier (const float* lignes, int pas, int nbLignes, int m)
     for (int ligne = 0; ligne < nbLignes; ++ligne)
     {
         const float* c = lignes + ligne * pas;
-        // Tap 0 has no partner (tap m is zero): it stays whole, applied apart to each filter.
+        // Tap 0 has no partner (tap m is zero): it stays whole, applied apart to each filter, in
+        // the first of its fold's two places (the second is unused).
         r.coefs.push_back (c[0]);
-        r.coefs.push_back (c[0]);
+        r.coefs.push_back (0.0f);
         for (int j = 1; j < r.nbPlis; ++j)
         {
             r.coefs.push_back ((c[j] + c[m - j]) * 0.5f);

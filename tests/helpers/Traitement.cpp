@@ -5,13 +5,8 @@
 void traiterBloc (Moteur& moteur, Signal& signal, size_t debut, int n, const Reglages& reglages)
 {
     const int nbCanaux = std::min ((int) signal.size(), moteur.getNbCanaux());
-    const int maxBloc = moteur.getTailleBlocMax();
-    for (int decalage = 0; decalage < n; decalage += maxBloc)
-    {
-        float* canaux[2] = { signal[0].data() + debut + (size_t) decalage,
-                             nbCanaux > 1 ? signal[1].data() + debut + (size_t) decalage : nullptr };
-        moteur.traiter (canaux, nbCanaux, std::min (n - decalage, maxBloc), reglages);
-    }
+    float* canaux[2] = { signal[0].data() + debut, nbCanaux > 1 ? signal[1].data() + debut : nullptr };
+    moteur.traiter (canaux, nbCanaux, n, reglages);
 }
 
 void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, int bloc)

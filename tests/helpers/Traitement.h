@@ -14,9 +14,9 @@ inline double dB (double gain) { return 20.0 * std::log10 (gain); }
 /** A settings snapshot from the four continuous controls (delta off). */
 Reglages reglagesDe (float entree, float plafond, float caractere, float douceur);
 
-/** Runs a prepared engine over the whole signal in place, one call per `bloc` samples, each
-    split at the engine's largest block as the processor's block path does. */
+/** Runs a prepared engine over the whole signal in place, one call per `bloc` samples (the
+    engine splits a call at its largest block itself). */
 void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, int bloc = 512);
 
-/** Runs one block of the signal, from `debut` for `n` samples, split the same way. */
+/** Runs one block of the signal, from `debut` for `n` samples, in one call. */
 void traiterBloc (Moteur& moteur, Signal& signal, size_t debut, int n, const Reglages& reglages);

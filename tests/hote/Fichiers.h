@@ -39,6 +39,15 @@ inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& in
 /** Writes a WAV file (32-bit float by default). */
 bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits = 32);
 
+/** Runs a program (`ligne`: its path and arguments); returns its exit code, or -1 if it could
+    not start, with what it printed in `sortie`: standard output and error, or with
+    `sortieSeule` standard output alone. */
+int executer (const juce::StringArray& ligne, juce::String& sortie, bool sortieSeule = false);
+
+/** The built module of that format, loaded as a host does for that rate and block size; null,
+    with the failure reported, when it does not load. */
+std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format, double taux = 48000.0, int bloc = 512);
+
 /** Runs the command-line host on the built module of that format; returns its exit code, with
     everything it printed in `sortie`: standard output and error, or with `sortieSeule` standard
     output alone (a Debug module's framework prints its assertions on standard error). */

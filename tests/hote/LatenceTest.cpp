@@ -6,14 +6,6 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> charger (hote::Format format, double taux, int bloc)
-{
-    juce::String erreur;
-    auto instance = hote::chargerModule (moduleConstruit (format), taux, bloc, erreur);
-    EXPECT_NE (instance, nullptr) << erreur;
-    return instance;
-}
-
 // Runs `entree` through the instance in blocks; `avantBloc` may change parameters between blocks.
 juce::AudioBuffer<float> traiter (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree, int bloc,
                                   const std::function<void (int64_t)>& avantBloc = {})
@@ -70,7 +62,7 @@ TEST_P (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
         { 96000.0, 144 + 129 + 59 },  { 176400.0, 265 + 129 + 49 }, { 192000.0, 288 + 129 + 49 },
         { 384000.0, 576 + 129 + 0 },  { 8000.0, 12 + 129 + 64 },
     };
-    auto instance = charger (GetParam(), 48000.0, 512);
+    auto instance = chargerConstruit (GetParam(), 48000.0, 512);
     ASSERT_NE (instance, nullptr);
     for (const auto& [taux, latence] : attendus)
     {
@@ -82,7 +74,7 @@ TEST_P (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
 
 TEST_P (LatenceModule, impulseUnderTheCeilingComesOutExactlyOneLatencyLate)
 {
-    auto instance = charger (GetParam(), 48000.0, 256);
+    auto instance = chargerConstruit (GetParam(), 48000.0, 256);
     ASSERT_NE (instance, nullptr);
     hote::preparer (*instance, 48000.0, 256);
     const int latence = instance->getLatencySamples();
@@ -101,7 +93,7 @@ TEST_P (LatenceModule, impulseUnderTheCeilingComesOutExactlyOneLatencyLate)
 TEST_P (LatenceModule, bypassKeepsTheLatencySoTogglingNeverShiftsTheTrack)
 {
     const double taux = 48000.0;
-    auto instance = charger (GetParam(), taux, 480);
+    auto instance = chargerConstruit (GetParam(), taux, 480);
     ASSERT_NE (instance, nullptr);
     hote::preparer (*instance, taux, 480);
     const int latence = instance->getLatencySamples();

@@ -7,17 +7,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-std::unique_ptr<juce::AudioPluginInstance> charger (hote::Format format, double taux = 48000.0)
-{
-    juce::String erreur;
-    auto instance = hote::chargerModule (moduleConstruit (format), taux, 512, erreur);
-    EXPECT_NE (instance, nullptr) << erreur;
-    return instance;
-}
-}
-
 class Module : public ParFormat {};
 INSTANTIATE_TEST_SUITE_P (Formats, Module, formats, nomDuFormat);
 
@@ -50,7 +39,7 @@ TEST (ModuleVst3, factoryDeclaresTheIdentityHostsScan)
 
 TEST_P (Module, hostSeesOurFiveParametersAndTheWrappersBypass)
 {
-    auto instance = charger (GetParam());
+    auto instance = chargerConstruit (GetParam());
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (instance->getName(), "Orvane");
     EXPECT_EQ (instance->getBus (true, 0)->getName(), "Entree");
@@ -102,7 +91,7 @@ TEST_P (Module, hostSeesOurFiveParametersAndTheWrappersBypass)
 TEST_P (Module, acceptsMonoToMonoInVst3AndStereoToStereoInBoth)
 {
     // LV2 has no way to offer a choice of layouts: the bundle declares the largest, stereo.
-    auto instance = charger (GetParam());
+    auto instance = chargerConstruit (GetParam());
     ASSERT_NE (instance, nullptr);
     using S = juce::AudioChannelSet;
     struct Cas
@@ -128,7 +117,7 @@ TEST_P (Module, acceptsMonoToMonoInVst3AndStereoToStereoInBoth)
 
 TEST_P (Module, programsAreInertAndThereIsNoTail)
 {
-    auto instance = charger (GetParam());
+    auto instance = chargerConstruit (GetParam());
     ASSERT_NE (instance, nullptr);
     EXPECT_LE (instance->getNumPrograms(), 1);
     EXPECT_EQ (instance->getCurrentProgram(), 0);
@@ -146,7 +135,7 @@ TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
                                                       { "douceur", 0.1f }, { "delta", 1.0f } };
     juce::MemoryBlock etat;
     {
-        auto instance = charger (GetParam());
+        auto instance = chargerConstruit (GetParam());
         ASSERT_NE (instance, nullptr);
         for (const auto& [id, valeur] : valeurs)
             hote::trouverParametre (*instance, id)->setValueNotifyingHost (valeur);
@@ -154,7 +143,7 @@ TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
         instance->getStateInformation (etat);
     }
 
-    auto nouvelle = charger (GetParam());
+    auto nouvelle = chargerConstruit (GetParam());
     ASSERT_NE (nouvelle, nullptr);
     nouvelle->setStateInformation (etat.getData(), (int) etat.getSize());
     hote::tourner (*nouvelle);
@@ -178,7 +167,7 @@ TEST_P (Module, instanceReportsToTheLeaderAndTakesItsRequests)
 {
     RawLeader chef (mirelda::reseau::lirePort());
     ASSERT_TRUE (chef.isListening());
-    auto instance = charger (GetParam());
+    auto instance = chargerConstruit (GetParam());
     ASSERT_NE (instance, nullptr);
 
     const auto entree = [] (const juce::var& rapport)
@@ -221,11 +210,8 @@ TEST (ModuleLv2, buildStepDescribesThePlugInAndNoLeaderEverSeesIt)
 
     juce::StreamingSocket chef;
     ASSERT_TRUE (chef.createListener (mirelda::reseau::lirePort(), mirelda::reseau::hoteLocal));
-    juce::ChildProcess descripteur;
-    ASSERT_TRUE (descripteur.start (juce::StringArray { cheminDescripteurLv2(), paquet.getChildFile ("libOrvane.so").getFullPathName() }));
-    const auto sortie = descripteur.readAllProcessOutput();
-    ASSERT_TRUE (descripteur.waitForProcessToFinish (60000));
-    EXPECT_EQ (descripteur.getExitCode(), 0u) << sortie;
+    juce::String sortie;
+    EXPECT_EQ (executer ({ cheminDescripteurLv2(), paquet.getChildFile ("libOrvane.so").getFullPathName() }, sortie), 0) << sortie;
 
     EXPECT_EQ (hote::urisDuPaquet (paquet), juce::StringArray { "https://mirelda.audio/plugins/orvane" });
     for (const char* ttl : { "dsp.ttl", "ui.ttl" })
@@ -238,12 +224,10 @@ TEST (ModuleLv2, bundleDeclaresItsClassAndTheUnitsAndStepsOfTheParameters)
 {
     // Read as RDF by serd's own reader, whose N-Triples give one statement a line: the appended
     // statements parse with the rest of the description, and say what they mean.
-    juce::ChildProcess serdi;
     const auto dsp = moduleConstruit (hote::Format::lv2).getChildFile ("dsp.ttl");
-    ASSERT_TRUE (serdi.start (juce::StringArray { "serdi", "-i", "turtle", "-o", "ntriples", dsp.getFullPathName() }));
-    const auto triplets = juce::StringArray::fromLines (serdi.readAllProcessOutput());
-    ASSERT_TRUE (serdi.waitForProcessToFinish (30000));
-    ASSERT_EQ (serdi.getExitCode(), 0u) << "dsp.ttl is no valid Turtle";
+    juce::String sortie;
+    ASSERT_EQ (executer ({ "serdi", "-i", "turtle", "-o", "ntriples", dsp.getFullPathName() }, sortie, true), 0) << "dsp.ttl is no valid Turtle";
+    const auto triplets = juce::StringArray::fromLines (sortie);
 
     const juce::String greffon = "<https://mirelda.audio/plugins/orvane:", units = "<http://lv2plug.in/ns/extensions/units#";
     const auto entier = [] (int n) { return "\"" + juce::String (n) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>"; };
@@ -281,13 +265,9 @@ TEST (ModuleLv2, anotherInstalledCopyIsRefusedRatherThanLoadedInItsPlace)
     Dossier d;
     const auto maison = d ("maison");
     ASSERT_TRUE (moduleConstruit (hote::Format::lv2).copyDirectoryTo (maison.getChildFile (".lv2/Orvane.lv2")));
-    juce::ChildProcess hote;
-    ASSERT_TRUE (hote.start (juce::StringArray { "/usr/bin/env", "HOME=" + maison.getFullPathName(), cheminHoteConstruit(), "info",
-                                                 "--module", moduleConstruit (hote::Format::lv2).getFullPathName() },
-                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const auto sortie = hote.readAllProcessOutput();
-    ASSERT_TRUE (hote.waitForProcessToFinish (60000));
-    EXPECT_EQ (hote.getExitCode(), 1u) << sortie;
+    juce::String sortie;
+    EXPECT_EQ (executer ({ "/usr/bin/env", "HOME=" + maison.getFullPathName(), cheminHoteConstruit(), "info",
+                           "--module", moduleConstruit (hote::Format::lv2).getFullPathName() }, sortie), 1) << sortie;
     EXPECT_TRUE (sortie.contains ("another bundle declares https://mirelda.audio/plugins/orvane: "
                                   + maison.getChildFile (".lv2/Orvane.lv2").getFullPathName())) << sortie;
 }

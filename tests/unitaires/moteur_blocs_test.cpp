@@ -60,7 +60,7 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameOutputAndMetersFiniteAndUnderTheCeilin
     Signal expected = input;
     traiterSignal (reference, expected, r, 512);
 
-    // Host blocks of every awkward size, split at the prepared maximum like the block path.
+    // Host blocks of every awkward size, which the engine splits at its prepared maximum.
     Moteur engine;
     engine.preparer (c.rate, c.maxBlock, c.channels);
     Signal output = input;
