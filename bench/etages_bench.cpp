@@ -102,7 +102,7 @@ void EtageEcreteur (benchmark::State& etat)
         // A ramp as when a setting moves: from 0.5 dB below to the target.
         const float seuilDebut = rampe ? c.seuil * 0.944f : c.seuil;
         for (int k = 0; k < 2; ++k)
-            ratio = std::max (ratio, Ecreteur::ecreterCanal (valeurs[k], tailleBloc << nbEtages, nbEtages,
+            ratio = std::max (ratio, Ecreteur::ecreterCanal (versionRetenue(), valeurs[k], tailleBloc << nbEtages, nbEtages,
                                                              seuilDebut, c.genou, c.seuil, c.genou, cretes.data()));
         benchmark::DoNotOptimize (ratio);
         benchmark::ClobberMemory();
@@ -116,7 +116,7 @@ void EtageDetecteur (benchmark::State& etat)
     TableInterpolation::remplir (table);
     TableInterpolation::inverser (table, inverse);
     EstimateurCretes estimateur;
-    estimateur.preparer (inverse, tailleBloc);
+    estimateur.preparer (inverse, tailleBloc, versionRetenue());
     std::array<HistoriqueChrono, 2> historiques;
     for (auto& h : historiques)
         h.preparer (nbPrises, tailleBloc);
@@ -176,7 +176,7 @@ void EtageFiltreSortie (benchmark::State& etat)
             float* x = historiques[k].bloc();
             for (int i = 0; i < tailleBloc; ++i)
                 x[i] = 0.5f * programmeFort()[k][debut + (size_t) i];
-            FiltresEnBloc::uneLigne (filtre, x - (nbPrises - 1), tailleBloc, sortie.data());
+            FiltresEnBloc::uneLigne (versionRetenue(), filtre, x - (nbPrises - 1), tailleBloc, sortie.data());
             for (int i = 0; i < tailleBloc; ++i)
                 sortie[(size_t) i] = std::clamp (sortie[(size_t) i], -0.89f, 0.89f);
             historiques[k].finirBloc (tailleBloc);
@@ -199,6 +199,6 @@ static void HorlogeMesuree (benchmark::State& etat)
     for (auto _ : etat)
         benchmark::DoNotOptimize (horlogeMesuree());
     etat.counters["GHz"] = horlogeMesuree() * 1e-9;
-    etat.SetLabel (nomVersion (versionProcesseur()));
+    etat.SetLabel (nomVersion (versionRetenue()));
 }
 BENCHMARK (HorlogeMesuree)->Iterations (1);

@@ -1,27 +1,9 @@
 #include "engine/ConvolutionDemiBande.h"
+#include "engine/Vecteurs.h"
 #include "engine/VersionsProcesseur.h"
-
-#include <cstring>
 
 namespace
 {
-// Vector arithmetic of the compiler, as wide as each version's registers: 16 lanes in
-// AVX-512, 8 in AVX (pairs of SSE registers in the version every x86-64 runs). No version may
-// fuse a product into an addition, which would round differently (the file is built without).
-typedef float Huit __attribute__ ((vector_size (32)));
-typedef float Seize __attribute__ ((vector_size (64)));
-
-// Vectors pass by reference: these helpers are built outside any version's target, where a
-// vector returned by value would have no agreed register.
-template <typename V>
-inline void charger (V& v, const float* p) noexcept { std::memcpy (&v, p, sizeof (V)); }
-
-template <typename V>
-inline void ranger (float* p, const V& v) noexcept { std::memcpy (p, &v, sizeof (V)); }
-
-template <typename V>
-constexpr int voies = (int) (sizeof (V) / sizeof (float));
-
 /** Outputs [i, i + L), L the lanes of V, one sum per lane. */
 template <typename V>
 __attribute__ ((always_inline)) inline void unVecteur (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int i) noexcept
@@ -97,7 +79,7 @@ ORVANE_CIBLE_V3 void convolutionV3 (const float* x, const float* c, int m, int e
 ORVANE_CIBLE_V4 void convolutionV4 (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Seize, Huit> (x, c, m, e, y, n); }
 } // namespace
 
-void convolutionDemiBande (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept
+void convolutionDemiBande (VersionProcesseur version, const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept
 {
-    selonVersion (convolutionPortable, convolutionV3, convolutionV4) (x, coefs, nbCoefs, ecart, y, n);
+    selonVersion (version, convolutionPortable, convolutionV3, convolutionV4) (x, coefs, nbCoefs, ecart, y, n);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VersionsProcesseur.h"
+
 /** The arithmetic core of a half-band oversampling stage: a symmetric FIR whose taps at even
     distance from the centre are zero, so each output needs only the pairs of inputs that share
     a tap. For i in [0, n):
@@ -9,9 +11,9 @@
 
     summed from left to right, with a separate rounding for every addition and product. Each
     output keeps exactly that order, whatever the processor: the speed comes from computing
-    many consecutive outputs side by side (several at once in vector registers, in the version of
-    the processor: its file is compiled without fused multiply-adds), never from reordering one output's sum.
+    many consecutive outputs side by side (several at once in vector registers, as wide as the
+    version allows, with no product fused into an addition), never from reordering one output's sum.
     Hence the result is the same, bit for bit, as a plain one-output-at-a-time loop.
 
     x must hold n + ecart samples; y must not overlap x. */
-void convolutionDemiBande (const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept;
+void convolutionDemiBande (VersionProcesseur version, const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept;

@@ -1,10 +1,9 @@
 #include "engine/Ecreteur.h"
-#include "engine/VersionsProcesseur.h"
+#include "engine/Vecteurs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace Ecreteur
 {
@@ -34,18 +33,14 @@ Cibles calculerCibles (const Reglages& r) noexcept
 
 namespace
 {
-// Eight consecutive oversampled values. Vector arithmetic of the compiler: AVX registers in the
-// v3 and v4 versions, pairs of SSE registers in the version every x86-64 runs. Every lane computes the
-// same operations as a one-value-at-a-time loop, with no product fused into an addition, so the
-// clipped values, the peaks and the ratio are the same bit for bit.
-typedef float Huit __attribute__ ((vector_size (32)));
+// Eight consecutive oversampled values at a time. Every lane computes the same operations as a
+// one-value-at-a-time loop, with no product fused into an addition, so the clipped values, the
+// peaks and the ratio are the same bit for bit in every version.
 typedef int32_t HuitEntiers __attribute__ ((vector_size (32)));
 typedef int64_t QuatreEntiers __attribute__ ((vector_size (32)));
 
 constexpr int32_t bitSigne = (int32_t) 0x80000000u;
 
-// (Vectors this wide go through references: passed by value they would change the calling
-// convention between the versions.)
 inline void eleverA (Huit& m, const Huit& b) noexcept { m = m < b ? b : m; }
 
 inline bool auMoinsUn (const HuitEntiers& masque) noexcept
@@ -123,9 +118,9 @@ __attribute__ ((always_inline)) inline void ecreterValeurs (float* valeurs, int 
     for (; j + 8 <= n; j += 8)
     {
         Huit x;
-        std::memcpy (&x, valeurs + j, sizeof (Huit));
+        charger (x, valeurs + j);
         ecreterHuit<Facteur, mode> (x, j, 8, r, cretes, ratio);
-        std::memcpy (valeurs + j, &x, sizeof (Huit));
+        ranger (valeurs + j, x);
     }
 
     // Fewer than eight values left (only below ×8): through the same lanes, padded with zeros
@@ -135,9 +130,9 @@ __attribute__ ((always_inline)) inline void ecreterValeurs (float* valeurs, int 
         float tampon[8] {};
         std::copy (valeurs + j, valeurs + n, tampon);
         Huit x;
-        std::memcpy (&x, tampon, sizeof (Huit));
+        charger (x, tampon);
         ecreterHuit<Facteur, mode> (x, j, reste, r, cretes, ratio);
-        std::memcpy (tampon, &x, sizeof (Huit));
+        ranger (tampon, x);
         std::copy (tampon, tampon + reste, valeurs + j);
     }
 }
@@ -152,12 +147,10 @@ __attribute__ ((always_inline)) inline void ecreterSelonMode (Mode mode, float* 
         case Mode::rampe:        ecreterValeurs<Facteur, Mode::rampe> (valeurs, n, r, cretes, ratio); break;
     }
 }
-} // namespace
 
-ORVANE_VERSIONS_PROCESSEUR
-float ecreterCanal (float* valeurs, int n, int nbEtages,
-                    float seuilDebut, float genouDebut, float seuil, float genou,
-                    float* cretes) noexcept
+__attribute__ ((always_inline)) inline float ecreter (float* valeurs, int n, int nbEtages,
+                                                      float seuilDebut, float genouDebut, float seuil, float genou,
+                                                      float* cretes) noexcept
 {
     // With no change over the call, start + (end − start) × q is the start itself for every q:
     // the fixed mode skips the ramp without changing a value.
@@ -179,5 +172,16 @@ float ecreterCanal (float* valeurs, int n, int nbEtages,
     for (int l = 0; l < 8; ++l)
         plusGrandRatio = std::max (plusGrandRatio, ratio[l]);
     return plusGrandRatio;
+}
+
+float ecreterPortable (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter (v, n, e, sd, gd, s, g, c); }
+ORVANE_CIBLE_V3 float ecreterV3 (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter (v, n, e, sd, gd, s, g, c); }
+ORVANE_CIBLE_V4 float ecreterV4 (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter (v, n, e, sd, gd, s, g, c); }
+} // namespace
+
+float ecreterCanal (VersionProcesseur version, float* valeurs, int n, int nbEtages,
+                    float seuilDebut, float genouDebut, float seuil, float genou, float* cretes) noexcept
+{
+    return selonVersion (version, ecreterPortable, ecreterV3, ecreterV4) (valeurs, n, nbEtages, seuilDebut, genouDebut, seuil, genou, cretes);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Reglages.h"
+#include "engine/VersionsProcesseur.h"
 
 /** The linear targets one call of the engine works towards, from the user's settings. */
 struct Cibles
@@ -22,9 +23,9 @@ Cibles calculerCibles (const Reglages& r) noexcept;
     leaves the values unchanged. Each value's magnitude before clipping raises
     cretes[j >> nbEtages], the entry of the host sample it belongs to.
     Returns the largest ratio of a clipped value to the threshold in force (0 if none).
-    Eight values at a time (in the version of the processor), each computed exactly as the
-    one-value formula would. */
-float ecreterCanal (float* valeurs, int n, int nbEtages,
+    Eight values at a time, each computed exactly as the one-value formula would, in every
+    version. */
+float ecreterCanal (VersionProcesseur version, float* valeurs, int n, int nbEtages,
                     float seuilDebut, float genouDebut, float seuil, float genou,
                     float* cretes) noexcept;
 }

@@ -7,14 +7,19 @@
 
 namespace
 {
+// Rows of phases: the even ones 0, 2, … 14, then the odd ones 1, 3, … 15, then the two mirrors
+// that are not needed, those of phases 0 and 8 (phase 0 of the next sample, and phase 8 again).
 constexpr int nbParParite = TableInterpolation::nbPhases / 2;
-// The 16 phases, then the two mirrors that are not needed: phase 0 of the next sample and
-// phase 8 again, the mirrors of phases 0 and 8.
+constexpr int lignePaire (int phase) { return phase / 2; }
+constexpr int ligneImpaire (int phase) { return nbParParite + phase / 2; }
+constexpr int ligneMiroirDe0 = TableInterpolation::nbPhases;
+constexpr int ligneMiroirDe8 = TableInterpolation::nbPhases + 1;
 constexpr int nbLignes = TableInterpolation::nbPhases + 2;
 } // namespace
 
-void EstimateurCretes::preparer (const TableInterpolation::Table& inverse, int tailleBlocMax)
+void EstimateurCretes::preparer (const TableInterpolation::Table& inverse, int tailleBlocMax, VersionProcesseur v)
 {
+    version = v;
     using TableInterpolation::nbPrises;
     using TableInterpolation::pas;
 
@@ -30,19 +35,21 @@ void EstimateurCretes::preparer (const TableInterpolation::Table& inverse, int t
 
 const float* EstimateurCretes::estimer (int k, const float* bloc, int n) noexcept
 {
-    // Rows: phases 0, 2, … 14, then 1, 3, … 15, then the two unneeded mirrors.
     const auto ligne = [&] (int r) { return phases.data() + r * ecart; };
-    float* directesPaires[] = { ligne (0), ligne (1), ligne (2), ligne (3), ligne (4) };
-    float* miroirsPaires[] = { ligne (16), ligne (7), ligne (6), ligne (5), ligne (17) };
-    float* directesImpaires[] = { ligne (8), ligne (9), ligne (10), ligne (11) };
-    float* miroirsImpaires[] = { ligne (15), ligne (14), ligne (13), ligne (12) };
+    const auto paire = [&] (int phase) { return ligne (lignePaire (phase)); };
+    const auto impaire = [&] (int phase) { return ligne (ligneImpaire (phase)); };
+    // Phase p's mirror is phase 16 − p.
+    float* directesPaires[] = { paire (0), paire (2), paire (4), paire (6), paire (8) };
+    float* miroirsPaires[] = { ligne (ligneMiroirDe0), paire (14), paire (12), paire (10), ligne (ligneMiroirDe8) };
+    float* directesImpaires[] = { impaire (1), impaire (3), impaire (5), impaire (7) };
+    float* miroirsImpaires[] = { impaire (15), impaire (13), impaire (11), impaire (9) };
 
     // The odd phases from the sample before the block on: phase 15 there lies just before phase 0.
     const float* x = bloc - (TableInterpolation::nbPrises - 1);
-    FiltresMiroirs::filtrer (replisPaires, x, n, directesPaires, miroirsPaires);
-    FiltresMiroirs::filtrer (replisImpaires, x - 1, n + 1, directesImpaires, miroirsImpaires);
+    FiltresMiroirs::filtrer (version, replisPaires, x, n, directesPaires, miroirsPaires);
+    FiltresMiroirs::filtrer (version, replisImpaires, x - 1, n + 1, directesImpaires, miroirsImpaires);
 
     float* resultat = cretes.data() + k * ecart;
-    estimerCretesVraies (ligne (0), ligne (nbParParite), ecart, n, resultat);
+    estimerCretesVraies (version, paire (0), impaire (1), ecart, n, resultat);
     return resultat;
 }

@@ -12,8 +12,9 @@ class EstimateurCretes
 {
 public:
     /** Folds the table (taps reversed: TableInterpolation::inverser) and sizes the buffers for
-        up to 2 channels and blocks of up to tailleBlocMax samples. Allocates. */
-    void preparer (const TableInterpolation::Table& inverse, int tailleBlocMax);
+        up to 2 channels and blocks of up to tailleBlocMax samples, computed in `version`.
+        Allocates. */
+    void preparer (const TableInterpolation::Table& inverse, int tailleBlocMax, VersionProcesseur version);
 
     /** Estimates channel k (0 or 1) over a block of n samples, bloc[0 … n − 1], preceded by at
         least nbPrises samples of history and followed by FiltresEnBloc::tuileMax of room.
@@ -28,4 +29,5 @@ private:
     std::vector<float> phases; // one channel at a time, rows of ecart
     std::vector<float> cretes; // per channel, a row of ecart
     int ecart = 0;
+    VersionProcesseur version = VersionProcesseur::portable;
 };

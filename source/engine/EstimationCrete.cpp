@@ -1,27 +1,20 @@
 #include "engine/EstimationCrete.h"
-#include "engine/VersionsProcesseur.h"
+#include "engine/Vecteurs.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
-// Eight consecutive samples. Vector arithmetic of the compiler: AVX registers in the v3 and v4
-// versions, pairs of SSE registers in the version every x86-64 runs.
-typedef float Huit __attribute__ ((vector_size (32)));
+// Eight consecutive samples at a time.
 typedef int32_t HuitEntiers __attribute__ ((vector_size (32)));
 
-// (Vectors this wide go through references: passed by value they would change the calling
-// convention between the versions.)
 inline void chargerAbs (Huit& v, const float* p) noexcept
 {
-    std::memcpy (&v, p, sizeof (Huit));
+    charger (v, p);
     v = (Huit) ((HuitEntiers) v & 0x7fffffff);
 }
-} // namespace
 
-ORVANE_VERSIONS_PROCESSEUR
-void estimerCretesVraies (const float* paires, const float* impaires, int ecart, int n, float* cretes) noexcept
+__attribute__ ((always_inline)) inline void estimer (const float* paires, const float* impaires, int ecart, int n, float* cretes) noexcept
 {
     constexpr int nbPaires = 8;
 
@@ -53,6 +46,16 @@ void estimerCretesVraies (const float* paires, const float* impaires, int ecart,
 
         const Huit voisines = apres > avant ? apres : avant;
         const Huit crete = voisines > plusGrande ? voisines : plusGrande;
-        std::memcpy (cretes + i, &crete, sizeof (Huit));
+        ranger (cretes + i, crete);
     }
+}
+
+void estimerPortable (const float* p, const float* i, int e, int n, float* c) noexcept { estimer (p, i, e, n, c); }
+ORVANE_CIBLE_V3 void estimerV3 (const float* p, const float* i, int e, int n, float* c) noexcept { estimer (p, i, e, n, c); }
+ORVANE_CIBLE_V4 void estimerV4 (const float* p, const float* i, int e, int n, float* c) noexcept { estimer (p, i, e, n, c); }
+} // namespace
+
+void estimerCretesVraies (VersionProcesseur version, const float* paires, const float* impaires, int ecart, int n, float* cretes) noexcept
+{
+    selonVersion (version, estimerPortable, estimerV3, estimerV4) (paires, impaires, ecart, n, cretes);
 }

@@ -1,7 +1,6 @@
 #include "engine/EtageDemiBande.h"
 
 #include "engine/ConvolutionDemiBande.h"
-#include "engine/VersionsProcesseur.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -24,8 +23,9 @@ EtageDemiBande::Filtre EtageDemiBande::concevoir (float largeur, float attenuati
     return f;
 }
 
-EtageDemiBande::EtageDemiBande (int canaux, float largeurHaut, float attenuationHautDb, float largeurBas, float attenuationBasDb)
-    : nbCanaux (canaux),
+EtageDemiBande::EtageDemiBande (VersionProcesseur v, int canaux, float largeurHaut, float attenuationHautDb, float largeurBas, float attenuationBasDb)
+    : version (v),
+      nbCanaux (canaux),
       haut (concevoir (largeurHaut, attenuationHautDb)),
       bas (concevoir (largeurBas, attenuationBasDb))
 {
@@ -58,8 +58,7 @@ void garderHistorique (float* tampon, int garde, int n) noexcept
 }
 } // namespace
 
-ORVANE_VERSIONS_PROCESSEUR
-void EtageDemiBande::processSamplesUp (const float* entree, int canal, int n) noexcept
+__attribute__ ((always_inline)) inline void EtageDemiBande::monter (const float* entree, int canal, int n) noexcept
 {
     const int prefixe = haut.demiOrdre;
     float* x = histoHaut[(size_t) canal].data();
@@ -70,7 +69,7 @@ void EtageDemiBande::processSamplesUp (const float* entree, int canal, int n) no
 
     // Even outputs: the pairs of taps over the stuffed-in inputs. Odd outputs: the input half
     // a filter length back, through the centre tap alone.
-    convolutionDemiBande (x, haut.coefs.data(), (int) haut.coefs.size(), prefixe, convolues.data(), n);
+    convolutionDemiBande (version, x, haut.coefs.data(), (int) haut.coefs.size(), prefixe, convolues.data(), n);
     const float* aCentre = x + (prefixe + 1) / 2;
 
     for (int i = 0; i < n; ++i)
@@ -82,8 +81,7 @@ void EtageDemiBande::processSamplesUp (const float* entree, int canal, int n) no
     garderHistorique (x, prefixe, n);
 }
 
-ORVANE_VERSIONS_PROCESSEUR
-void EtageDemiBande::processSamplesDown (float* sortie, int canal, int n) noexcept
+__attribute__ ((always_inline)) inline void EtageDemiBande::descendre (float* sortie, int canal, int n) noexcept
 {
     const int prefixePairs = bas.demiOrdre;
     const int prefixeImpairs = (bas.demiOrdre + 1) / 2;
@@ -98,7 +96,7 @@ void EtageDemiBande::processSamplesDown (float* sortie, int canal, int n) noexce
     }
 
     // The even samples meet the pairs of taps; the odd ones only the centre tap, added last.
-    convolutionDemiBande (pairs, bas.coefs.data(), (int) bas.coefs.size(), prefixePairs, sortie, n);
+    convolutionDemiBande (version, pairs, bas.coefs.data(), (int) bas.coefs.size(), prefixePairs, sortie, n);
 
     for (int i = 0; i < n; ++i)
         sortie[i] += impairs[i] * bas.centre;
@@ -106,6 +104,23 @@ void EtageDemiBande::processSamplesDown (float* sortie, int canal, int n) noexce
     garderHistorique (pairs, prefixePairs, n);
     garderHistorique (impairs, prefixeImpairs, n);
 }
+
+void EtageDemiBande::processSamplesUp (const float* entree, int canal, int n) noexcept
+{
+    (this->*selonVersion (version, &EtageDemiBande::monterPortable, &EtageDemiBande::monterV3, &EtageDemiBande::monterV4)) (entree, canal, n);
+}
+
+void EtageDemiBande::processSamplesDown (float* sortie, int canal, int n) noexcept
+{
+    (this->*selonVersion (version, &EtageDemiBande::descendrePortable, &EtageDemiBande::descendreV3, &EtageDemiBande::descendreV4)) (sortie, canal, n);
+}
+
+void EtageDemiBande::monterPortable (const float* e, int c, int n) noexcept { monter (e, c, n); }
+void EtageDemiBande::monterV3 (const float* e, int c, int n) noexcept { monter (e, c, n); }
+void EtageDemiBande::monterV4 (const float* e, int c, int n) noexcept { monter (e, c, n); }
+void EtageDemiBande::descendrePortable (float* s, int c, int n) noexcept { descendre (s, c, n); }
+void EtageDemiBande::descendreV3 (float* s, int c, int n) noexcept { descendre (s, c, n); }
+void EtageDemiBande::descendreV4 (float* s, int c, int n) noexcept { descendre (s, c, n); }
 
 float EtageDemiBande::getLatencyInSamples() const noexcept
 {

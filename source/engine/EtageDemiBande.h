@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VersionsProcesseur.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -15,7 +17,7 @@
 class EtageDemiBande
 {
 public:
-    EtageDemiBande (int nbCanaux, float largeurHaut, float attenuationHautDb, float largeurBas, float attenuationBasDb);
+    EtageDemiBande (VersionProcesseur version, int nbCanaux, float largeurHaut, float attenuationHautDb, float largeurBas, float attenuationBasDb);
 
     /** Sizes the buffers for blocks of up to tailleEntreeMax samples at the stage's lower rate,
         then clears the state. With the constructor, the only calls that allocate. */
@@ -49,6 +51,18 @@ private:
 
     static Filtre concevoir (float largeur, float attenuationDb);
 
+    /** processSamplesUp and processSamplesDown, each compiled for every version (their bodies,
+        monter and descendre, inlined into each). */
+    void monter (const float* entree, int canal, int n) noexcept;
+    void descendre (float* sortie, int canal, int n) noexcept;
+    void monterPortable (const float* entree, int canal, int n) noexcept;
+    ORVANE_CIBLE_V3 void monterV3 (const float* entree, int canal, int n) noexcept;
+    ORVANE_CIBLE_V4 void monterV4 (const float* entree, int canal, int n) noexcept;
+    void descendrePortable (float* sortie, int canal, int n) noexcept;
+    ORVANE_CIBLE_V3 void descendreV3 (float* sortie, int canal, int n) noexcept;
+    ORVANE_CIBLE_V4 void descendreV4 (float* sortie, int canal, int n) noexcept;
+
+    VersionProcesseur version;
     int nbCanaux;
     Filtre haut, bas;
 

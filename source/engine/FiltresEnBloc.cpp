@@ -1,7 +1,6 @@
 #include "engine/FiltresEnBloc.h"
+#include "engine/Vecteurs.h"
 #include "engine/VersionsProcesseur.h"
-
-#include <cstring>
 
 namespace FiltresEnBloc
 {
@@ -9,10 +8,10 @@ namespace
 {
 /** One tile of Temps vectors of L consecutive outputs: Temps independent sums, each row of
     taps loaded once for all of them, each input broadcast to a whole vector. */
-template <int L, int Temps>
+template <bool fusion, int L, int Temps>
 __attribute__ ((always_inline)) inline void tuile (const LigneEtalee& ligne, const float* x, float* sorties) noexcept
 {
-    typedef float V __attribute__ ((vector_size (4 * L)));
+    using V = Vecteur<L>;
     static_assert (L <= voiesMax);
 
     V somme[Temps] {};
@@ -20,32 +19,32 @@ __attribute__ ((always_inline)) inline void tuile (const LigneEtalee& ligne, con
     for (int d = 0; d < nbRangees; ++d)
     {
         V prises;
-        std::memcpy (&prises, ligne.rangee (d), sizeof (V));
+        charger (prises, ligne.rangee (d));
         for (int t = 0; t < Temps; ++t)
-            somme[t] += x[t * L + d] * prises;
+            ajouterProduit<fusion> (somme[t], prises, x[t * L + d]);
     }
     for (int t = 0; t < Temps; ++t)
-        std::memcpy (sorties + t * L, &somme[t], sizeof (V));
+        ranger (sorties + t * L, somme[t]);
 }
 
 /** Large tiles, with enough independent sums to cover the multiply-add latency on both units,
     while a whole one fits in the block; then small ones, which overrun the block by less. */
-template <int L, int Grandes, int Petites>
+template <bool fusion, int L, int Grandes, int Petites>
 __attribute__ ((always_inline)) inline void filtrer (const LigneEtalee& ligne, const float* x, int n, float* sorties) noexcept
 {
     static_assert (Petites * L <= tuileMax);
 
     int i0 = 0;
     for (; i0 + Grandes * L <= n; i0 += Grandes * L)
-        tuile<L, Grandes> (ligne, x + i0, sorties + i0);
+        tuile<fusion, L, Grandes> (ligne, x + i0, sorties + i0);
     for (; i0 < n; i0 += Petites * L)
-        tuile<L, Petites> (ligne, x + i0, sorties + i0);
+        tuile<fusion, L, Petites> (ligne, x + i0, sorties + i0);
 }
 
 // SSE has 16 registers of 4 lanes, AVX2 16 of 8, AVX-512 32 of 16.
-void unePortable (const LigneEtalee& l, const float* x, int n, float* s) noexcept { filtrer<4, 8, 4> (l, x, n, s); }
-ORVANE_CIBLE_V3 void uneV3 (const LigneEtalee& l, const float* x, int n, float* s) noexcept { filtrer<8, 8, 4> (l, x, n, s); }
-ORVANE_CIBLE_V4 void uneV4 (const LigneEtalee& l, const float* x, int n, float* s) noexcept { filtrer<16, 8, 2> (l, x, n, s); }
+void unePortable (const LigneEtalee& l, const float* x, int n, float* s) noexcept { filtrer<false, 4, 8, 4> (l, x, n, s); }
+ORVANE_CIBLE_V3 void uneV3 (const LigneEtalee& l, const float* x, int n, float* s) noexcept { filtrer<true, 8, 8, 4> (l, x, n, s); }
+ORVANE_CIBLE_V4 void uneV4 (const LigneEtalee& l, const float* x, int n, float* s) noexcept { filtrer<true, 16, 8, 2> (l, x, n, s); }
 } // namespace
 
 void LigneEtalee::preparer (const float* ligne, int prises)
@@ -58,8 +57,8 @@ void LigneEtalee::preparer (const float* ligne, int prises)
                 rangees[(std::size_t) d].voies[l] = ligne[d - l];
 }
 
-void uneLigne (const LigneEtalee& ligne, const float* x, int n, float* sorties) noexcept
+void uneLigne (VersionProcesseur version, const LigneEtalee& ligne, const float* x, int n, float* sorties) noexcept
 {
-    selonVersion (unePortable, uneV3, uneV4) (ligne, x, n, sorties);
+    selonVersion (version, unePortable, uneV3, uneV4) (ligne, x, n, sorties);
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VersionsProcesseur.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -51,5 +53,5 @@ private:
 };
 
 /** The output's fractional delay. */
-void uneLigne (const LigneEtalee& ligne, const float* x, int n, float* sorties) noexcept;
+void uneLigne (VersionProcesseur version, const LigneEtalee& ligne, const float* x, int n, float* sorties) noexcept;
 }

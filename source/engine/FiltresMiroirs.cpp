@@ -1,9 +1,8 @@
 #include "engine/FiltresMiroirs.h"
 
 #include "engine/FiltresEnBloc.h"
+#include "engine/Vecteurs.h"
 #include "engine/VersionsProcesseur.h"
-
-#include <cstring>
 
 namespace FiltresMiroirs
 {
@@ -34,11 +33,11 @@ namespace
 /** Temps vectors of L consecutive outputs for all Lignes rows at once: 2 × Lignes × Temps
     independent sums, enough to keep both multiply-add units busy, sharing each input sum and
     difference between the rows and each tap between the vectors. */
-template <int L, int Temps, int Lignes>
+template <bool fusion, int L, int Temps, int Lignes>
 __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis, const float* x, int n,
                                                            float* const* directes, float* const* miroirs) noexcept
 {
-    typedef float V __attribute__ ((vector_size (4 * L)));
+    using V = Vecteur<L>;
     static_assert (L * Temps <= FiltresEnBloc::tuileMax);
     const float* coefs = replis.coefs.data();
     const int nbPlis = replis.nbPlis;
@@ -52,8 +51,8 @@ __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis,
             for (int t = 0; t < Temps; ++t)
             {
                 V a, b;
-                std::memcpy (&a, x + i + t * L + j, sizeof (V));
-                std::memcpy (&b, x + i + t * L + replis.m - j, sizeof (V));
+                charger (a, x + i + t * L + j);
+                charger (b, x + i + t * L + replis.m - j);
                 s[t] = a + b;
                 d[t] = a - b;
             }
@@ -62,8 +61,8 @@ __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis,
                 const float cs = coefs[2 * (r * nbPlis + j)], cd = coefs[2 * (r * nbPlis + j) + 1];
                 for (int t = 0; t < Temps; ++t)
                 {
-                    sommes[r][t] += cs * s[t];
-                    differences[r][t] += cd * d[t];
+                    ajouterProduit<fusion> (sommes[r][t], s[t], cs);
+                    ajouterProduit<fusion> (differences[r][t], d[t], cd);
                 }
             }
         }
@@ -73,35 +72,37 @@ __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis,
         for (int t = 0; t < Temps; ++t)
         {
             V a, b;
-            std::memcpy (&a, x + i + t * L, sizeof (V));
-            std::memcpy (&b, x + i + t * L + replis.m, sizeof (V));
+            charger (a, x + i + t * L);
+            charger (b, x + i + t * L + replis.m);
             for (int r = 0; r < Lignes; ++r)
             {
                 const float c0 = coefs[2 * r * nbPlis];
-                const V directe = sommes[r][t] + differences[r][t] + c0 * a, miroir = sommes[r][t] - differences[r][t] + c0 * b;
-                std::memcpy (directes[r] + i + t * L, &directe, sizeof (V));
-                std::memcpy (miroirs[r] + i + t * L, &miroir, sizeof (V));
+                V directe = sommes[r][t] + differences[r][t], miroir = sommes[r][t] - differences[r][t];
+                ajouterProduit<fusion> (directe, a, c0);
+                ajouterProduit<fusion> (miroir, b, c0);
+                ranger (directes[r] + i + t * L, directe);
+                ranger (miroirs[r] + i + t * L, miroir);
             }
         }
     }
 }
 
-template <int L, int Temps>
+template <bool fusion, int L, int Temps>
 __attribute__ ((always_inline)) inline void filtrerSelonLignes (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept
 {
     if (r.nbLignes == 5)
-        filtrerLignes<L, Temps, 5> (r, x, n, d, m);
+        filtrerLignes<fusion, L, Temps, 5> (r, x, n, d, m);
     else
-        filtrerLignes<L, Temps, 4> (r, x, n, d, m);
+        filtrerLignes<fusion, L, Temps, 4> (r, x, n, d, m);
 }
 
-void filtrerPortable (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<4, 1> (r, x, n, d, m); }
-ORVANE_CIBLE_V3 void filtrerV3 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<8, 1> (r, x, n, d, m); }
-ORVANE_CIBLE_V4 void filtrerV4 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<16, 2> (r, x, n, d, m); }
+void filtrerPortable (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<false, 4, 1> (r, x, n, d, m); }
+ORVANE_CIBLE_V3 void filtrerV3 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<true, 8, 1> (r, x, n, d, m); }
+ORVANE_CIBLE_V4 void filtrerV4 (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<true, 16, 2> (r, x, n, d, m); }
 } // namespace
 
-void filtrer (const Replis& replis, const float* x, int n, float* const* directes, float* const* miroirs) noexcept
+void filtrer (VersionProcesseur version, const Replis& replis, const float* x, int n, float* const* directes, float* const* miroirs) noexcept
 {
-    selonVersion (filtrerPortable, filtrerV3, filtrerV4) (replis, x, n, directes, miroirs);
+    selonVersion (version, filtrerPortable, filtrerV3, filtrerV4) (replis, x, n, directes, miroirs);
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VersionsProcesseur.h"
+
 #include <vector>
 
 /** Filters in mirror pairs over a whole block, with half the multiply-adds. Phase p of the
@@ -18,7 +20,7 @@
     which lies after its window.
 
     Those sums run in another order than a plain filter's, so results differ from it by float
-    rounding only. */
+    rounding only; the v3 and v4 versions fuse their multiply-adds. */
 namespace FiltresMiroirs
 {
 /** The folded taps of up to 5 rows. */
@@ -36,5 +38,5 @@ Replis replier (const float* lignes, int pas, int nbLignes, int m);
 
 /** For each row r and output i in [0, n): directes[r][i] and miroirs[r][i]. Like FiltresEnBloc:
     up to n + tuileMax − 1 outputs per row may be written, and x read up to x[n + tuileMax − 2 + m]. */
-void filtrer (const Replis& replis, const float* x, int n, float* const* directes, float* const* miroirs) noexcept;
+void filtrer (VersionProcesseur version, const Replis& replis, const float* x, int n, float* const* directes, float* const* miroirs) noexcept;
 }

@@ -14,9 +14,11 @@ bool Moteur::estPrepare() const noexcept { return surechantillonneur != nullptr;
 int Moteur::getTailleBlocMax() const noexcept { return tailleBlocMax; }
 int Moteur::getNbCanaux() const noexcept { return nbCanaux; }
 double Moteur::getTauxEchantillonnage() const noexcept { return tauxEchantillonnage; }
+VersionProcesseur Moteur::getVersion() const noexcept { return version; }
 
-void Moteur::preparer (double taux, int tailleBloc, int canaux)
+void Moteur::preparer (double taux, int tailleBloc, int canaux, VersionProcesseur versionDemandee)
 {
+    version = std::min (versionDemandee, versionProcesseur());
     const double sr = taux > 0.0 ? taux : 48000.0;
     tauxEchantillonnage = sr;
     nbCanaux = std::clamp (canaux, 1, 2);
@@ -26,7 +28,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     const int etages = sr <= 50000.0 ? 3 : sr <= 100000.0 ? 2 : sr <= 200000.0 ? 1 : 0;
     nbEtages.store (etages, std::memory_order_relaxed);
 
-    surechantillonneur = std::make_unique<Surechantillonneur> (nbCanaux, etages);
+    surechantillonneur = std::make_unique<Surechantillonneur> (nbCanaux, etages, version);
     surechantillonneur->initProcessing (tailleBlocMax);
 
     // The oversampler's fractional latency is completed to whole samples by the output filter.
@@ -45,7 +47,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux)
     TableInterpolation::remplir (tableInterp);
     TableInterpolation::inverser (tableInterp, tableInverse);
     normeMax = TableInterpolation::normeMaximale (tableInterp);
-    estimateur.preparer (tableInverse, tailleBlocMax);
+    estimateur.preparer (tableInverse, tailleBlocMax, version);
     evalComplete = 0;
 
     anticipation = std::max (8, (int32_t) std::lround (0.0015 * sr));
@@ -150,7 +152,7 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
         // Both channels restart the ramps from the same values, so they see the same
         // thresholds at the same index.
         for (int k = 0; k < c; ++k)
-            ratio = std::max (ratio, Ecreteur::ecreterCanal (surech[k], nSurech, etages,
+            ratio = std::max (ratio, Ecreteur::ecreterCanal (version, surech[k], nSurech, etages,
                                                              seuilPrec, genouPrec, cibles.seuil, cibles.genou,
                                                              cretesEchantillon.data()));
 
@@ -166,12 +168,14 @@ namespace
 {
 /** The limiter aims about 0.03 dB under the ceiling. */
 inline float visee (float plafond) noexcept { return 0.99655f * plafond; }
+
+/** A sample gets the full estimate from this fraction of the aim on (6 dB under it), where its
+    interpolated values could first come near the aim. */
+constexpr float partDeLaVisee = 0.5f;
 } // namespace
 
 Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept
 {
-    using TableInterpolation::nbPrises;
-
     // The ceiling in force at each sample: it moves from the previous call's value to the new one.
     for (int i = 0; i < n; ++i)
         plafonds[(size_t) i] = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
@@ -181,51 +185,10 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
 
     estimerCretes (c, n);
     suivreGains (n);
-    const float* cretes = histoCretes.bloc();
-    const float* g = gains.data();
-
-    BilanLimiteur bilan;
-    // The estimate made D + 1 samples before belongs to the clipped sample each gain meets.
-    for (int i = 0; i < n; ++i)
-    {
-        bilan.gainMinimal = std::min (bilan.gainMinimal, g[i]);
-        bilan.creteSortie = std::max (bilan.creteSortie, cretes[i - (anticipation + 1)] * g[i]);
-    }
-
-    for (int k = 0; k < c; ++k)
-    {
-        const float* clip = histoDetecteur[(size_t) k].bloc() - retardClip;
-        float* gagne = histoSortie[(size_t) k].bloc();
-        for (int i = 0; i < n; ++i)
-            gagne[i] = g[i] * clip[i];
-    }
-
-    // The dry sample that entered the oversampler with each clipped one, for the overs that
-    // the plain samples show too.
-    if (! depassements.sansEffet (cretesEchantillon.data(), plafonds.data(), n))
-        for (int i = 0; i < n; ++i)
-        {
-            float echantillon = 0.0f;
-            for (int k = 0; k < c; ++k)
-                echantillon = std::max (echantillon, std::abs (histoSec[(size_t) k].bloc()[i - latenceSurech]));
-            depassements.suivre (cretesEchantillon[(size_t) i], echantillon, plafonds[(size_t) i], mesures);
-        }
-
-    // The output filter, a fractional delay that also band-limits the gain changes, then the
-    // clamp to the ceiling in force, or the delta: the dry signal delayed by the whole latency
-    // less the output.
-    for (int k = 0; k < c; ++k)
-    {
-        FiltresEnBloc::uneLigne (filtreSortie, histoSortie[(size_t) k].bloc() - (nbPrises - 1), n, sortieFiltree.data());
-        const float* secRetarde = histoSec[(size_t) k].bloc() - latence.load (std::memory_order_relaxed);
-        float* sortie = canaux[k];
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = plafonds[(size_t) i];
-            const float y = std::clamp (sortieFiltree[(size_t) i], -v, v);
-            sortie[i] = delta ? std::clamp (secRetarde[i] - y, -1.0f, 1.0f) : y;
-        }
-    }
+    const BilanLimiteur bilan = bilanDesGains (n);
+    appliquerGains (c, n);
+    suivreDepassements (c, n);
+    ecrireSortie (canaux, c, n, delta);
 
     for (int k = 0; k < c; ++k)
     {
@@ -238,11 +201,76 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
     return bilan;
 }
 
+Moteur::BilanLimiteur Moteur::bilanDesGains (int n) const noexcept
+{
+    // The estimate made D + 1 samples before belongs to the clipped sample each gain meets.
+    const float* cretes = histoCretes.bloc() - (anticipation + 1);
+    BilanLimiteur bilan;
+    for (int i = 0; i < n; ++i)
+    {
+        bilan.gainMinimal = std::min (bilan.gainMinimal, gains[(size_t) i]);
+        bilan.creteSortie = std::max (bilan.creteSortie, cretes[i] * gains[(size_t) i]);
+    }
+    return bilan;
+}
+
+void Moteur::appliquerGains (int c, int n) noexcept
+{
+    for (int k = 0; k < c; ++k)
+    {
+        const float* clip = histoDetecteur[(size_t) k].bloc() - retardClip;
+        float* gagne = histoSortie[(size_t) k].bloc();
+        for (int i = 0; i < n; ++i)
+            gagne[i] = gains[(size_t) i] * clip[i];
+    }
+}
+
+void Moteur::suivreDepassements (int c, int n) noexcept
+{
+    if (depassements.sansEffet (cretesEchantillon.data(), plafonds.data(), n))
+        return;
+
+    // The dry sample that entered the oversampler with each clipped one, for the overs that
+    // the plain samples show too.
+    for (int i = 0; i < n; ++i)
+    {
+        float echantillon = 0.0f;
+        for (int k = 0; k < c; ++k)
+            echantillon = std::max (echantillon, std::abs (histoSec[(size_t) k].bloc()[i - latenceSurech]));
+        depassements.suivre (cretesEchantillon[(size_t) i], echantillon, plafonds[(size_t) i], mesures);
+    }
+}
+
+void Moteur::ecrireSortie (float* const* canaux, int c, int n, bool delta) noexcept
+{
+    // The output filter, a fractional delay that also band-limits the gain changes, then the
+    // clamp to the ceiling in force, or the delta: the dry signal delayed by the whole latency
+    // less the output.
+    for (int k = 0; k < c; ++k)
+    {
+        FiltresEnBloc::uneLigne (version, filtreSortie, histoSortie[(size_t) k].bloc() - (TableInterpolation::nbPrises - 1), n,
+                                 sortieFiltree.data());
+        const float* secRetarde = histoSec[(size_t) k].bloc() - latence.load (std::memory_order_relaxed);
+        float* sortie = canaux[k];
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = plafonds[(size_t) i];
+            const float y = std::clamp (sortieFiltree[(size_t) i], -v, v);
+            sortie[i] = delta ? std::clamp (secRetarde[i] - y, -1.0f, 1.0f) : y;
+        }
+    }
+}
+
 void Moteur::estimerCretes (int c, int n) noexcept
 {
-    using TableInterpolation::centre;
-    using TableInterpolation::nbPrises;
+    estimerEchantillons (c, n);
+    // The true peaks of the whole block, if any sample of it gets the full estimate.
+    if (evalComplete > 0 || compterForts (n) > 0)
+        estimerCretesCompletes (c, n);
+}
 
+void Moteur::estimerEchantillons (int c, int n) noexcept
+{
     // Each sample's plain estimate, the peak of the clipped sample `centre` back, and the peak
     // of the sample itself, which says whether it needs the full estimate.
     float* cretes = histoCretes.bloc();
@@ -254,38 +282,40 @@ void Moteur::estimerCretes (int c, int n) noexcept
         const float* detecte = histoDetecteur[(size_t) k].bloc();
         for (int i = 0; i < n; ++i)
         {
-            cretes[i] = std::max (cretes[i], std::abs (detecte[i - centre]));
+            cretes[i] = std::max (cretes[i], std::abs (detecte[i - TableInterpolation::centre]));
             pics[i] = std::max (pics[i], std::abs (detecte[i]));
         }
     }
+}
 
-    // Below this level no interpolated value can reach half the aim: the plain sample is
-    // estimate enough until a loud sample has crossed the whole window. (Products round
-    // monotonically: the louder channel alone decides.)
-    const auto assezFort = [&] (int i) { return pics[i] * normeMax > 0.5f * visee (plafonds[(size_t) i]); };
+bool Moteur::assezFort (int i) const noexcept
+{
+    // No interpolated value exceeds the sample's peak times the table's largest norm. (Products
+    // round monotonically: the louder channel alone decides.)
+    return picsCanaux[(size_t) i] * normeMax > partDeLaVisee * visee (plafonds[(size_t) i]);
+}
 
-    // The true peaks of the whole block, if any sample of it gets the full estimate.
-    bool evaluer = evalComplete > 0;
-    if (! evaluer)
-    {
-        int forts = 0; // counted rather than stopped at the first: vectorised, that is cheaper
-        for (int i = 0; i < n; ++i)
-            forts += assezFort (i) ? 1 : 0;
-        evaluer = forts > 0;
-    }
-    if (! evaluer)
-        return;
+int Moteur::compterForts (int n) const noexcept
+{
+    int forts = 0; // counted rather than stopped at the first: vectorised, that is cheaper
+    for (int i = 0; i < n; ++i)
+        forts += assezFort (i) ? 1 : 0;
+    return forts;
+}
 
+void Moteur::estimerCretesCompletes (int c, int n) noexcept
+{
     std::array<const float*, 2> cretesVraies {}; // per channel
     for (int k = 0; k < c; ++k)
         cretesVraies[(size_t) k] = estimateur.estimer (k, histoDetecteur[(size_t) k].bloc(), n);
 
     // A loud sample gets the full estimate, and so do the samples up to a whole window after it.
+    float* cretes = histoCretes.bloc();
     int32_t restants = evalComplete;
     for (int i = 0; i < n; ++i)
     {
         if (assezFort (i))
-            restants = nbPrises;
+            restants = TableInterpolation::nbPrises;
         if (restants > 0)
         {
             --restants;

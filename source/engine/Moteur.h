@@ -29,9 +29,11 @@ public:
     Moteur();
     ~Moteur();
 
-    /** Configures everything for a sample rate, a largest block and a channel count (1 or 2).
-        Allocates; not for the audio thread. Meter values and counters survive it. */
-    void preparer (double tauxEchantillonnage, int tailleBlocMax, int nbCanaux);
+    /** Configures everything for a sample rate, a largest block, a channel count (1 or 2) and
+        the version of the hot loops (at most what the processor runs). Allocates; not for the
+        audio thread. Meter values and counters survive it. */
+    void preparer (double tauxEchantillonnage, int tailleBlocMax, int nbCanaux,
+                   VersionProcesseur version = versionRetenue());
 
     /** Processes n samples of nbCanaux channels in place, in pieces of at most
         getTailleBlocMax() samples, as a caller that splits its blocks would. Needs a prepared
@@ -43,6 +45,7 @@ public:
     int getTailleBlocMax() const noexcept;
     int getNbCanaux() const noexcept;
     double getTauxEchantillonnage() const noexcept;
+    VersionProcesseur getVersion() const noexcept;
 
     Mesures mesures;                     // written by traiter's thread, read by the editor's
     std::atomic<int32_t> latence { 0 };  // samples; written by preparer, read by other threads
@@ -68,15 +71,40 @@ private:
         delta written to the caller's channels, over tracking. */
     BilanLimiteur limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept;
 
+    /** The smallest gain of the block and the largest output true peak it lets through. */
+    BilanLimiteur bilanDesGains (int n) const noexcept;
+
+    /** Each clipped sample, the clip delay back, times its gain: the output filter's input. */
+    void appliquerGains (int c, int n) noexcept;
+
+    /** The overs, counted where the clipper's input went over the ceiling in force. */
+    void suivreDepassements (int c, int n) noexcept;
+
+    /** The output filter, then the clamp to the ceiling or the delta, into the caller's channels. */
+    void ecrireSortie (float* const* canaux, int c, int n, bool delta) noexcept;
+
     /** Each sample's peak estimate into histoCretes: the plain sample's, or the true peak around
         a loud sample. */
     void estimerCretes (int c, int n) noexcept;
+
+    /** The plain estimates, and each sample's peak in picsCanaux. */
+    void estimerEchantillons (int c, int n) noexcept;
+
+    /** Whether sample i of the block is loud enough to need the full estimate. */
+    bool assezFort (int i) const noexcept;
+
+    /** How many samples of the block are. */
+    int compterForts (int n) const noexcept;
+
+    /** The true peaks, from the interpolated phases, for each loud sample and the window after it. */
+    void estimerCretesCompletes (int c, int n) noexcept;
 
     /** The gain each estimate requires, through the look-ahead's minimum, average and release,
         into gains. */
     void suivreGains (int n) noexcept;
 
     double tauxEchantillonnage = 48000.0;
+    VersionProcesseur version = VersionProcesseur::portable;
     int32_t nbCanaux = 2;
     int32_t tailleBlocMax = 512;
     int32_t latenceSurech = 0; // whole-sample part of the oversampler's latency

@@ -20,7 +20,7 @@ public:
             gain = cible;
         else if (gain < cible) // at the target the release would add nothing
         {
-            const double tau = 0.04 + 0.21 * std::clamp (reductionLissee * 0.25f, 0.0f, 1.0f);
+            const double tau = releaseCourte + releaseAllongement * std::clamp (reductionLissee / reductionReleaseLongue, 0.0f, 1.0f);
             const float suivant = (float) (gain + (cible - gain) / (tau * taux));
             // A release towards no reduction whose step rounds to nothing has ended: the gain
             // would otherwise stop for good some hundreds of ulps under 1 (thousands at high
@@ -57,10 +57,17 @@ public:
     float getReductionLissee() const noexcept { return reductionLissee; } // dB
 
 private:
+    // The release time, in seconds: from releaseCourte after a light touch, lengthened by up to
+    // releaseAllongement as the followed reduction grows to reductionReleaseLongue dB.
+    static constexpr double releaseCourte = 0.04;
+    static constexpr double releaseAllongement = 0.21;
+    static constexpr float reductionReleaseLongue = 4.0f;
+    static constexpr double dureeSuivi = 0.3; // the reduction's follower, in seconds
+
     double taux = 48000.0;
     float gain = 1.0f;
     float reductionLissee = 0.0f;  // dB, 0.3 s follower of the reduction: sets the release time
-    float coefLissage = 0.0f;      // 1 / (0.3 s × rate)
+    float coefLissage = 0.0f;      // 1 / (dureeSuivi × rate)
     float gainMesure = 1.0f;       // the gain whose reduction in dB is reductionMesuree
     float reductionMesuree = 0.0f;
 };

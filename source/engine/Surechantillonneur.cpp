@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-Surechantillonneur::Surechantillonneur (int canaux, int nbEtages) : nbCanaux (canaux)
+Surechantillonneur::Surechantillonneur (int canaux, int nbEtages, VersionProcesseur version) : nbCanaux (canaux)
 {
     etages.reserve ((size_t) nbEtages);
 
@@ -11,7 +11,7 @@ Surechantillonneur::Surechantillonneur (int canaux, int nbEtages) : nbCanaux (ca
     for (int n = 0; n < nbEtages; ++n)
     {
         const float reduction = n == 0 ? 0.5f : 1.0f;
-        etages.emplace_back (nbCanaux,
+        etages.emplace_back (version, nbCanaux,
                              0.10f * reduction, -90.0f + 10.0f * (float) n,
                              0.12f * reduction, -75.0f + 10.0f * (float) n);
     }

@@ -15,8 +15,9 @@
 class Surechantillonneur
 {
 public:
-    /** Designs the filters for nbCanaux channels (at least 1) and nbEtages stages (0 to 3). */
-    Surechantillonneur (int nbCanaux, int nbEtages);
+    /** Designs the filters for nbCanaux channels (at least 1) and nbEtages stages (0 to 3),
+        computed in `version`. */
+    Surechantillonneur (int nbCanaux, int nbEtages, VersionProcesseur version = versionRetenue());
 
     /** Sizes every buffer for blocks of up to tailleBlocMax samples, then resets. With the
         constructor, the only calls that allocate. */

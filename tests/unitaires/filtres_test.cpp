@@ -53,7 +53,7 @@ void verifier (const Donnees& d, int n, int nbPrises, int decalage, Borne borne)
     std::vector<float> une (place);
     FiltresEnBloc::LigneEtalee etalee;
     etalee.preparer (lignes, nbPrises);
-    FiltresEnBloc::uneLigne (etalee, x, n, une.data());
+    FiltresEnBloc::uneLigne (versionRetenue(), etalee, x, n, une.data());
 
     // Five rows with their mirrors (the detector's even phases); the tap after the last is zero.
     std::vector<float> repliables (lignes, lignes + 5 * pas);
@@ -65,7 +65,7 @@ void verifier (const Donnees& d, int n, int nbPrises, int decalage, Borne borne)
     float* m5[5];
     for (int r = 0; r < 5; ++r)
         d5[r] = directes[(size_t) r].data(), m5[r] = miroirs[(size_t) r].data();
-    FiltresMiroirs::filtrer (replis, x, n, d5, m5);
+    FiltresMiroirs::filtrer (versionRetenue(), replis, x, n, d5, m5);
 
     for (int i = 0; i < n; ++i)
     {

@@ -44,7 +44,6 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameOutputAndMetersFiniteAndUnderTheCeilin
     // neighbour the block did not have yet.
     const auto& c = GetParam();
     Reglages r;
-    r.entree = 18.0f;
     r.plafond = -2.0f;
     r.caractere = 100.0f;
     r.entree = 6.0f;

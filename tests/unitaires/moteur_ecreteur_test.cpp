@@ -28,7 +28,7 @@ Reglages settings (float ceiling, float balance, float softness)
 float clipOne (float x, float threshold, float knee, float& ratio)
 {
     float peaks[1] = { 0.0f };
-    ratio = Ecreteur::ecreterCanal (&x, 1, 0, threshold, knee, threshold, knee, peaks);
+    ratio = Ecreteur::ecreterCanal (versionRetenue(), &x, 1, 0, threshold, knee, threshold, knee, peaks);
     return x;
 }
 }
@@ -108,7 +108,7 @@ TEST (Ecreteur, hardClipHoldsEveryValueAtTheThreshold)
 {
     std::vector<float> values { 0.2f, -0.7f, 0.7f, 0.70001f, -2.0f, 9.0f, -0.69f, 0.0f };
     std::vector<float> peaks (1, 0.0f);
-    const float ratio = Ecreteur::ecreterCanal (values.data(), (int) values.size(), 3, 0.7f, 0.0f, 0.7f, 0.0f, peaks.data());
+    const float ratio = Ecreteur::ecreterCanal (versionRetenue(), values.data(), (int) values.size(), 3, 0.7f, 0.0f, 0.7f, 0.0f, peaks.data());
     EXPECT_EQ (values, (std::vector<float> { 0.2f, -0.7f, 0.7f, 0.7f, -0.7f, 0.7f, -0.69f, 0.0f }));
     EXPECT_FLOAT_EQ (ratio, 9.0f / 0.7f);
     EXPECT_EQ (peaks[0], 9.0f) << "peak captured before clipping";
@@ -120,14 +120,14 @@ TEST (Ecreteur, thresholdRampsLinearlyAcrossTheCallAndPeaksGroupByHostSample)
     std::vector<float> values (8, 5.0f);
     std::vector<float> peaks (2, 0.0f);
     values[6] = -7.0f;
-    Ecreteur::ecreterCanal (values.data(), 8, 2, 0.5f, 0.0f, 0.9f, 0.0f, peaks.data());
+    Ecreteur::ecreterCanal (versionRetenue(), values.data(), 8, 2, 0.5f, 0.0f, 0.9f, 0.0f, peaks.data());
     for (int j = 0; j < 8; ++j)
         EXPECT_FLOAT_EQ (std::abs (values[(size_t) j]), 0.5f + 0.4f * (float) (j + 1) / 8.0f) << "oversampled value " << j;
     EXPECT_EQ (peaks, (std::vector<float> { 5.0f, 7.0f }));
 
     // With the clipper off the values pass and only the peaks are captured.
     std::vector<float> untouched { 3.0f, -4.0f };
-    Ecreteur::ecreterCanal (untouched.data(), 2, 0, 0.0f, 0.0f, 0.0f, 0.0f, peaks.data());
+    Ecreteur::ecreterCanal (versionRetenue(), untouched.data(), 2, 0, 0.0f, 0.0f, 0.0f, 0.0f, peaks.data());
     EXPECT_EQ (untouched, (std::vector<float> { 3.0f, -4.0f }));
 }
 
@@ -187,7 +187,7 @@ TEST (Ecreteur, blockClipperGivesTheOneValueFormulaBitForBitAtEveryFactorRampAnd
                     x = level (random);
                 std::vector<float> expected = values, peaks ((size_t) hostSamples, 0.0f), expectedPeaks = peaks;
 
-                const float ratio = Ecreteur::ecreterCanal (values.data(), n, stages, ramp.thresholdStart, ramp.kneeStart,
+                const float ratio = Ecreteur::ecreterCanal (versionRetenue(), values.data(), n, stages, ramp.thresholdStart, ramp.kneeStart,
                                                             ramp.threshold, ramp.knee, peaks.data());
                 const float expectedRatio = clipReference (expected, stages, ramp.thresholdStart, ramp.kneeStart,
                                                            ramp.threshold, ramp.knee, expectedPeaks);

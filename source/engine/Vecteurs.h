@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/VersionsProcesseur.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+/** Vector arithmetic of the compiler for the hot loops, as wide as each version's registers
+    allow: 16 lanes in AVX-512, 8 in AVX (pairs of SSE registers in the version every x86-64
+    runs). Vectors go through references: passed or returned by value, a vector this wide would
+    change the calling convention between the versions. */
+typedef float Quatre __attribute__ ((vector_size (16)));
+typedef float Huit __attribute__ ((vector_size (32)));
+typedef float Seize __attribute__ ((vector_size (64)));
+
+/** The vector of L lanes. (A vector type declared inside a template would lose its width as a
+    template argument.) */
+template <int L>
+struct VecteurDe;
+template <>
+struct VecteurDe<4> { using Type = Quatre; };
+template <>
+struct VecteurDe<8> { using Type = Huit; };
+template <>
+struct VecteurDe<16> { using Type = Seize; };
+template <int L>
+using Vecteur = typename VecteurDe<L>::Type;
+
+template <typename V>
+constexpr int voies = (int) (sizeof (V) / sizeof (float));
+
+template <typename V>
+inline void charger (V& v, const float* p) noexcept { std::memcpy (&v, p, sizeof (V)); }
+
+template <typename V>
+inline void ranger (float* p, const V& v) noexcept { std::memcpy (p, &v, sizeof (V)); }
+
+/** somme += a × b with one rounding: the multiply-add instruction of the v3 and v4 versions.
+    Only for their functions (ORVANE_CIBLE_V3, ORVANE_CIBLE_V4), which inline it. */
+ORVANE_CIBLE_V3 inline void ajouterProduitFusionne (Huit& somme, const Huit& a, float b) noexcept
+{
+    somme = (Huit) _mm256_fmadd_ps ((__m256) a, _mm256_set1_ps (b), (__m256) somme);
+}
+
+ORVANE_CIBLE_V4 inline void ajouterProduitFusionne (Seize& somme, const Seize& a, float b) noexcept
+{
+    somme = (Seize) _mm512_fmadd_ps ((__m512) a, _mm512_set1_ps (b), (__m512) somme);
+}
+
+/** somme += a × b, lane by lane: fused where the loop asks for it, else a product rounded, then
+    a sum. The library is built with no other fusion: this is the only place a version may round
+    differently from another. */
+template <bool fusion, typename V>
+__attribute__ ((always_inline)) inline void ajouterProduit (V& somme, const V& a, float b) noexcept
+{
+    if constexpr (fusion)
+        ajouterProduitFusionne (somme, a, b);
+    else
+        somme += a * b;
+}
