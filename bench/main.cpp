@@ -1,3 +1,5 @@
+#include "engine/VersionsProcesseur.h"
+
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +15,7 @@
 namespace
 {
 /** The display the flags ask for, which also keeps every benchmark's xTempsReel so that the run
-    can end with the engine's speed against its peer's, both measured in that run. */
+    can end with the plug-in's speed against its peer's, both measured in that run. */
 class Rapporteur : public benchmark::BenchmarkReporter
 {
 public:
@@ -41,24 +43,26 @@ public:
 
     void Finalize() override { affichage->Finalize(); }
 
-    /** One line per rate at which both the engine's loud case and x42-dpl ran. Only under the
-        console display: a JSON or CSV one must stay readable by its tools. */
+    /** One line per rate and version at which both the plug-in's loud case and x42-dpl ran. Only
+        under the console display: a JSON or CSV one must stay readable by its tools. */
     void ecrireRapports (std::ostream& sortie) const
     {
         if (dynamic_cast<const benchmark::ConsoleReporter*> (affichage.get()) == nullptr)
             return;
         for (const int taux : { 48000, 96000 })
-        {
-            const std::string cas = "/taux:" + std::to_string (taux) + "/fort:1";
-            const double orvane = vitesse ("traiterProgramme" + cas), pair = vitesse ("pairX42Dpl" + cas);
-            if (orvane <= 0.0 || pair <= 0.0)
-                continue;
-            std::ostringstream ligne;
-            ligne.imbue (std::locale::classic());
-            ligne << "Orvane / x42-dpl (" << taux / 1000 << " kHz stereo, loud): " << std::fixed
-                  << std::setprecision (2) << orvane / pair << '\n';
-            sortie << ligne.str();
-        }
+            for (const auto version : { VersionProcesseur::portable, VersionProcesseur::v3, VersionProcesseur::v4 })
+            {
+                const std::string t = "/taux:" + std::to_string (taux);
+                const double orvane = vitesse ("traiterProcesseur" + t + "/version:" + std::to_string ((int) version));
+                const double pair = vitesse ("pairX42Dpl" + t);
+                if (orvane <= 0.0 || pair <= 0.0)
+                    continue;
+                std::ostringstream ligne;
+                ligne.imbue (std::locale::classic());
+                ligne << "Orvane " << nomVersion (version) << " / x42-dpl (" << taux / 1000 << " kHz stereo, loud): " << std::fixed
+                      << std::setprecision (2) << orvane / pair << '\n';
+                sortie << ligne.str();
+            }
     }
 
 private:
