@@ -4,6 +4,8 @@
 #include "hote/AnalyseFichier.h"
 #include "hote/EcouteAuto.h"
 #include "hote/FichierAudio.h"
+#include "hote/Minuteries.h"
+#include "processor/OrvaneProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -68,6 +70,45 @@ TEST_P (AutoHote, renderWithAutoReachesMinusTenLufs)
     const auto sonie = mirelda::autoreglage::mesurer (rendu, taux);
     ASSERT_TRUE (sonie.valide);
     EXPECT_NEAR (sonie.lufs, -10.0, 0.1) << "the output of the chosen settings, measured";
+}
+
+TEST (AnalyseHote, hostsAutoEndsWithThePluginsOwnSettingsToTheBit)
+{
+    // The plug-in's processor plays the same track from its start, Auto clicked, its controller
+    // ticking on the audio's clock: it must hear the same capture and set the same values, to
+    // the bit, with the same message, as the host's Auto (a second of silence first, and a last
+    // block shorter than the others).
+    const double taux = 48000.0;
+    const auto signal = bruit (taux, 6.5, 1.0, 0.03f);
+    const auto attendu = hote::ecouterCommeLePlugin (signal, taux);
+    ASSERT_TRUE (attendu.applique) << attendu.message;
+
+    using mirelda::autoreglage::Auto;
+    OrvaneProcessor plugin;
+    plugin.prepareToPlay (taux, hote::tailleBlocHote);
+    hote::Minuteries minuteries;
+    plugin.controleurAuto.horloge = [&] { return minuteries.maintenantMs; };
+    minuteries.ajouter (hote::periodeMinuterieAutoMs, [&] { plugin.controleurAuto.timerCallback(); });
+    plugin.controleurAuto.clic (plugin.parametres);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> bloc (2, hote::tailleBlocHote);
+    for (int debut = 0; plugin.controleurAuto.lireEtat() == Auto::Ecoute; debut += hote::tailleBlocHote)
+    {
+        const int n = std::clamp (signal.getNumSamples() - debut, 0, hote::tailleBlocHote);
+        bloc.setSize (2, n > 0 ? n : hote::tailleBlocHote, false, false, true);
+        bloc.clear();
+        for (int k = 0; k < 2 && n > 0; ++k)
+            bloc.copyFrom (k, 0, signal, k, debut, n);
+        plugin.processBlock (bloc, midi);
+        minuteries.avancer (1000.0 * hote::tailleBlocHote / taux);
+    }
+    hote::attendreAnalyse (plugin.controleurAuto);
+
+    ASSERT_EQ (plugin.controleurAuto.lireEtat(), Auto::Applique) << plugin.controleurAuto.lireMessage();
+    EXPECT_EQ (plugin.controleurAuto.lireMessage(), attendu.message);
+    for (const auto& [id, valeur] : attendu.reglages)
+        EXPECT_EQ (plugin.parametres.getRawParameterValue (id)->load(), valeur) << id;
 }
 
 TEST (AnalyseHote, silentFileIsRefusedWithTheControllersText)
