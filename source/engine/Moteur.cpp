@@ -261,6 +261,13 @@ void Moteur::ecrireSortie (float* const* canaux, int c, int n, bool delta) noexc
     }
 }
 
+inline bool Moteur::assezFort (int i) const noexcept
+{
+    // No interpolated value exceeds the sample's peak times the table's largest norm. (Products
+    // round monotonically: the louder channel alone decides.)
+    return picsCanaux[(size_t) i] * normeMax > partDeLaVisee * visee (plafonds[(size_t) i]);
+}
+
 void Moteur::estimerCretes (int c, int n) noexcept
 {
     estimerEchantillons (c, n);
@@ -286,13 +293,6 @@ void Moteur::estimerEchantillons (int c, int n) noexcept
             pics[i] = std::max (pics[i], std::abs (detecte[i]));
         }
     }
-}
-
-bool Moteur::assezFort (int i) const noexcept
-{
-    // No interpolated value exceeds the sample's peak times the table's largest norm. (Products
-    // round monotonically: the louder channel alone decides.)
-    return picsCanaux[(size_t) i] * normeMax > partDeLaVisee * visee (plafonds[(size_t) i]);
 }
 
 int Moteur::compterForts (int n) const noexcept

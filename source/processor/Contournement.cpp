@@ -2,6 +2,8 @@
 
 #include "engine/EchantillonFini.h"
 
+#include <algorithm>
+
 void Contournement::preparer (double tauxEchantillonnage, int latenceVoulue, int tailleBlocMax)
 {
     latence = std::max (1, latenceVoulue);
@@ -20,13 +22,16 @@ void Contournement::memoriser (const float* const* canaux, int nbCanaux, int n) 
     {
         auto* anneau = ligne.getWritePointer (k);
         auto* sortie = retarde.getWritePointer (k);
-        int p = position;
-        for (int i = 0; i < n; ++i)
+        // In stretches that stop at the ring's end, each a plain loop the compiler vectorises.
+        for (int fait = 0, p = position; fait < n; p = 0)
         {
-            sortie[i] = anneau[p];
-            anneau[p] = echantillonFini (canaux[k][i]);
-            if (++p == latence)
-                p = 0;
+            const int morceau = std::min (n - fait, latence - p);
+            for (int i = 0; i < morceau; ++i)
+            {
+                sortie[fait + i] = anneau[p + i];
+                anneau[p + i] = echantillonFini (canaux[k][fait + i]);
+            }
+            fait += morceau;
         }
     }
     position = (int) ((position + (int64_t) n) % latence);
