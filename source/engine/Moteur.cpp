@@ -60,6 +60,7 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux, VersionProcesseu
     histoCretes.preparer (anticipation + 1, tailleBlocMax);
     plafonds.assign ((size_t) tailleBlocMax, 0.0f);
     picsCanaux.assign ((size_t) tailleBlocMax, 0.0f);
+    picsSecs.assign ((size_t) tailleBlocMax, 0.0f);
     gains.assign ((size_t) tailleBlocMax, 1.0f);
     filtreSortie.preparer (tableInverse[(size_t) phaseSurech].data(), TableInterpolation::nbPrises);
     for (auto& h : histoSortie)
@@ -231,14 +232,17 @@ void Moteur::suivreDepassements (int c, int n) noexcept
         return;
 
     // The dry sample that entered the oversampler with each clipped one, for the overs that
-    // the plain samples show too.
-    for (int i = 0; i < n; ++i)
+    // the plain samples show too: the louder channel's, for the whole block first.
+    float* secs = picsSecs.data();
+    std::fill_n (secs, n, 0.0f);
+    for (int k = 0; k < c; ++k)
     {
-        float echantillon = 0.0f;
-        for (int k = 0; k < c; ++k)
-            echantillon = std::max (echantillon, std::abs (histoSec[(size_t) k].bloc()[i - latenceSurech]));
-        depassements.suivre (cretesEchantillon[(size_t) i], echantillon, plafonds[(size_t) i], mesures);
+        const float* sec = histoSec[(size_t) k].bloc() - latenceSurech;
+        for (int i = 0; i < n; ++i)
+            secs[i] = std::max (secs[i], std::abs (sec[i]));
     }
+    for (int i = 0; i < n; ++i)
+        depassements.suivre (cretesEchantillon[(size_t) i], secs[i], plafonds[(size_t) i], mesures);
 }
 
 void Moteur::ecrireSortie (float* const* canaux, int c, int n, bool delta) noexcept

@@ -128,6 +128,7 @@ private:
     HistoriqueChrono histoCretes;                // each sample's peak estimate, back D + 1 samples
     std::vector<float> plafonds;                 // the ceiling in force at each sample of the block
     std::vector<float> picsCanaux;               // the louder channel's clipped magnitude at each sample of the block
+    std::vector<float> picsSecs;                 // the louder channel's dry magnitude, as it entered the oversampler
     std::vector<float> gains;                    // the limiter's gain at each sample of the block
     FiltresEnBloc::LigneEtalee filtreSortie;     // the phase of the oversampler's fractional latency
     std::array<HistoriqueChrono, 2> histoSortie; // gained clipped samples, the output filter's input
