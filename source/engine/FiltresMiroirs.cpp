@@ -25,6 +25,8 @@ Replis replier (const float* lignes, int pas, int nbLignes, int m)
             r.coefs.push_back ((c[j] - c[m - j]) * 0.5f);
         }
     }
+    for (const float coef : r.coefs)
+        r.enQuatre.insert (r.enQuatre.end(), 4, coef);
     return r;
 }
 
@@ -58,12 +60,22 @@ __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis,
             }
             for (int r = 0; r < Lignes; ++r)
             {
-                const float cs = coefs[2 * (r * nbPlis + j)], cd = coefs[2 * (r * nbPlis + j) + 1];
+                const int k = 2 * (r * nbPlis + j);
                 for (int t = 0; t < Temps; ++t)
-                {
-                    ajouterProduit<fusion> (sommes[r][t], s[t], cs);
-                    ajouterProduit<fusion> (differences[r][t], d[t], cd);
-                }
+                    if constexpr (L == 4)
+                    {
+                        // A load each, rather than a load and a shuffle.
+                        V cs, cd;
+                        charger (cs, replis.enQuatre.data() + 4 * k);
+                        charger (cd, replis.enQuatre.data() + 4 * k + 4);
+                        sommes[r][t] += s[t] * cs;
+                        differences[r][t] += d[t] * cd;
+                    }
+                    else
+                    {
+                        ajouterProduit<fusion> (sommes[r][t], s[t], coefs[k]);
+                        ajouterProduit<fusion> (differences[r][t], d[t], coefs[k + 1]);
+                    }
             }
         }
         // Tap 0 last, on its own sample of each window: folded with the zero tap it would bring

@@ -26,7 +26,8 @@ namespace FiltresMiroirs
 /** The folded taps of up to 5 rows. */
 struct Replis
 {
-    std::vector<float> coefs; // per row, per fold: s then d
+    std::vector<float> coefs;   // per row, per fold: s then d
+    std::vector<float> enQuatre; // each of them four times over, for SSE, which has no broadcast from memory
     int nbLignes = 0;
     int nbPlis = 0; // folds per row: (m + 1) / 2
     int m = 0;

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 /** Vector arithmetic of the compiler for the hot loops, as wide as each version's registers
@@ -13,19 +14,34 @@
 typedef float Quatre __attribute__ ((vector_size (16)));
 typedef float Huit __attribute__ ((vector_size (32)));
 typedef float Seize __attribute__ ((vector_size (64)));
+typedef int32_t QuatreMasques __attribute__ ((vector_size (16)));
+typedef int32_t HuitMasques __attribute__ ((vector_size (32)));
 
-/** The vector of L lanes. (A vector type declared inside a template would lose its width as a
-    template argument.) */
+/** The vector of L lanes, and the lanes' masks (the result of comparing two of them). (A vector
+    type declared inside a template would lose its width as a template argument.) */
 template <int L>
 struct VecteurDe;
 template <>
-struct VecteurDe<4> { using Type = Quatre; };
+struct VecteurDe<4>
+{
+    using Type = Quatre;
+    using Masque = QuatreMasques;
+};
 template <>
-struct VecteurDe<8> { using Type = Huit; };
+struct VecteurDe<8>
+{
+    using Type = Huit;
+    using Masque = HuitMasques;
+};
 template <>
-struct VecteurDe<16> { using Type = Seize; };
+struct VecteurDe<16>
+{
+    using Type = Seize;
+};
 template <int L>
 using Vecteur = typename VecteurDe<L>::Type;
+template <int L>
+using Masque = typename VecteurDe<L>::Masque;
 
 template <typename V>
 constexpr int voies = (int) (sizeof (V) / sizeof (float));
