@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Ecreteur
 {
@@ -33,20 +34,38 @@ Cibles calculerCibles (const Reglages& r) noexcept
 
 namespace
 {
-// Eight consecutive oversampled values at a time. Every lane computes the same operations as a
+// L consecutive oversampled values at a time: 8 in AVX, 4 in SSE, where wider vectors would have
+// their comparisons split lane by lane. Every lane computes the same operations as a
 // one-value-at-a-time loop, with no product fused into an addition, so the clipped values, the
 // peaks and the ratio are the same bit for bit in every version.
-typedef int32_t HuitEntiers __attribute__ ((vector_size (32)));
-typedef int64_t QuatreEntiers __attribute__ ((vector_size (32)));
-
 constexpr int32_t bitSigne = (int32_t) 0x80000000u;
 
-inline void eleverA (Huit& m, const Huit& b) noexcept { m = m < b ? b : m; }
+template <typename V>
+inline void eleverA (V& m, const V& b) noexcept { m = m < b ? b : m; }
 
-inline bool auMoinsUn (const HuitEntiers& masque) noexcept
+template <typename M>
+inline bool auMoinsUn (const M& masque) noexcept
 {
-    const auto q = (QuatreEntiers) masque;
-    return (q[0] | q[1] | q[2] | q[3]) != 0;
+    int64_t moities[sizeof (M) / sizeof (int64_t)];
+    std::memcpy (moities, &masque, sizeof (M));
+    int64_t ou = 0;
+    for (const int64_t m : moities)
+        ou |= m;
+    return ou != 0;
+}
+
+/** The lanes swapped with the lanes `D` away, in runs of 2D. */
+template <int D, typename V>
+inline void echanger (V& v) noexcept
+{
+    if constexpr (voies<V> == 4)
+        v = D == 1 ? __builtin_shufflevector (v, v, 1, 0, 3, 2) : __builtin_shufflevector (v, v, 2, 3, 0, 1);
+    else if constexpr (D == 1)
+        v = __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    else if constexpr (D == 2)
+        v = __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    else
+        v = __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3);
 }
 
 /** The threshold and knee of a call: fixed, or moving linearly over its n values. */
@@ -62,24 +81,28 @@ enum class Mode
     rampe         // threshold or knee moving over the call
 };
 
-/** Peaks and clipping, in place, of values j … j + 7 held in x; only the first `valides` are
+/** Peaks and clipping, in place, of values j … j + L − 1 held in x; only the first `valides` are
     real (the others are zeros that name no host sample of the block). */
-template <int Facteur, Mode mode>
-__attribute__ ((always_inline)) inline void ecreterHuit (Huit& x, int j, int valides, const Rampe& r,
-                                                         float* cretes, Huit& ratio) noexcept
+template <int L, int Facteur, Mode mode>
+__attribute__ ((always_inline)) inline void ecreterVecteur (Vecteur<L>& x, int j, int valides, const Rampe& r,
+                                                            float* cretes, Vecteur<L>& ratio) noexcept
 {
+    using V = Vecteur<L>;
+    using M = Masque<L>;
     constexpr int decalage = Facteur == 8 ? 3 : Facteur == 4 ? 2 : Facteur == 2 ? 1 : 0;
-    const Huit a = (Huit) ((HuitEntiers) x & ~bitSigne);
+    const V a = (V) ((M) x & ~bitSigne);
 
-    // The largest magnitude of each run of Facteur lanes lands in the run's first lane.
-    Huit m = a;
-    if constexpr (Facteur >= 2)
-        eleverA (m, __builtin_shufflevector (m, m, 1, 0, 3, 2, 5, 4, 7, 6));
-    if constexpr (Facteur >= 4)
-        eleverA (m, __builtin_shufflevector (m, m, 2, 3, 0, 1, 6, 7, 4, 5));
-    if constexpr (Facteur >= 8)
-        eleverA (m, __builtin_shufflevector (m, m, 4, 5, 6, 7, 0, 1, 2, 3));
-    for (int l = 0; l < valides; l += Facteur)
+    // The largest magnitude of each run of Facteur lanes (of all L, if fewer) lands in the run's
+    // first lane; a host sample's two runs of four meet in its entry.
+    V m = a, autre;
+    constexpr int run = Facteur < L ? Facteur : L;
+    if constexpr (run >= 2)
+        eleverA (m, (autre = m, echanger<1> (autre), autre));
+    if constexpr (run >= 4)
+        eleverA (m, (autre = m, echanger<2> (autre), autre));
+    if constexpr (run >= 8)
+        eleverA (m, (autre = m, echanger<4> (autre), autre));
+    for (int l = 0; l < valides; l += run)
     {
         float& crete = cretes[(j + l) >> decalage];
         crete = std::max (crete, m[l]);
@@ -87,67 +110,69 @@ __attribute__ ((always_inline)) inline void ecreterHuit (Huit& x, int j, int val
 
     if constexpr (mode != Mode::sansEcreteur)
     {
-        const float s = r.seuilDebut, g = r.genouDebut;
-        Huit u { s, s, s, s, s, s, s, s }, v { g, g, g, g, g, g, g, g };
+        V u = V {} + r.seuilDebut, v = V {} + r.genouDebut;
         if constexpr (mode == Mode::rampe)
         {
-            const HuitEntiers rang = j + HuitEntiers { 1, 2, 3, 4, 5, 6, 7, 8 };
-            const Huit q = __builtin_convertvector (rang, Huit) / r.n;
+            M rang;
+            for (int l = 0; l < L; ++l)
+                rang[l] = j + l + 1;
+            const V q = __builtin_convertvector (rang, V) / r.n;
             u = r.seuilDebut + r.pasSeuil * q;
             v = r.genouDebut + r.pasGenou * q;
         }
-        const Huit debutGenou = u - v;
-        const HuitEntiers ecrete = a > debutGenou;
+        const V debutGenou = u - v;
+        const M ecrete = a > debutGenou;
         if (! auMoinsUn (ecrete))
             return;
 
         // Quadratic knee: slope 1 where it starts, slope 0 where it meets the threshold.
-        const HuitEntiers dansGenou = (v > 0.0f) & (a < u + v);
-        const Huit d = a - debutGenou;
-        const Huit y = dansGenou ? a - d * d / (4.0f * v) : u;
-        const Huit signe = (Huit) (((HuitEntiers) y & ~bitSigne) | ((HuitEntiers) x & bitSigne));
-        eleverA (ratio, ecrete ? a / u : Huit {});
+        const M dansGenou = (v > 0.0f) & (a < u + v);
+        const V d = a - debutGenou;
+        const V y = dansGenou ? a - d * d / (4.0f * v) : u;
+        const V signe = (V) (((M) y & ~bitSigne) | ((M) x & bitSigne));
+        eleverA (ratio, ecrete ? a / u : V {});
         x = ecrete ? signe : x;
     }
 }
 
-template <int Facteur, Mode mode>
-__attribute__ ((always_inline)) inline void ecreterValeurs (float* valeurs, int n, const Rampe& r, float* cretes, Huit& ratio) noexcept
+template <int L, int Facteur, Mode mode>
+__attribute__ ((always_inline)) inline void ecreterValeurs (float* valeurs, int n, const Rampe& r, float* cretes, Vecteur<L>& ratio) noexcept
 {
     int j = 0;
-    for (; j + 8 <= n; j += 8)
+    for (; j + L <= n; j += L)
     {
-        Huit x;
+        Vecteur<L> x;
         charger (x, valeurs + j);
-        ecreterHuit<Facteur, mode> (x, j, 8, r, cretes, ratio);
+        ecreterVecteur<L, Facteur, mode> (x, j, L, r, cretes, ratio);
         ranger (valeurs + j, x);
     }
 
-    // Fewer than eight values left (only below ×8): through the same lanes, padded with zeros
+    // Fewer than L values left (only at low factors): through the same lanes, padded with zeros
     // whose results are dropped (a zero adds nothing to the ratio either).
     if (const int reste = n - j; reste > 0)
     {
-        float tampon[8] {};
+        float tampon[L] {};
         std::copy (valeurs + j, valeurs + n, tampon);
-        Huit x;
+        Vecteur<L> x;
         charger (x, tampon);
-        ecreterHuit<Facteur, mode> (x, j, reste, r, cretes, ratio);
+        ecreterVecteur<L, Facteur, mode> (x, j, reste, r, cretes, ratio);
         ranger (tampon, x);
         std::copy (tampon, tampon + reste, valeurs + j);
     }
 }
 
-template <int Facteur>
-__attribute__ ((always_inline)) inline void ecreterSelonMode (Mode mode, float* valeurs, int n, const Rampe& r, float* cretes, Huit& ratio) noexcept
+template <int L, int Facteur>
+__attribute__ ((always_inline)) inline void ecreterSelonMode (Mode mode, float* valeurs, int n, const Rampe& r, float* cretes, Vecteur<L>& ratio) noexcept
 {
     switch (mode)
     {
-        case Mode::sansEcreteur: ecreterValeurs<Facteur, Mode::sansEcreteur> (valeurs, n, r, cretes, ratio); break;
-        case Mode::fixe:         ecreterValeurs<Facteur, Mode::fixe> (valeurs, n, r, cretes, ratio); break;
-        case Mode::rampe:        ecreterValeurs<Facteur, Mode::rampe> (valeurs, n, r, cretes, ratio); break;
+        case Mode::sansEcreteur: ecreterValeurs<L, Facteur, Mode::sansEcreteur> (valeurs, n, r, cretes, ratio); break;
+        case Mode::fixe:         ecreterValeurs<L, Facteur, Mode::fixe> (valeurs, n, r, cretes, ratio); break;
+        case Mode::rampe:        ecreterValeurs<L, Facteur, Mode::rampe> (valeurs, n, r, cretes, ratio); break;
     }
 }
 
+template <int L>
 __attribute__ ((always_inline)) inline float ecreter (float* valeurs, int n, int nbEtages,
                                                       float seuilDebut, float genouDebut, float seuil, float genou,
                                                       float* cretes) noexcept
@@ -158,25 +183,25 @@ __attribute__ ((always_inline)) inline float ecreter (float* valeurs, int n, int
                       : (seuil == seuilDebut && genou == genouDebut) ? Mode::fixe
                                                                        : Mode::rampe;
     const Rampe r { seuilDebut, genouDebut, seuil - seuilDebut, genou - genouDebut, (float) n };
-    Huit ratio {};
+    Vecteur<L> ratio {};
 
     switch (nbEtages)
     {
-        case 0:  ecreterSelonMode<1> (mode, valeurs, n, r, cretes, ratio); break;
-        case 1:  ecreterSelonMode<2> (mode, valeurs, n, r, cretes, ratio); break;
-        case 2:  ecreterSelonMode<4> (mode, valeurs, n, r, cretes, ratio); break;
-        default: ecreterSelonMode<8> (mode, valeurs, n, r, cretes, ratio); break;
+        case 0:  ecreterSelonMode<L, 1> (mode, valeurs, n, r, cretes, ratio); break;
+        case 1:  ecreterSelonMode<L, 2> (mode, valeurs, n, r, cretes, ratio); break;
+        case 2:  ecreterSelonMode<L, 4> (mode, valeurs, n, r, cretes, ratio); break;
+        default: ecreterSelonMode<L, 8> (mode, valeurs, n, r, cretes, ratio); break;
     }
 
     float plusGrandRatio = 0.0f;
-    for (int l = 0; l < 8; ++l)
+    for (int l = 0; l < L; ++l)
         plusGrandRatio = std::max (plusGrandRatio, ratio[l]);
     return plusGrandRatio;
 }
 
-float ecreterPortable (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter (v, n, e, sd, gd, s, g, c); }
-ORVANE_CIBLE_V3 float ecreterV3 (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter (v, n, e, sd, gd, s, g, c); }
-ORVANE_CIBLE_V4 float ecreterV4 (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter (v, n, e, sd, gd, s, g, c); }
+float ecreterPortable (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter<4> (v, n, e, sd, gd, s, g, c); }
+ORVANE_CIBLE_V3 float ecreterV3 (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter<8> (v, n, e, sd, gd, s, g, c); }
+ORVANE_CIBLE_V4 float ecreterV4 (float* v, int n, int e, float sd, float gd, float s, float g, float* c) noexcept { return ecreter<8> (v, n, e, sd, gd, s, g, c); }
 } // namespace
 
 float ecreterCanal (VersionProcesseur version, float* valeurs, int n, int nbEtages,
