@@ -74,7 +74,7 @@ __attribute__ ((always_inline)) inline void convoluer (const float* x, const flo
     }
 }
 
-void convolutionPortable (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Huit, Huit> (x, c, m, e, y, n); }
+void convolutionPortable (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Quatre, Quatre> (x, c, m, e, y, n); }
 ORVANE_CIBLE_V3 void convolutionV3 (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Huit, Huit> (x, c, m, e, y, n); }
 ORVANE_CIBLE_V4 void convolutionV4 (const float* x, const float* c, int m, int e, float* y, int n) noexcept { convoluer<Seize, Huit> (x, c, m, e, y, n); }
 } // namespace

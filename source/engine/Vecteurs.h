@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
-/** Vector arithmetic of the compiler for the hot loops, as wide as each version's registers
-    allow: 16 lanes in AVX-512, 8 in AVX (pairs of SSE registers in the version every x86-64
-    runs). Vectors go through references: passed or returned by value, a vector this wide would
-    change the calling convention between the versions. */
+/** Vector arithmetic of the compiler for the hot loops, as wide as each version's registers:
+    16 lanes in AVX-512, 8 in AVX, 4 in SSE, the version every x86-64 runs (wider vectors there
+    would live in memory, and have their comparisons split lane by lane). Vectors go through
+    references: passed or returned by value, a vector this wide would change the calling
+    convention between the versions. */
 typedef float Quatre __attribute__ ((vector_size (16)));
 typedef float Huit __attribute__ ((vector_size (32)));
 typedef float Seize __attribute__ ((vector_size (64)));
