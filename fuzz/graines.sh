@@ -26,6 +26,8 @@ morceaux() { printf '\x03\x00\x06\x02'; } # pieces of 1, 7 and 3 bytes, cycled
 # Deep enough to overflow the parser's stack (8 MiB, sanitizers on) were the depth not limited.
 printf '[%.0s' {1..32768} > graines/tres_profond
 { entier; trame $'{"type":"piste","piste":"\xc0\xaf\xff"}'; } > graines/utf8_invalide
+# A minus before a string: the parser reads the characters after a minus as digits, whatever they are.
+{ entier; trame '{"type":"bonjour","version":[-"99999999999999999999999999"]}'; } > graines/moins_avant_chaine
 # No frame: the whole input read as one payload.
 printf '{"type":"regler","parametre":"delta","brut":1}' > graines/sans_trame
 

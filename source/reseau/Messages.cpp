@@ -78,7 +78,10 @@ bool nombreAcceptable (const char* texte, std::size_t taille, std::size_t& fin) 
         return i - debut;
     };
 
-    bool acceptable = chiffres() <= (std::size_t) chiffresEntiersMax;
+    // A minus that no digit follows is no JSON, and the parser would read whatever follows it
+    // (a string's characters, say) as digits.
+    const auto entiers = chiffres();
+    bool acceptable = entiers > 0 && entiers <= (std::size_t) chiffresEntiersMax;
     if (i < taille && texte[i] == '.')
     {
         ++i;

@@ -150,6 +150,8 @@ TEST (NetworkMessages, payloadsThatAreNotSafeJsonReadAsNoMessage)
     EXPECT_TRUE (lireMessage (text ("[-1000000000000000000000.5]")).isVoid()) << "22 integer digits before a point";
     EXPECT_TRUE (lireMessage (text ("[1e9999999999]")).isVoid()) << "a 10-digit exponent";
     EXPECT_TRUE (lireMessage (text (("[0." + juce::String::repeatedString ("1", 100) + "]").toRawUTF8())).isVoid()) << "100 decimals";
+    // (A minus before a string's digits made the parser overflow: fuzz/graines/moins_avant_chaine.)
+    EXPECT_TRUE (lireMessage (text ("[- 1]")).isVoid()) << "a minus that no digit follows";
     EXPECT_TRUE (lireMessage (text ("[999999999999999999,-1.25e-300,1e999,\"99999999999999999999\"]")).isArray())
         << "18 digits, a 3-digit exponent, and long digits inside a string are fine";
     EXPECT_EQ (typeDe (lireMessage (text ("[1,2]"))), "") << "not an object: no type";
