@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project and runs every test. With ORVANE_SANITIZERS set (e.g. "address,undefined"),
 # builds and runs them in a separate instrumented build instead; ORVANE_CIBLE=orvane_tests limits
-# that to the tests of our own code (those that do not host the built module). With --construire,
-# builds only.
+# that to the tests of our own code (those that do not host the built module).
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/installer-dependances.sh"
@@ -16,8 +15,6 @@ else
     dossier="$racine/build"
     bash "$racine/scripts/construire.sh" "$dossier"
 fi
-
-[ "${1:-}" = --construire ] && exit 0
 
 cd "$dossier"
 # One test more than there are cores: many of them wait (for a period of the network, a child
