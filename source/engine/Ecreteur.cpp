@@ -54,18 +54,20 @@ inline bool auMoinsUn (const M& masque) noexcept
     return ou != 0;
 }
 
-/** The lanes swapped with the lanes `D` away, in runs of 2D. */
+/** Raises each lane to the lane `D` away, in runs of 2D. */
 template <int D, typename V>
-inline void echanger (V& v) noexcept
+inline void eleverAuVoisin (V& m) noexcept
 {
+    V voisin;
     if constexpr (voies<V> == 4)
-        v = D == 1 ? __builtin_shufflevector (v, v, 1, 0, 3, 2) : __builtin_shufflevector (v, v, 2, 3, 0, 1);
+        voisin = D == 1 ? __builtin_shufflevector (m, m, 1, 0, 3, 2) : __builtin_shufflevector (m, m, 2, 3, 0, 1);
     else if constexpr (D == 1)
-        v = __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+        voisin = __builtin_shufflevector (m, m, 1, 0, 3, 2, 5, 4, 7, 6);
     else if constexpr (D == 2)
-        v = __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+        voisin = __builtin_shufflevector (m, m, 2, 3, 0, 1, 6, 7, 4, 5);
     else
-        v = __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+        voisin = __builtin_shufflevector (m, m, 4, 5, 6, 7, 0, 1, 2, 3);
+    eleverA (m, voisin);
 }
 
 /** The threshold and knee of a call: fixed, or moving linearly over its n values. */
@@ -94,14 +96,14 @@ __attribute__ ((always_inline)) inline void ecreterVecteur (Vecteur<L>& x, int j
 
     // The largest magnitude of each run of Facteur lanes (of all L, if fewer) lands in the run's
     // first lane; a host sample's two runs of four meet in its entry.
-    V m = a, autre;
+    V m = a;
     constexpr int run = Facteur < L ? Facteur : L;
     if constexpr (run >= 2)
-        eleverA (m, (autre = m, echanger<1> (autre), autre));
+        eleverAuVoisin<1> (m);
     if constexpr (run >= 4)
-        eleverA (m, (autre = m, echanger<2> (autre), autre));
+        eleverAuVoisin<2> (m);
     if constexpr (run >= 8)
-        eleverA (m, (autre = m, echanger<4> (autre), autre));
+        eleverAuVoisin<4> (m);
     for (int l = 0; l < valides; l += run)
     {
         float& crete = cretes[(j + l) >> decalage];

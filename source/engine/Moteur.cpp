@@ -18,7 +18,7 @@ VersionProcesseur Moteur::getVersion() const noexcept { return version; }
 
 void Moteur::preparer (double taux, int tailleBloc, int canaux, VersionProcesseur versionDemandee)
 {
-    version = std::min (versionDemandee, versionProcesseur());
+    version = versionPossible (versionDemandee);
     const double sr = taux > 0.0 ? taux : 48000.0;
     tauxEchantillonnage = sr;
     nbCanaux = std::clamp (canaux, 1, 2);

@@ -31,11 +31,14 @@ VersionProcesseur plafonnerVersion (VersionProcesseur processeur, const char* pl
 /** "x86-64", "x86-64-v3" or "x86-64-v4". */
 const char* nomVersion (VersionProcesseur version) noexcept;
 
+/** `version`, or the processor's best if that is lower. */
+inline VersionProcesseur versionPossible (VersionProcesseur version) noexcept { return std::min (version, versionProcesseur()); }
+
 /** The one of three versions of a function for `version`, never above what the processor runs. */
 template <typename Fonction>
 Fonction selonVersion (VersionProcesseur version, Fonction portable, Fonction v3, Fonction v4) noexcept
 {
-    switch (std::min (version, versionProcesseur()))
+    switch (versionPossible (version))
     {
         case VersionProcesseur::v4: return v4;
         case VersionProcesseur::v3: return v3;
