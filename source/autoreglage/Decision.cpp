@@ -7,13 +7,13 @@ namespace mirelda::autoreglage
 {
 namespace
 {
-constexpr double cible = -10.0;          // LUFS wanted at the output
-constexpr double dejaFort = -10.05;      // LUFS of input at which the gain stays 0
+constexpr double margeDeja = 0.05;       // LU under the target at which the input counts as there
 constexpr double tolerance = 0.05;       // LU around the target that ends the search
 constexpr double fourchetteMin = 0.100000001; // dB: one step of the gain, with room for rounding
 constexpr int iterationsMax = 10;
-constexpr double creteMax = 7.0;         // dB of gained input peak: the −1 dBTP ceiling plus 8 dB
+constexpr double depassementPermis = 8.0; // dB the gained input may peak over the ceiling
 constexpr double gainMax = 24.0;
+constexpr double gainMin = -60.0;        // dB: below that, attenuating is silencing
 constexpr double ecrasementVise = 8.0;
 constexpr int baissesMax = 4;
 
@@ -25,17 +25,16 @@ double auDixieme (double x)
 
 /** What the result costs in peaks: the gained input's overshoot of the ceiling, or the reduction
     actually applied, whichever is larger. */
-double ecrasementDe (const Simulation& s)
+double ecrasementDe (const Simulation& s, const Visee& visee)
 {
-    return std::max (s.crete + 1.0, s.ecrasement);
+    return std::max (s.crete - visee.plafond, s.ecrasement);
 }
 
-/** Secant and bisection over the gain between 0 and gmax, where L(0) < −10 < L(gmax). */
-double chercher (double gmax, double sonieZero, double sonieMax, const std::function<Simulation (double)>& simuler)
+/** Secant and bisection over the gain between lo and hi, where L(lo) < cible < L(hi). */
+double chercher (double lo, double llo, double hi, double lhi, double cible, const std::function<Simulation (double)>& simuler)
 {
-    double lo = 0.0, llo = sonieZero, hi = gmax, lhi = sonieMax;
-    double g = auDixieme (cible - sonieZero);
-    g = g < 0.0 ? 0.0 : std::min (gmax, g);
+    double g = auDixieme (lo + (cible - llo));
+    g = g < lo ? lo : std::min (hi, g);
 
     for (int i = 0; i < iterationsMax; ++i)
     {
@@ -70,17 +69,35 @@ double chercher (double gmax, double sonieZero, double sonieMax, const std::func
 }
 }
 
-Decision decider (double sonieEntree, const std::function<Simulation (double)>& simuler)
+Decision decider (double sonieEntree, const std::function<Simulation (double)>& simuler, const Visee& visee)
 {
+    const double cible = visee.cible;
+    const double plancher = visee.attenuation ? gainMin : 0.0;
     Decision d;
     d.sonieEntree = sonieEntree;
     const auto zero = simuler (0.0);
 
-    double x = creteMax - zero.crete;
-    x = x < 0.0 ? 0.0 : std::min (x, gainMax);
+    // The largest gain, to the step below, at which the gained input peaks no more than the
+    // permitted reduction over the ceiling.
+    double x = visee.plafond + depassementPermis - zero.crete;
+    x = x < plancher ? plancher : std::min (x, gainMax);
     const double gmax = std::floor (x * 10.0 + 1e-6) / 10.0;
 
-    if (sonieEntree >= dejaFort)
+    if (visee.attenuation)
+    {
+        // The engine only ever lowers the level, so a gain a decibel under the plain difference
+        // to the target leaves the output under it: the search's lower end.
+        const double bas = std::max (plancher, std::floor ((cible - sonieEntree) * 10.0) / 10.0 - 1.0);
+        const auto haut = simuler (gmax);
+        if (bas >= gmax || haut.sonie <= cible)
+        {
+            d.limite = true;
+            d.gain = gmax;
+        }
+        else
+            d.gain = chercher (bas, simuler (bas).sonie, gmax, haut.sonie, cible, simuler);
+    }
+    else if (sonieEntree >= cible - margeDeja)
         d.deja = true;
     else if (zero.sonie < cible)
     {
@@ -91,22 +108,22 @@ Decision decider (double sonieEntree, const std::function<Simulation (double)>& 
             d.gain = gmax;
         }
         else
-            d.gain = chercher (gmax, zero.sonie, haut.sonie, simuler);
+            d.gain = chercher (0.0, zero.sonie, gmax, haut.sonie, cible, simuler);
     }
 
     auto s = simuler (d.gain);
-    for (int baisse = 0; baisse < baissesMax && d.gain > 0.0; ++baisse)
+    for (int baisse = 0; baisse < baissesMax && d.gain > plancher; ++baisse)
     {
-        const double e = ecrasementDe (s);
+        const double e = ecrasementDe (s, visee);
         if (e <= ecrasementTrop)
             break;
-        d.gain = std::max (0.0, std::floor ((d.gain - (e - ecrasementVise)) * 10.0 - 1e-6) / 10.0);
+        d.gain = std::max (plancher, std::floor ((d.gain - (e - ecrasementVise)) * 10.0 - 1e-6) / 10.0);
         d.limite = true;
         s = simuler (d.gain);
     }
 
     d.sortie = s;
-    d.ecrasement = ecrasementDe (s);
+    d.ecrasement = ecrasementDe (s, visee);
     return d;
 }
 }

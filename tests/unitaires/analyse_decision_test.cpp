@@ -131,3 +131,55 @@ TEST (AutoDecision, summariesAtTheEdgesOfTheirThresholds)
                utf8 ("Input +23,9 dB → −12,0 LUFS : pour −10 il faudrait écraser plus de 8 dB — monte plutôt la colle de Sonvaro ou baisse les crêtes de la batterie"));
     EXPECT_EQ (summary (true, 5.0, -10.5, 0.0), utf8 ("Input +5,0 dB → −10,5 LUFS, plafond −1 dBTP, aucune crête écrasée"));
 }
+
+namespace
+{
+/** An engine whose limiter removes exactly the gained peak's overshoot of the ceiling. */
+ModelEngine limiting (double loudness, double peak, double ceiling)
+{
+    return { line (loudness), line (peak), [=] (double g) { return std::max (0.0, peak + g - ceiling); } };
+}
+
+struct TargetCase
+{
+    const char* name;
+    double inputLoudness;
+    ModelEngine engine;
+    Visee target;
+    double expectedGain;
+    bool expectedLimited;
+};
+
+const TargetCase targetCases[] = {
+    { "EBU R128 on a loud master: attenuated before the plug-in",
+      -9.0, limiting (-9.0, -0.3, -1.0), { -23.0, -1.0, true }, -14.0, false },
+    { "streaming target on a quiet podcast: raised",
+      -24.0, limiting (-24.0, -8.0, -1.0), { -14.0, -1.0, true }, 10.0, false },
+    { "a lower ceiling lowers the peak bound with it",
+      -30.0, limiting (-30.0, -3.0, -2.0), { -14.0, -2.0, true }, 9.0, true },
+    { "peaks far over full scale: the bound itself is an attenuation",
+      -10.0, limiting (-10.0, 9.0, -1.0), { -14.0, -1.0, true }, -4.0, false },
+};
+}
+
+TEST (HostTargets, reachAnyTargetUnderAnyCeilingAttenuatingWhereNeeded)
+{
+    for (const auto& c : targetCases)
+    {
+        SCOPED_TRACE (c.name);
+        std::set<long> asked;
+        const auto decision = decider (c.inputLoudness, [&] (double gain) {
+            asked.insert (std::lround (gain * 1000.0));
+            return c.engine (gain);
+        }, c.target);
+
+        EXPECT_NEAR (decision.gain, c.expectedGain, 1e-9) << "expected " << c.expectedGain << " dB, chose " << decision.gain << " dB";
+        EXPECT_EQ (decision.limite, c.expectedLimited);
+        EXPECT_FALSE (decision.deja);
+        for (long milli : asked)
+        {
+            EXPECT_EQ (milli % 100, 0) << "simulated a gain of " << milli / 1000.0 << " dB, off the 0.1 dB step";
+            EXPECT_TRUE (milli >= -60000 && milli <= 24000) << "simulated a gain of " << milli / 1000.0 << " dB";
+        }
+    }
+}
