@@ -1,9 +1,9 @@
 #include "hote/Rendu.h"
-#include "hote/FichierAudio.h"
+#include "hote/Lecture.h"
 #include "hote/Module.h"
+#include "hote/ParametresSeuls.h"
+
 #include "parametres/Nombre.h"
-
-
 
 namespace hote
 {
@@ -28,6 +28,25 @@ juce::Result reglerParametres (juce::AudioPluginInstance& instance, const Option
         p->setValueNotifyingHost (interrupteur ? (brut > 0.5f ? 1.0f : 0.0f) : p->getValueForText (juce::String (brut)));
     }
     return juce::Result::ok();
+}
+
+/** The raw values the module runs with, read back from it: the plug-in limits and snaps what the
+    host sets, and the host's own measurements must run the engine on the same values. */
+Reglages reglagesDuModule (juce::AudioPluginInstance& instance)
+{
+    ParametresSeuls modele;
+    const auto brut = [&] (const char* id) {
+        auto* p = trouverParametre (instance, id);
+        auto* r = modele.etat.getParameter (id);
+        return r->convertFrom0to1 (p != nullptr ? p->getValue() : r->getDefaultValue());
+    };
+    Reglages r;
+    r.entree = brut (ids::entree);
+    r.plafond = brut (ids::plafond);
+    r.caractere = brut (ids::caractere);
+    r.douceur = brut (ids::douceur);
+    r.delta = brut (ids::delta) > 0.5f;
+    return r;
 }
 
 juce::AudioProcessor::BusesLayout disposition (int canaux)
@@ -67,14 +86,13 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");
 
-    juce::AudioFormatManager formats;
-    std::unique_ptr<juce::AudioFormatReader> lecteur;
-    if (auto r = ouvrirFichierAudio (entree, formats, lecteur); r.failed())
+    Lecture lecture;
+    if (auto r = lecture.ouvrir (entree); r.failed())
         return r;
 
-    const int canaux = (int) lecteur->numChannels;
-    const double taux = lecteur->sampleRate;
-    const auto longueur = lecteur->lengthInSamples;
+    const int canaux = lecture.getNbCanaux();
+    const double taux = lecture.getTaux();
+    const auto longueur = lecture.getLongueur();
 
     juce::String erreur;
     auto instance = chargerModule (module, taux, options.tailleBloc, erreur);
@@ -96,7 +114,11 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
 
     preparer (*instance, taux, options.tailleBloc);
     const juce::int64 latence = instance->getLatencySamples();
+    if (options.surDepart)
+        options.surDepart ((int) latence, reglagesDuModule (*instance));
 
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
     juce::TemporaryFile temporaire (sortie);
     auto ecrivain = creerEcrivain (formats, sortie, temporaire.getFile(), taux, canaux, options.bits);
     if (ecrivain == nullptr)
@@ -112,8 +134,12 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
         const int n = (int) std::min<juce::int64> (options.tailleBloc, total - position);
         bloc.setSize (canauxGreffon, n, false, false, true);
         bloc.clear();
-        if (position < longueur)
-            lecteur->read (&bloc, 0, (int) std::min<juce::int64> (n, longueur - position), position, true, canaux > 1);
+        if (const int lus = lecture.lire (bloc.getArrayOfWritePointers(), n); lus > 0)
+        {
+            if (options.surEntree)
+                options.surEntree (bloc.getArrayOfReadPointers(), canaux, lus);
+            bloc.applyGain (0, lus, options.facteurHote);
+        }
         if (canauxGreffon > canaux)
             bloc.copyFrom (1, 0, bloc, 0, 0, n);
 
@@ -123,6 +149,11 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
         const auto fin = std::min<juce::int64> (n, total - position);
         if (fin > debut && ! ecrivain->writeFromAudioSampleBuffer (bloc, (int) debut, (int) (fin - debut)))
             return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+        if (fin > debut && options.surSortie)
+        {
+            const float* ecrits[2] = { bloc.getReadPointer (0, (int) debut), bloc.getReadPointer (canaux > 1 ? 1 : 0, (int) debut) };
+            options.surSortie (ecrits, canaux, (int) (fin - debut));
+        }
 
         if (progression)
             progression ((double) (position + n) / (double) std::max<juce::int64> (1, total));

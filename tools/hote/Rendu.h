@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Reglages.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -13,6 +15,12 @@ struct OptionsRendu
     int tailleBloc = 512;
     int bits = 0; // 0: 32-bit float where the output format allows it, else 24-bit
     std::vector<std::pair<juce::String, juce::String>> parametres; // plug-in parameter ID, raw value as typed
+    float facteurHote = 1.0f; // a gain on the samples before the plug-in (a target under the file's level)
+
+    /** What the host reads (before its gain) and what it writes, block after block. */
+    std::function<void (const float* const* canaux, int nbCanaux, int n)> surEntree, surSortie;
+    /** Once the module is set up: its latency and the settings it runs with. */
+    std::function<void (int latence, const Reglages& reglages)> surDepart;
 };
 
 /** Runs an audio file through the module as a host would: the file's rate and channel count (mono

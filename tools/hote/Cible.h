@@ -1,0 +1,50 @@
+#pragma once
+
+#include "autoreglage/Decision.h"
+#include "engine/Reglages.h"
+
+#include <juce_core/juce_core.h>
+
+namespace hote
+{
+/** A delivery standard's loudness target and true-peak ceiling. */
+struct Preset
+{
+    const char* nom;
+    double cible;   // LUFS integrated
+    double plafond; // dBTP
+};
+
+inline constexpr Preset presets[] = {
+    { "streaming", -14.0, -1.0 }, // the common target of the streaming services
+    { "apple", -16.0, -1.0 },     // Apple Music and podcasts
+    { "ebu-r128", -23.0, -1.0 },  // European broadcast
+    { "atsc-a85", -24.0, -2.0 },  // North American broadcast
+};
+
+/** The preset of that name, or null. */
+const Preset* trouverPreset (const juce::String& nom);
+
+/** The names of the presets, for messages. */
+juce::String nomsDesPresets();
+
+/** A total gain as the host applies it: what is positive through the plug-in's Input, what is
+    negative as a gain before the plug-in, whose Input cannot lower the level. */
+struct Repartition
+{
+    float entree = 0.0f;       // dB, the Input parameter
+    double gainHoteDb = 0.0;   // dB before the plug-in, 0 or negative
+    float facteurHote = 1.0f;  // the same as a factor on the samples
+};
+
+Repartition repartir (double gain);
+
+/** The engine's settings for a total gain, the others as given. */
+Reglages reglagesPour (double gain, const Reglages& autres);
+
+/** One line for the user on the outcome: the target reached, or what held the gain. */
+juce::String bilanCible (const mirelda::autoreglage::Decision& d, const mirelda::autoreglage::Visee& visee);
+
+/** Whether the output's loudness counts as on target. */
+bool cibleAtteinte (double sonieSortie, double cible);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace hote
+{
+/** Reads an audio file from its start, a block at a time, as the plug-in hears it: a non-finite
+    sample reads as silence. Holds one block, whatever the file's length. */
+class Lecture
+{
+public:
+    /** Opens a mono or stereo file at a rate the host works at; fails with one clear message. */
+    juce::Result ouvrir (const juce::File& fichier);
+
+    /** Gives the next n samples (at most) of each channel into canaux; returns how many, 0 at the
+        end. `facteur` scales them, as a gain before the plug-in would. */
+    int lire (float* const* canaux, int n, float facteur = 1.0f);
+
+    /** Back to the first sample. */
+    void rembobiner() { position = 0; }
+
+    int getNbCanaux() const { return nbCanaux; }
+    double getTaux() const { return taux; }
+    juce::int64 getLongueur() const { return longueur; }
+
+private:
+    juce::AudioFormatManager formats;
+    std::unique_ptr<juce::AudioFormatReader> lecteur;
+    juce::AudioBuffer<float> bloc;
+    int nbCanaux = 0;
+    double taux = 0.0;
+    juce::int64 longueur = 0, position = 0;
+};
+}

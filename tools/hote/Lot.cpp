@@ -1,0 +1,194 @@
+#include "hote/Lot.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace hote
+{
+namespace
+{
+constexpr const char* prefixe = "orvane-hote: "; // what starts each of a child's error lines
+
+/** A child at work: its pipes, and what it said so far that did not end a line yet. */
+struct Enfant
+{
+    int tache = -1;
+    pid_t pid = -1;
+    int sortie = -1, erreurs = -1; // read ends of its standard output and error, -1 once closed
+    std::string reste, resteErreurs;
+    Issue issue;
+    juce::String derniereErreur;
+};
+
+void fermer (int& fd)
+{
+    if (fd >= 0)
+        ::close (fd);
+    fd = -1;
+}
+
+/** Starts the task's child with both of its outputs on pipes; false if it could not start. */
+bool lancer (const Tache& tache, Enfant& enfant)
+{
+    int tubeSortie[2], tubeErreurs[2];
+    if (::pipe2 (tubeSortie, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2 (tubeErreurs, O_CLOEXEC) != 0)
+    {
+        ::close (tubeSortie[0]);
+        ::close (tubeSortie[1]);
+        return false;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, tubeSortie[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, tubeErreurs[1], STDERR_FILENO);
+
+    const auto programme = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+    std::vector<std::string> textes { programme };
+    for (const auto& a : tache.arguments)
+        textes.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& t : textes)
+        argv.push_back (t.data());
+    argv.push_back (nullptr);
+
+    std::vector<std::string> variables;
+    for (char** v = environ; *v != nullptr; ++v)
+        if (juce::String (*v).upToFirstOccurrenceOf ("=", false, false) != variableSuivi)
+            variables.emplace_back (*v);
+    variables.push_back (std::string (variableSuivi) + "=1");
+    std::vector<char*> envp;
+    for (auto& v : variables)
+        envp.push_back (v.data());
+    envp.push_back (nullptr);
+
+    const int r = posix_spawn (&enfant.pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (tubeSortie[1]);
+    ::close (tubeErreurs[1]);
+    if (r != 0)
+    {
+        ::close (tubeSortie[0]);
+        ::close (tubeErreurs[0]);
+        return false;
+    }
+    enfant.sortie = tubeSortie[0];
+    enfant.erreurs = tubeErreurs[0];
+    return true;
+}
+
+/** Takes the complete lines out of what a pipe gave. */
+juce::StringArray lignesCompletes (std::string& reste)
+{
+    juce::StringArray lignes;
+    for (auto fin = reste.find ('\n'); fin != std::string::npos; fin = reste.find ('\n'))
+    {
+        lignes.add (juce::String::fromUTF8 (reste.data(), (int) fin).trimEnd());
+        reste.erase (0, fin + 1);
+    }
+    return lignes;
+}
+
+/** Reads what is there; closes the pipe at its end. */
+void lire (int& fd, std::string& reste)
+{
+    char octets[4096];
+    const auto n = ::read (fd, octets, sizeof (octets));
+    if (n > 0)
+        reste.append (octets, (size_t) n);
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        fermer (fd);
+}
+}
+
+std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
+                                const std::function<void (int, double, const Issue*)>& afficher)
+{
+    std::vector<Issue> issues (taches.size());
+    std::vector<Enfant> actifs;
+    size_t suivante = 0;
+
+    while (suivante < taches.size() || ! actifs.empty())
+    {
+        while (suivante < taches.size() && (int) actifs.size() < std::max (1, paralleles))
+        {
+            Enfant enfant;
+            enfant.tache = (int) suivante++;
+            if (lancer (taches[(size_t) enfant.tache], enfant))
+            {
+                afficher (enfant.tache, 0.0, nullptr);
+                actifs.push_back (std::move (enfant));
+            }
+            else
+            {
+                issues[(size_t) enfant.tache].erreur = "cannot start a process: " + juce::String (std::strerror (errno));
+                afficher (enfant.tache, 0.0, &issues[(size_t) enfant.tache]);
+            }
+        }
+
+        std::vector<pollfd> attentes;
+        for (const auto& e : actifs)
+            for (int fd : { e.sortie, e.erreurs })
+                if (fd >= 0)
+                    attentes.push_back ({ fd, POLLIN, 0 });
+        if (! attentes.empty() && ::poll (attentes.data(), attentes.size(), -1) < 0 && errno != EINTR)
+            break;
+
+        for (auto& e : actifs)
+        {
+            for (const auto& a : attentes)
+            {
+                if (a.revents == 0)
+                    continue;
+                if (a.fd == e.sortie)
+                    lire (e.sortie, e.reste);
+                else if (a.fd == e.erreurs)
+                    lire (e.erreurs, e.resteErreurs);
+            }
+            for (const auto& ligne : lignesCompletes (e.reste))
+            {
+                if (ligne.startsWith ("progression "))
+                    afficher (e.tache, ligne.fromFirstOccurrenceOf (" ", false, false).getDoubleValue(), nullptr);
+                else if (ligne.startsWith ("ligne "))
+                    e.issue.lignes.add (ligne.fromFirstOccurrenceOf (" ", false, false));
+            }
+            for (const auto& ligne : lignesCompletes (e.resteErreurs))
+                if (ligne.isNotEmpty())
+                    e.derniereErreur = ligne.startsWith (prefixe) ? ligne.substring ((int) std::strlen (prefixe)) : ligne;
+        }
+
+        // A child whose pipes are both closed has ended, or is about to: its status says how.
+        for (auto e = actifs.begin(); e != actifs.end();)
+        {
+            if (e->sortie >= 0 || e->erreurs >= 0)
+            {
+                ++e;
+                continue;
+            }
+            int statut = 0;
+            while (::waitpid (e->pid, &statut, 0) < 0 && errno == EINTR)
+            {
+            }
+            auto& issue = issues[(size_t) e->tache];
+            issue = std::move (e->issue);
+            issue.reussie = WIFEXITED (statut) && WEXITSTATUS (statut) == 0;
+            if (! issue.reussie)
+                issue.erreur = e->derniereErreur.isNotEmpty() ? e->derniereErreur
+                             : WIFSIGNALED (statut)         ? "the process died of signal " + juce::String (WTERMSIG (statut))
+                                                            : "failed with status " + juce::String (WEXITSTATUS (statut));
+            afficher (e->tache, 1.0, &issue);
+            e = actifs.erase (e);
+        }
+    }
+    return issues;
+}
+}

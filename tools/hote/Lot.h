@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+namespace hote
+{
+/** The variable that makes a child of a batch report to its parent instead of drawing a bar: it
+    then writes on its standard output lines "progression F" (F in 0..1) and "ligne TEXT" (a line
+    for the user), and its error, if any, on its standard error. */
+inline constexpr const char* variableSuivi = "ORVANE_HOTE_SUIVI";
+
+/** One file of a batch: a name to show and the arguments of the child process that does it. */
+struct Tache
+{
+    juce::String nom;
+    juce::StringArray arguments;
+};
+
+/** How a task ended. */
+struct Issue
+{
+    bool reussie = false;
+    juce::String erreur;      // the child's last line on its standard error, when it failed
+    juce::StringArray lignes; // the lines it gave for the user
+};
+
+/** Runs each task in a child process of this program, at most `paralleles` at once (each child has
+    its own engine and plug-in instance, so a file that crashes its child takes no other file down).
+    `afficher` receives the state of every task whenever one changes: its progress in 0..1, or its
+    end. Returns the issues in the tasks' order. */
+std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
+                                const std::function<void (int tache, double progression, const Issue* fin)>& afficher);
+}
