@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace hote
 struct OptionsRendu
 {
     int tailleBloc = 512;
-    int bits = 0; // 0: 32-bit float where the output format allows it, else 24-bit
+    std::optional<int> bits; // none: 32-bit float where the output format allows it, else 24-bit
     std::vector<std::pair<juce::String, juce::String>> parametres; // plug-in parameter ID, raw value as typed
 };
 
