@@ -10,7 +10,6 @@
 namespace hote
 {
 class ArgumentsLus;
-struct Commande;
 struct LigneLue;
 
 /** An option of a command: `--nom VALUE` (or `--nom=VALUE`), or a flag `--nom` when it takes no
