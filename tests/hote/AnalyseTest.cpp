@@ -56,7 +56,7 @@ TEST_P (AutoHote, renderWithAutoReachesMinusTenLufs)
     Dossier d;
     ASSERT_TRUE (ecrireWav (d ("bruit.wav"), bruit (48000.0, 6.0, 0.0, 0.03f), 48000.0));
     juce::String sortie;
-    ASSERT_EQ (lancerHote ({ "analyse", d ("bruit.wav").getFullPathName() }, sortie, GetParam()), 0) << sortie;
+    ASSERT_EQ (executerHote ({ "analyse", d ("bruit.wav").getFullPathName() }, sortie), 0) << sortie;
     EXPECT_TRUE (sortie.contains ("Integrated loudness")) << sortie;
     EXPECT_TRUE (sortie.contains (juce::String (juce::CharPointer_UTF8 ("LUFS, plafond \xe2\x88\x92" "1 dBTP")))) << sortie;
     EXPECT_TRUE (sortie.contains ("entree=")) << sortie;

@@ -44,7 +44,7 @@ TEST (EditeurHote, paintsTheEditorDarkOrLightAtTheScaleAsked)
         juce::StringArray arguments { "editor", png.getFullPathName() };
         arguments.addArray (c.options);
         juce::String sortie;
-        ASSERT_EQ (lancerHote (arguments, sortie), 0) << sortie;
+        ASSERT_EQ (executerHote (arguments, sortie), 0) << sortie;
 
         const auto image = juce::ImageFileFormat::loadFrom (png);
         ASSERT_TRUE (image.isValid());
@@ -62,7 +62,7 @@ TEST (EditeurHote, refusesAScaleOutsideOneToFourAndWritesNothing)
     for (const char* echelle : { "0", "5", "1.5", "-1", "deux" })
     {
         juce::String erreurs;
-        EXPECT_NE (lancerHote ({ "editor", d ("editeur.png").getFullPathName(), "--scale", echelle }, erreurs), 0) << echelle;
+        EXPECT_NE (executerHote ({ "editor", d ("editeur.png").getFullPathName(), "--scale", echelle }, erreurs), 0) << echelle;
         EXPECT_TRUE (erreurs.contains ("--scale")) << erreurs;
         EXPECT_FALSE (d ("editeur.png").exists()) << echelle;
     }

@@ -16,22 +16,31 @@ bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signa
     return w->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples());
 }
 
-int executer (const juce::StringArray& ligne, juce::String& sortie, bool sortieSeule)
+int executer (const juce::StringArray& ligne, juce::String& texte, Flux flux)
 {
+    const int flags = flux == Flux::sortie    ? juce::ChildProcess::wantStdOut
+                      : flux == Flux::erreurs ? juce::ChildProcess::wantStdErr
+                                              : juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr;
     juce::ChildProcess processus;
-    if (! processus.start (ligne, sortieSeule ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
+    if (! processus.start (ligne, flags))
         return -1;
-    sortie = processus.readAllProcessOutput();
+    texte = processus.readAllProcessOutput();
     processus.waitForProcessToFinish (120000);
     return (int) processus.getExitCode();
 }
 
-int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format, bool sortieSeule)
+int executerHote (const juce::StringArray& arguments, juce::String& texte, Flux flux)
 {
     juce::StringArray ligne { juce::String (cheminHoteConstruit()) };
     ligne.addArray (arguments);
+    return executer (ligne, texte, flux);
+}
+
+int lancerHote (const juce::StringArray& arguments, juce::String& texte, hote::Format format, Flux flux)
+{
+    juce::StringArray ligne (arguments);
     ligne.addArray ({ "--module", moduleConstruit (format).getFullPathName() });
-    return executer (ligne, sortie, sortieSeule);
+    return executerHote (ligne, texte, flux);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format, double taux, int bloc)

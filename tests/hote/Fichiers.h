@@ -39,17 +39,23 @@ inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& in
 /** Writes a WAV file (32-bit float by default). */
 bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits = 32);
 
+/** Which of a program's outputs `executer` collects. */
+enum class Flux { deux, sortie, erreurs };
+
 /** Runs a program (`ligne`: its path and arguments); returns its exit code, or -1 if it could
-    not start, with what it printed in `sortie`: standard output and error, or with
-    `sortieSeule` standard output alone. */
-int executer (const juce::StringArray& ligne, juce::String& sortie, bool sortieSeule = false);
+    not start, with what it printed in `texte`: standard output and error, or one of them. */
+int executer (const juce::StringArray& ligne, juce::String& texte, Flux flux = Flux::deux);
 
 /** The built module of that format, loaded as a host does for that rate and block size; null,
     with the failure reported, when it does not load. */
 std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format, double taux = 48000.0, int bloc = 512);
 
+/** Runs the command-line host with these arguments alone (for the commands that load no module,
+    and its refusals); returns its exit code, with what it printed in `texte`. */
+int executerHote (const juce::StringArray& arguments, juce::String& texte, Flux flux = Flux::deux);
+
 /** Runs the command-line host on the built module of that format; returns its exit code, with
-    everything it printed in `sortie`: standard output and error, or with `sortieSeule` standard
-    output alone (a Debug module's framework prints its assertions on standard error). */
-int lancerHote (const juce::StringArray& arguments, juce::String& sortie, hote::Format format = hote::Format::vst3,
-                bool sortieSeule = false);
+    what it printed in `texte`: standard output and error, or one of them (a Debug module's
+    framework prints its assertions on standard error). */
+int lancerHote (const juce::StringArray& arguments, juce::String& texte, hote::Format format = hote::Format::vst3,
+                Flux flux = Flux::deux);

@@ -154,7 +154,7 @@ TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
 TEST_P (Module, infoCommandPrintsTheModuleTheEffectAndItsLatency)
 {
     juce::String sortie;
-    ASSERT_EQ (lancerHote ({ "info" }, sortie, GetParam(), true), 0) << sortie;
+    ASSERT_EQ (lancerHote ({ "info" }, sortie, GetParam(), Flux::sortie), 0) << sortie;
     const auto lignes = juce::StringArray::fromLines (sortie);
     EXPECT_EQ (lignes[0], "Module      " + module().getFullPathName() + (vst3() ? " (VST3)" : " (LV2)"));
     EXPECT_TRUE (lignes.contains ("Effect      \"Orvane\", input bus \"Entree\", output bus \"Sortie\", MIDI in no, MIDI out no")) << sortie;
@@ -226,7 +226,7 @@ TEST (ModuleLv2, bundleDeclaresItsClassAndTheUnitsAndStepsOfTheParameters)
     // statements parse with the rest of the description, and say what they mean.
     const auto dsp = moduleConstruit (hote::Format::lv2).getChildFile ("dsp.ttl");
     juce::String sortie;
-    ASSERT_EQ (executer ({ "serdi", "-i", "turtle", "-o", "ntriples", dsp.getFullPathName() }, sortie, true), 0) << "dsp.ttl is no valid Turtle";
+    ASSERT_EQ (executer ({ "serdi", "-i", "turtle", "-o", "ntriples", dsp.getFullPathName() }, sortie, Flux::sortie), 0) << "dsp.ttl is no valid Turtle";
     const auto triplets = juce::StringArray::fromLines (sortie);
 
     const juce::String greffon = "<https://mirelda.audio/plugins/orvane:", units = "<http://lv2plug.in/ns/extensions/units#";

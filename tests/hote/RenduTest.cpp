@@ -88,7 +88,7 @@ TEST_P (Rendu, commandLineGeneratesAndRendersASignal)
 {
     Dossier d;
     juce::String sortie;
-    ASSERT_EQ (lancerHote ({ "signal", d ("signal.wav").getFullPathName(), "--seconds", "0.5" }, sortie, GetParam()), 0) << sortie;
+    ASSERT_EQ (executerHote ({ "signal", d ("signal.wav").getFullPathName(), "--seconds", "0.5" }, sortie), 0) << sortie;
     ASSERT_EQ (lancerHote ({ "render", d ("signal.wav").getFullPathName(), d ("rendu.wav").getFullPathName(), "entree=6", "delta=0" }, sortie, GetParam()), 0) << sortie;
     double taux = 0.0;
     EXPECT_EQ (lireFichier (d ("rendu.wav"), taux).getNumSamples(), 24000);

@@ -1,4 +1,5 @@
 #include "hote/Rendu.h"
+#include "hote/EcritureAudio.h"
 #include "hote/Lecture.h"
 #include "hote/Module.h"
 #include "hote/ParametresSeuls.h"
@@ -56,28 +57,6 @@ juce::AudioProcessor::BusesLayout disposition (int canaux)
     d.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (canaux));
     return d;
 }
-
-std::unique_ptr<juce::AudioFormatWriter> creerEcrivain (juce::AudioFormatManager& formats, const juce::File& sortie,
-                                                        const juce::File& temporaire, double taux, int canaux, int bitsVoulus)
-{
-    auto* format = formats.findFormatForFileExtension (sortie.getFileExtension());
-    if (format == nullptr)
-        format = formats.findFormatForFileExtension (".wav");
-
-    const auto possibles = format->getPossibleBitDepths();
-    const int bits = bitsVoulus > 0 ? bitsVoulus : (possibles.contains (32) ? 32 : 24);
-    if (! possibles.contains (bits))
-        return nullptr;
-
-    auto flux = temporaire.createOutputStream();
-    if (flux == nullptr)
-        return nullptr;
-
-    std::unique_ptr<juce::AudioFormatWriter> ecrivain (format->createWriterFor (flux.get(), taux, (unsigned) canaux, bits, {}, 0));
-    if (ecrivain != nullptr)
-        flux.release(); // the writer owns the stream from here
-    return ecrivain;
-}
 }
 
 juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
@@ -85,6 +64,8 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
 {
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");
+    if (auto r = verifierSortieAudio (sortie, options.bits); r.failed())
+        return r;
 
     Lecture lecture;
     if (auto r = lecture.ouvrir (entree); r.failed())
@@ -117,12 +98,11 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
     if (options.surDepart)
         options.surDepart ((int) latence, reglagesDuModule (*instance));
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
     juce::TemporaryFile temporaire (sortie);
-    auto ecrivain = creerEcrivain (formats, sortie, temporaire.getFile(), taux, canaux, options.bits);
+    juce::String erreurEcriture;
+    auto ecrivain = creerEcrivain (sortie, temporaire.getFile(), taux, canaux, options.bits, erreurEcriture);
     if (ecrivain == nullptr)
-        return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+        return juce::Result::fail (erreurEcriture);
 
     // The plug-in's first `latence` output samples precede the first input sample: they are
     // dropped, and as many samples of silence are fed after the end to bring out the tail.

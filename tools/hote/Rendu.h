@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace hote
 struct OptionsRendu
 {
     int tailleBloc = 512;
-    int bits = 0; // 0: 32-bit float where the output format allows it, else 24-bit
+    std::optional<int> bits; // none: 32-bit float where the output format allows it, else 24-bit
     std::vector<std::pair<juce::String, juce::String>> parametres; // plug-in parameter ID, raw value as typed
     float facteurHote = 1.0f; // a gain on the samples before the plug-in (a target under the file's level)
 

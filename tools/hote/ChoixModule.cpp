@@ -1,0 +1,33 @@
+#include "hote/ChoixModule.h"
+
+#include "hote/ModuleConstruit.h"
+
+namespace hote
+{
+juce::Result choisirModule (const ArgumentsLus& a, juce::File& chemin)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto format = formatNomme (a.valeur ("format"));
+    if (! format)
+        return juce::Result::fail ("--format must be vst3 or lv2");
+
+    if (a.contient ("module"))
+    {
+        chemin = cwd.getChildFile (a.valeur ("module"));
+        if (a.contient ("format") && formatDuModule (chemin) != format)
+            return juce::Result::fail ("--module " + chemin.getFileName() + " is not a module of the format --format names");
+        return juce::Result::ok();
+    }
+
+    const bool vst3 = *format == Format::vst3;
+    if (const auto env = juce::SystemStats::getEnvironmentVariable (vst3 ? "ORVANE_VST3" : "ORVANE_LV2", {}); env.isNotEmpty())
+        chemin = cwd.getChildFile (env);
+    else if (const auto installe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                                       .getSiblingFile ("lib").getChildFile (vst3 ? "vst3/Orvane.vst3" : "lv2/Orvane.lv2");
+             installe.exists())
+        chemin = installe;
+    else
+        chemin = juce::File (cheminModuleConstruit (*format));
+    return juce::Result::ok();
+}
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "hote/LigneCommande.h"
+
+namespace hote
+{
+/** The commands of orvane-hote, one file each; commandesHote() declares what each takes. Each
+    refuses a bad value before any work (exit code 2) and fails with 1 on a failure at work. */
+int commandeInfo (const ArgumentsLus& a);
+int commandeRendu (const ArgumentsLus& a);
+int commandeAnalyse (const ArgumentsLus& a);
+int commandeSignal (const ArgumentsLus& a);
+int commandeEditeur (const ArgumentsLus& a);
+}

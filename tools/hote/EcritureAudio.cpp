@@ -1,0 +1,79 @@
+#include "hote/EcritureAudio.h"
+
+namespace hote
+{
+namespace
+{
+/** Whether the framework writes that format: the ones it only reads (MP3 and the system's) have
+    no bit depth to write at. */
+bool ecrit (juce::AudioFormat& format)
+{
+    return ! format.getPossibleBitDepths().isEmpty();
+}
+
+/** "a, b or c". */
+juce::String enumeration (const juce::StringArray& mots)
+{
+    if (mots.size() < 2)
+        return mots.joinIntoString ("");
+    return mots.joinIntoString (", ", 0, mots.size() - 1) + " or " + mots[mots.size() - 1];
+}
+
+/** The format that writes files of `sortie`'s extension at `bits` bits (none: its default), or
+    null with `erreur` set. `formats` is empty and holds the format afterwards. */
+juce::AudioFormat* formatEcrivant (juce::AudioFormatManager& formats, const juce::File& sortie, std::optional<int> bits,
+                                   juce::String& erreur)
+{
+    formats.registerBasicFormats();
+    auto* format = formats.findFormatForFileExtension (sortie.getFileExtension());
+    if (format == nullptr || ! ecrit (*format))
+    {
+        juce::StringArray extensions;
+        for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+            if (ecrit (*formats.getKnownFormat (i)))
+                extensions.addArray (formats.getKnownFormat (i)->getFileExtensions());
+        erreur = "cannot write " + sortie.getFileName() + ": the output's extension picks its format, one of " + enumeration (extensions);
+        return nullptr;
+    }
+
+    const auto possibles = format->getPossibleBitDepths();
+    if (bits && ! possibles.contains (*bits))
+    {
+        juce::StringArray noms;
+        for (int b : possibles)
+            noms.add (juce::String (b));
+        erreur = "--bits " + juce::String (*bits) + ": " + sortie.getFileExtension().toLowerCase() + " takes " + enumeration (noms);
+        return nullptr;
+    }
+    return format;
+}
+}
+
+juce::Result verifierSortieAudio (const juce::File& sortie, std::optional<int> bits)
+{
+    juce::AudioFormatManager formats;
+    juce::String erreur;
+    return formatEcrivant (formats, sortie, bits, erreur) != nullptr ? juce::Result::ok() : juce::Result::fail (erreur);
+}
+
+std::unique_ptr<juce::AudioFormatWriter> creerEcrivain (const juce::File& sortie, const juce::File& fichier, double taux,
+                                                        int canaux, std::optional<int> bits, juce::String& erreur)
+{
+    juce::AudioFormatManager formats;
+    auto* format = formatEcrivant (formats, sortie, bits, erreur);
+    if (format == nullptr)
+        return nullptr;
+
+    const int profondeur = bits ? *bits : (format->getPossibleBitDepths().contains (32) ? 32 : 24);
+    auto flux = fichier.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> ecrivain (
+        flux == nullptr ? nullptr : format->createWriterFor (flux.get(), taux, (unsigned) canaux, profondeur, {}, 0));
+    if (ecrivain == nullptr)
+    {
+        erreur = "cannot write " + sortie.getFullPathName();
+        return nullptr;
+    }
+    flux.release(); // the writer owns the stream from here
+    return ecrivain;
+}
+}
