@@ -27,24 +27,6 @@ Biquad etagePasseHaut (double taux)
     const double a0 = 1.0 + K / Q + K * K;
     return { 1.0, -2.0, 1.0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0 };
 }
-
-/** One stage's direct form I; its state holds the single-precision values. */
-struct Etage
-{
-    const Biquad& c;
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-
-    float filtrer (float x) noexcept
-    {
-        const double entree = x;
-        const float sortie = (float) (c.b0 * entree + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2);
-        x2 = x1;
-        x1 = entree;
-        y2 = y1;
-        y1 = sortie;
-        return sortie;
-    }
-};
 }
 
 PonderationK concevoirPonderationK (double taux)
@@ -55,12 +37,30 @@ PonderationK concevoirPonderationK (double taux)
     return { etageShelf (taux), etagePasseHaut (taux) };
 }
 
-void ponderer (const PonderationK& filtre, float* echantillons, int n)
+float FiltreK::Etage::filtrer (float x) noexcept
+{
+    const double entree = x;
+    const float sortie = (float) (c.b0 * entree + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2);
+    x2 = x1;
+    x1 = entree;
+    y2 = y1;
+    y1 = sortie;
+    return sortie;
+}
+
+FiltreK::FiltreK (const PonderationK& filtre) : premier { filtre.etage1 }, second { filtre.etage2 }
+{
+}
+
+void FiltreK::traiter (const float* entree, float* sortie, int n) noexcept
 {
     // Both stages in one pass: each stage's recursion waits on its own previous output only, so
-    // the two run side by side instead of one after the other.
-    Etage premier { filtre.etage1 }, second { filtre.etage2 };
+    // the two run side by side instead of one after the other. The states stay in locals during
+    // the loop, where the compiler keeps them in registers.
+    Etage a = premier, b = second;
     for (int i = 0; i < n; ++i)
-        echantillons[i] = second.filtrer (premier.filtrer (echantillons[i]));
+        sortie[i] = b.filtrer (a.filtrer (entree[i]));
+    premier = a;
+    second = b;
 }
 }

@@ -18,7 +18,25 @@ struct PonderationK
     analogue filters. */
 PonderationK concevoirPonderationK (double taux);
 
-/** K-weights one channel in place: direct form I in double precision; each stage hands on a
+/** K-weights one channel as a stream: direct form I in double precision; each stage hands on a
     single-precision value, as a float signal path would. */
-void ponderer (const PonderationK& filtre, float* echantillons, int n);
+class FiltreK
+{
+public:
+    explicit FiltreK (const PonderationK& filtre);
+
+    /** Weights the next n samples of the channel into sortie (which may be entree). */
+    void traiter (const float* entree, float* sortie, int n) noexcept;
+
+private:
+    /** One stage's direct form I; its state holds the single-precision values. */
+    struct Etage
+    {
+        Biquad c;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+        float filtrer (float x) noexcept;
+    };
+    Etage premier, second;
+};
 }

@@ -28,7 +28,7 @@ double besselI0 (double y)
 }
 
 Reechantillonneur::Reechantillonneur (int haut_, int bas_)
-    : haut (haut_), bas (bas_), historique (nbPrises - 1, 0.0f)
+    : haut (haut_), bas (bas_), fenetre (nbPrises - 1, 0.0f)
 {
     const int L = haut;
     const int demi = nbPrises / 2 * L;
@@ -65,7 +65,6 @@ void Reechantillonneur::traiter (const float* entree, int n, std::vector<float>&
 
     // The window holds the previous nbPrises − 1 inputs followed by the new ones; its first
     // sample is input number nbEntrees − (nbPrises − 1).
-    std::vector<float> fenetre (historique);
     fenetre.insert (fenetre.end(), entree, entree + n);
     const int64_t origine = nbEntrees - (nbPrises - 1);
     nbEntrees += n;
@@ -87,6 +86,6 @@ void Reechantillonneur::traiter (const float* entree, int n, std::vector<float>&
         ++prochaineSortie;
     }
 
-    historique.assign (fenetre.end() - (nbPrises - 1), fenetre.end());
+    fenetre.erase (fenetre.begin(), fenetre.end() - (nbPrises - 1));
 }
 }

@@ -1,18 +1,42 @@
 #include "autoreglage/Simulation.h"
 
-#include "autoreglage/Sonie.h"
+#include "autoreglage/CompteurSonie.h"
 #include "engine/Moteur.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 namespace mirelda::autoreglage
 {
 namespace
 {
-constexpr int tailleBloc = 1024;
+
+/** The largest reduction of the clipper and the limiter together, chunk by chunk. They add up;
+    the limiter's of the next chunk counts too, because the limiter may act on a peak in the
+    chunk after the one where the clipper met it. */
+class Ecrasement
+{
+public:
+    void ajouter (float clip, float limit)
+    {
+        if (premiere)
+            premiere = false;
+        else
+            plus = std::max (plus, (double) clipPrecedent + std::max (limitPrecedent, limit));
+        clipPrecedent = clip;
+        limitPrecedent = limit;
+    }
+
+    /** After the last chunk, which no chunk follows. */
+    double lire() const { return premiere ? plus : std::max (plus, (double) clipPrecedent + std::max (limitPrecedent, 0.0f)); }
+
+private:
+    bool premiere = true;
+    float clipPrecedent = 0.0f, limitPrecedent = 0.0f;
+    double plus = 0.0;
+};
+}
 
 Reglages reglagesAuto (double gain)
 {
@@ -25,19 +49,76 @@ Reglages reglagesAuto (double gain)
     return r;
 }
 
-/** The clipper's and the limiter's reductions of one chunk add up; the limiter's of the next chunk
-    counts too, because the limiter may act on a peak in the chunk after the one where the clipper
-    met it. */
-double ecrasementMax (const std::vector<float>& clip, const std::vector<float>& limit)
+Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, const Reglages& reglages,
+                        const std::function<void (const Tranche&)>& observateur)
 {
-    double plus = 0.0;
-    for (size_t i = 0; i < clip.size(); ++i)
+    nbCanaux = juce::jlimit (1, 2, nbCanaux);
+    auto moteur = std::make_unique<Moteur>();
+    moteur->preparer (taux, tailleTranche, nbCanaux);
+    const int D = moteur->latence.load();
+    const int canauxMoteur = std::max (1, std::min (moteur->getNbCanaux(), nbCanaux));
+
+    juce::AudioBuffer<float> bloc (nbCanaux, tailleTranche);
+    float* const* canaux = bloc.getArrayOfWritePointers();
+    CompteurSonie compteur (taux, nbCanaux);
+    Ecrasement ecrasement;
+    float pic = 0.0f;
+    int64_t lus = 0;       // stream samples received so far
+    bool fini = false;     // the source has said the stream is over
+    int silenceRestant = D; // silence still to feed after the stream, for the delayed output
+
+    for (int64_t pos = 0;; pos += tailleTranche)
     {
-        const float suivant = i + 1 < limit.size() ? limit[i + 1] : 0.0f;
-        plus = std::max (plus, (double) clip[i] + std::max (limit[i], suivant));
+        int m = 0;
+        while (m < tailleTranche && ! fini)
+        {
+            float* suite[2] = { canaux[0] + m, nbCanaux == 2 ? canaux[1] + m : nullptr };
+            const int k = juce::jlimit (0, tailleTranche - m, source (suite, tailleTranche - m));
+            fini = k == 0;
+            m += k;
+            lus += k;
+        }
+        if (fini)
+        {
+            // Written by hand: the buffer's own clear skips a buffer it believes clear, which
+            // the engine's output in place has since filled.
+            const int silence = std::min (tailleTranche - m, silenceRestant);
+            for (int c = 0; c < nbCanaux; ++c)
+                std::fill_n (canaux[c] + m, silence, 0.0f);
+            m += silence;
+            silenceRestant -= silence;
+        }
+        if (m == 0)
+            break;
+
+        if (moteur->estPrepare())
+        {
+            float* traites[2] = { canaux[0], canauxMoteur == 2 ? canaux[1] : nullptr };
+            moteur->traiter (traites, canauxMoteur, m, reglages);
+        }
+        Tranche tranche { pos - D, m, bloc.getArrayOfReadPointers(), nbCanaux,
+                          Mesures::prendre (moteur->mesures.creteEntree), Mesures::prendre (moteur->mesures.creteSortie),
+                          Mesures::prendre (moteur->mesures.clipDb), Mesures::prendre (moteur->mesures.limitDb) };
+        pic = std::max (pic, tranche.creteEntree);
+        ecrasement.ajouter (tranche.clipDb, tranche.limitDb);
+
+        // The output that lines up with the stream: engine positions D to D + the stream's length.
+        const int64_t debut = std::max (pos, (int64_t) D), fin = std::min (pos + m, D + lus);
+        if (fin > debut)
+        {
+            const float* mesures[2] = { canaux[0] + (debut - pos), nbCanaux == 2 ? canaux[1] + (debut - pos) : nullptr };
+            compteur.ajouter (mesures, (int) (fin - debut));
+        }
+        if (observateur)
+            observateur (tranche);
     }
-    return plus;
-}
+
+    const auto sonie = compteur.lire();
+    return { sonie.valide && std::isfinite (sonie.lufs) ? sonie.lufs : -std::numeric_limits<double>::infinity(),
+             20.0 * std::log10 (std::max (1e-12, (double) pic)),
+             ecrasement.lire(),
+             moteur->mesures.depassements.load(),
+             moteur->mesures.picsFantomes.load() };
 }
 
 Simulateur::Simulateur (const juce::AudioBuffer<float>& capture_, double taux_, int nbCanaux_)
@@ -55,40 +136,17 @@ Simulation Simulateur::simuler (double gain)
 
 Simulation Simulateur::executer (double gain)
 {
-    auto moteur = std::make_unique<Moteur>();
-    moteur->preparer (taux, tailleBloc, nbCanaux);
-    const int D = moteur->latence.load();
-    const int n = capture.getNumSamples();
-
-    // The capture followed by D samples of silence, so that the delayed output comes out whole.
-    travail.setSize (nbCanaux, n + D, false, false, true);
-    travail.clear();
-    for (int c = 0; c < nbCanaux; ++c)
-        travail.copyFrom (c, 0, capture, c, 0, n);
-
-    const auto reglages = reglagesAuto (gain);
-    const int canauxMoteur = std::max (1, std::min (moteur->getNbCanaux(), nbCanaux));
-    float pic = 0.0f;
-    std::vector<float> clip, limit;
-
-    for (int pos = 0; pos < n + D; pos += tailleBloc)
+    int lus = 0;
+    const auto lire = [&] (float* const* canaux, int n)
     {
-        const int m = std::min (tailleBloc, n + D - pos);
-        if (moteur->estPrepare() && m > 0)
-        {
-            float* canaux[2] = { travail.getWritePointer (0, pos), canauxMoteur == 2 ? travail.getWritePointer (1, pos) : nullptr };
-            moteur->traiter (canaux, canauxMoteur, m, reglages);
-        }
-        pic = std::max (pic, Mesures::prendre (moteur->mesures.creteEntree));
-        clip.push_back (Mesures::prendre (moteur->mesures.clipDb));
-        limit.push_back (Mesures::prendre (moteur->mesures.limitDb));
-    }
-
-    const juce::AudioBuffer<float> sortie (travail.getArrayOfWritePointers(), nbCanaux, D, n);
-    const auto sonie = mesurer (sortie, taux);
-
-    return { sonie.valide && std::isfinite (sonie.lufs) ? sonie.lufs : -std::numeric_limits<double>::infinity(),
-             20.0 * std::log10 (std::max (1e-12, (double) pic)),
-             ecrasementMax (clip, limit) };
+        n = std::min (n, capture.getNumSamples() - lus);
+        if (n <= 0)
+            return 0;
+        for (int c = 0; c < nbCanaux; ++c)
+            std::copy_n (capture.getReadPointer (c, lus), n, canaux[c]);
+        lus += n;
+        return n;
+    };
+    return simulerFlux (lire, taux, nbCanaux, reglagesAuto (gain));
 }
 }

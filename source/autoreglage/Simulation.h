@@ -1,21 +1,59 @@
 #pragma once
 
+#include "engine/Reglages.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 
 namespace mirelda::autoreglage
 {
-/** What the engine did to the capture at one input gain. */
+/** The engine runs over a stream in chunks of this many samples (the largest block it is
+    prepared for). */
+inline constexpr int tailleTranche = 1024;
+
+/** What the engine did to a stream at one input gain. */
 struct Simulation
 {
     double sonie;      // integrated loudness of the output, LUFS; minus infinity when unmeasurable
     double crete;      // oversampled peak of the gained input, dB relative to full scale
     double ecrasement; // largest peak reduction of the clipper and the limiter together, dB
+    int depassements = 0; // over events of the gained input's true peak above the ceiling
+    int picsFantomes = 0; // those overs in which no plain sample went over
 };
 
-/** Runs fresh engines over one capture at the auto-adjust settings (ceiling −1 dBTP, Clip / Limit
-    50, Soft 30, no delta), remembering each gain's outcome for the life of the object. */
+/** The auto-adjust's settings at an input gain in dB: ceiling −1 dBTP, Clip / Limit 50, Soft 30,
+    no delta. */
+Reglages reglagesAuto (double gain);
+
+/** Gives up to n samples of each channel of the next part of the stream into canaux; returns
+    how many it gave, which may be fewer than n before the end, and 0 once the stream is over. */
+using SourceFlux = std::function<int (float* const* canaux, int n)>;
+
+/** What one chunk of the engine's run gave (for reports and pictures). */
+struct Tranche
+{
+    int64_t debut;            // position of the chunk's first output sample in the stream: the
+                              // engine's latency makes it negative for the first chunks, whose
+                              // samples before 0 come before the stream's first one
+    int n;                    // samples in the chunk: tailleTranche, fewer in the last one
+    const float* const* sortie; // nbCanaux channels of n output samples, valid during the call
+    int nbCanaux;
+    float creteEntree, creteSortie, clipDb, limitDb; // the engine's meter values over the chunk
+};
+
+/** Runs a fresh engine over the stream (nbCanaux, 1 or 2, channels at rate taux), then over as
+    much silence as its latency, so that the delayed output comes out whole; the outcome covers
+    the output samples that line up with the stream's. Holds one chunk at a time: a stream of
+    any length takes the same memory. observateur, when given, sees every chunk as it comes out
+    (those of the latency too: the output before position 0 or past the stream's end is the
+    engine's start and tail). */
+Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, const Reglages& reglages,
+                        const std::function<void (const Tranche&)>& observateur = {});
+
+/** Runs fresh engines over one capture at the auto-adjust settings, remembering each gain's outcome for the life of the object. */
 class Simulateur
 {
 public:
@@ -32,8 +70,5 @@ private:
     const double taux;
     const int nbCanaux;
     std::map<long, Simulation> memo;
-    // The capture and the silence after it, processed in place: kept from one run to the next,
-    // since allocating megabytes anew costs each run the first touch of every page.
-    juce::AudioBuffer<float> travail;
 };
 }

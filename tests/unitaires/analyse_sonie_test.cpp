@@ -1,6 +1,7 @@
 // Integrated loudness of the auto-adjust: the EBU Tech 3341 minimum-requirement signals, pink
 // and white noise, a tone near the top of the band, mono and stereo, at the standard rate and at
-// every common rate from 8 to 192 kHz, against their expected values and against libebur128.
+// every common rate from 8 to 192 kHz, against their expected values and against libebur128;
+// the same meter fed as a stream, and the loudness of several files pooled.
 #include "autoreglage/Sonie.h"
 #include "helpers/signaux_analyse.h"
 
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+using mirelda::autoreglage::CompteurSonie;
+using mirelda::autoreglage::integrer;
 using mirelda::autoreglage::mesurer;
 
 namespace
@@ -73,6 +76,21 @@ struct RateCase
 // 96 kHz first. The resampler's transition band, just under the Nyquist frequency, takes up to
 // 0.1 LU from white noise; at 8 kHz the shelf filter, designed at 12 kHz, also leaves about
 // 0.1 LU between libebur128's design at 8 kHz and ours.
+/** The meter fed with the signal's first nbCanaux channels in pieces whose sizes taille gives in
+    turn (from the piece's index). */
+CompteurSonie streamed (const juce::AudioBuffer<float>& signal, double rate, const std::function<int (int)>& taille)
+{
+    CompteurSonie meter (rate, std::min (signal.getNumChannels(), 2));
+    for (int pos = 0, piece = 0; pos < signal.getNumSamples(); ++piece)
+    {
+        const int n = std::min (taille (piece), signal.getNumSamples() - pos);
+        const float* channels[2] = { signal.getReadPointer (0, pos), signal.getReadPointer (signal.getNumChannels() - 1, pos) };
+        meter.ajouter (channels, n);
+        pos += n;
+    }
+    return meter;
+}
+
 const RateCase rateCases[] = { { 48000.0, 0.05 }, { 96000.0, 0.05 },  { 192000.0, 0.05 }, { 44100.0, 0.1 },
                                { 88200.0, 0.1 },  { 22050.0, 0.1 },   { 32000.0, 0.15 },  { 16000.0, 0.15 },
                                { 11025.0, 0.15 }, { 8000.0, 0.25 } };
@@ -167,4 +185,65 @@ TEST (Loudness, aRateTooLowToHoldOneBlockStepIsInvalidNotACrash)
         signal.setSample (0, i, i % 2 == 0 ? 0.5f : -0.5f);
     const auto reading = mesurer (signal, 3.0);
     EXPECT_FALSE (reading.valide) << "measured " << reading.lufs << " LUFS";
+}
+
+TEST (Loudness, aStreamReadsTheSameToTheBitWhateverItsPieces)
+{
+    struct Split
+    {
+        const char* name;
+        std::function<int (int)> size;
+    };
+    // 10000 and the varied sizes go past the meter's own pieces of resampled input.
+    const Split splits[] = {
+        { "1 sample", [] (int) { return 1; } },
+        { "7 samples", [] (int) { return 7; } },
+        { "1024 samples", [] (int) { return 1024; } },
+        { "10000 samples", [] (int) { return 10000; } },
+        { "varied sizes", [] (int i) { return (int) ((uint32_t) i * 2654435761u % 9001u) + 1; } },
+    };
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int channels : { 1, 2 })
+        {
+            // Quiet ends under both gates, so that the gating decides the reading.
+            const auto signal = signaux::sinus (channels, rate, 1000.0, { { 0.5, -72.0 }, { 0.6, -36.0 }, { 1.5, -23.0 }, { 0.5, -36.0 } });
+            const auto whole = mesurer (signal, rate);
+            const auto wholeBlocks = streamed (signal, rate, [&] (int) { return signal.getNumSamples(); }).blocs();
+            ASSERT_TRUE (whole.valide);
+            ASSERT_GE (wholeBlocks.size(), 26u) << "blocks of 400 ms every 100 ms over 3.1 s";
+            for (const auto& split : splits)
+            {
+                SCOPED_TRACE (testing::Message() << channels << " channel(s) at " << rate << " Hz in pieces of " << split.name);
+                const auto meter = streamed (signal, rate, split.size);
+                EXPECT_EQ (meter.blocs(), wholeBlocks) << "the blocks' powers";
+                EXPECT_EQ (meter.lire().valide, whole.valide);
+                EXPECT_EQ (meter.lire().lufs, whole.lufs) << "the whole buffer measured " << whole.lufs << " LUFS, the stream "
+                                                          << meter.lire().lufs << " LUFS";
+            }
+        }
+}
+
+TEST (Loudness, anAlbumGatesTheBlocksOfAllItsFilesTogether)
+{
+    const auto loud = signaux::bruitRose (2, 44100.0, 4.0, -20.0);
+    const auto quiet = signaux::bruitRose (2, 44100.0, 4.0, -40.0);
+    const auto blocks = [] (const juce::AudioBuffer<float>& file) { return streamed (file, 44100.0, [] (int) { return 4410; }).blocs(); };
+    const auto pooled = [&] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        auto all = blocks (a);
+        const auto more = blocks (b);
+        all.insert (all.end(), more.begin(), more.end());
+        return integrer (all);
+    };
+
+    const double alone = mesurer (loud, 44100.0).lufs;
+    const auto twice = pooled (loud, loud);
+    ASSERT_TRUE (twice.valide);
+    EXPECT_NEAR (twice.lufs, alone, 1e-9) << "one file measured " << alone << " LUFS, an album of it twice " << twice.lufs << " LUFS";
+
+    // The quiet file sits 20 LU under the loud one: the album's relative gate leaves it out,
+    // where an average of the files' own readings would not.
+    const auto withQuiet = pooled (loud, quiet);
+    EXPECT_NEAR (withQuiet.lufs, alone, 1e-9) << "expected the loud file's " << alone << " LUFS, the album measured " << withQuiet.lufs << " LUFS";
+    EXPECT_LT (mesurer (quiet, 44100.0).lufs, alone - 19.0) << "the quiet file should read about 20 LU lower on its own";
 }
