@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hote/EcouteAuto.h"
+#include "hote/Lecture.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -16,6 +17,7 @@ struct AnalyseFichier
     ReponseAuto autoReglage; // one click on Auto while the file plays
 };
 
-/** Measures a file and plays it into the plug-in's Auto controller (see ecouterCommeLePlugin). */
-juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse);
+/** Measures a file and plays it into the plug-in's Auto controller (see ecouterCommeLePlugin),
+    reading it a block at a time; `surEntree` sees the whole file once, for further measures. */
+juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse, const SurBloc& surEntree = {});
 }

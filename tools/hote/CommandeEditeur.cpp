@@ -1,6 +1,6 @@
 #include "hote/Commandes.h"
 #include "hote/Editeur.h"
-#include "hote/FichierAudio.h"
+#include "hote/Lecture.h"
 #include "hote/Signal.h"
 
 namespace hote
@@ -19,18 +19,21 @@ int commandeEditeur (const ArgumentsLus& a)
     if (! sortie.hasFileExtension (".png"))
         return refuser ("editor writes a PNG: " + sortie.getFileName() + " does not end in .png");
 
-    // Without a file, the test program, long enough for Auto's six seconds and a little more.
-    double taux = 48000.0;
-    juce::AudioBuffer<float> signal;
+    // The file is read as it plays, however long; without one, the test program, long enough for
+    // Auto's six seconds and a little more.
+    juce::Result r = juce::Result::ok();
     if (a.positionnels.size() == 2)
     {
-        if (auto r = lireFichierAudio (cwd.getChildFile (a.positionnels[1]), signal, taux); r.failed())
-            return echouer (r.getErrorMessage());
+        Lecture lecture;
+        r = lecture.ouvrir (cwd.getChildFile (a.positionnels[1]));
+        if (r.wasOk())
+            r = peindreEditeur (lecture.commeSource (true), lecture.getTaux(), lecture.getNbCanaux(), options, sortie);
     }
     else
-        signal = genererSignal (taux, 8.0);
-
-    const auto r = peindreEditeur (signal, taux, options, sortie);
+    {
+        constexpr double taux = 48000.0;
+        r = peindreEditeur (genererSignal (taux, 8.0), taux, options, sortie);
+    }
     return r.wasOk() ? 0 : echouer (r.getErrorMessage());
 }
 }

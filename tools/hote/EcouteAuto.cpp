@@ -20,7 +20,7 @@ void attendreAnalyse (mirelda::autoreglage::Auto& controleur)
     }
 }
 
-ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double taux)
+ReponseAuto ecouterCommeLePlugin (const Source& piste, double taux, int nbCanaux)
 {
     using mirelda::autoreglage::Auto;
 
@@ -29,22 +29,23 @@ ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double
     Auto controleur;
     controleur.horloge = [&] { return minuteries.maintenantMs; };
     controleur.analyse = mirelda::autoreglage::analyser;
-    controleur.dimensionnerCapture (taux, signal.getNumChannels());
+    controleur.dimensionnerCapture (taux, nbCanaux);
     minuteries.ajouter (periodeMinuterieAutoMs, [&] { controleur.timerCallback(); });
     controleur.clic (parametres.etat);
 
     // The track plays from its start, then silence, until the controller stops listening (a
     // full capture, or its listening limit).
-    const int nbCanaux = signal.getNumChannels();
-    juce::AudioBuffer<float> silence (nbCanaux, tailleBlocHote);
-    silence.clear();
-    for (int debut = 0; controleur.lireEtat() == Auto::Ecoute; debut += tailleBlocHote)
+    juce::AudioBuffer<float> bloc (nbCanaux, tailleBlocHote);
+    while (controleur.lireEtat() == Auto::Ecoute)
     {
-        const int n = std::clamp (signal.getNumSamples() - debut, 0, tailleBlocHote);
+        const int n = piste (bloc.getArrayOfWritePointers(), tailleBlocHote);
         if (n > 0)
-            controleur.capturer (juce::AudioBuffer<float> (const_cast<float* const*> (signal.getArrayOfReadPointers()), nbCanaux, debut, n));
+            controleur.capturer (juce::AudioBuffer<float> (bloc.getArrayOfWritePointers(), nbCanaux, 0, n));
         else
-            controleur.capturer (silence);
+        {
+            bloc.clear();
+            controleur.capturer (bloc);
+        }
         minuteries.avancer (1000.0 * tailleBlocHote / taux);
     }
 
@@ -58,5 +59,10 @@ ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double
         for (const char* id : { ids::entree, ids::plafond, ids::caractere, ids::douceur, ids::delta })
             reponse.reglages.emplace_back (id, parametres.etat.getRawParameterValue (id)->load());
     return reponse;
+}
+
+ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double taux)
+{
+    return ecouterCommeLePlugin (depuisTampon (signal), taux, signal.getNumChannels());
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hote/Lecture.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <utility>
@@ -28,10 +30,11 @@ struct ReponseAuto
     std::vector<std::pair<juce::String, float>> reglages; // raw values the parameters end with
 };
 
-/** Plays a file into the plug-in's own Auto controller from its first sample, as a host playing
-    the track would: host-sized blocks into the audio thread's capture, the controller's 100 ms
-    timer on the file's clock, silence after the end. The controller then hears, refuses and
+/** Plays a track into the plug-in's own Auto controller from its first sample, as a host playing
+    it would: host-sized blocks into the audio thread's capture, the controller's 100 ms timer on
+    the track's clock, silence after the end; only as much of the track is read as Auto hears. The controller then hears, refuses and
     decides exactly as in the plug-in, with its texts and the values it would write. */
+ReponseAuto ecouterCommeLePlugin (const Source& piste, double taux, int nbCanaux);
 ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double taux);
 
 /** Once the controller has stopped listening: waits, on the wall clock, for its analysis

@@ -30,15 +30,11 @@ juce::Result ecrirePng (const juce::Image& image, const juce::File& sortie)
 }
 }
 
-juce::Result peindreEditeur (const juce::AudioBuffer<float>& signal, double taux, const OptionsEditeur& options,
+juce::Result peindreEditeur (const Source& enBoucle, double taux, int canaux, const OptionsEditeur& options,
                              const juce::File& sortie)
 {
     using mirelda::autoreglage::Auto;
 
-    const int canaux = signal.getNumChannels();
-    const int longueur = signal.getNumSamples();
-    if (longueur < 1)
-        return juce::Result::fail ("the audio holds no samples");
     if (! tauxAccepte (taux))
         return juce::Result::fail ("sample rate " + juce::String (taux) + " Hz is outside 8000 to 384000 Hz");
 
@@ -66,11 +62,16 @@ juce::Result peindreEditeur (const juce::AudioBuffer<float>& signal, double taux
     juce::AudioBuffer<float> bloc (canaux, tailleBlocHote);
     juce::MidiBuffer midi;
     double finMs = -1.0; // set once Auto has answered
-    for (int position = 0; finMs < 0.0 || minuteries.maintenantMs < finMs;)
+    while (finMs < 0.0 || minuteries.maintenantMs < finMs)
     {
-        for (int i = 0; i < tailleBlocHote; ++i, position = (position + 1) % longueur)
-            for (int c = 0; c < canaux; ++c)
-                bloc.setSample (c, i, signal.getSample (c, position));
+        for (int rempli = 0; rempli < tailleBlocHote;)
+        {
+            float* canauxBloc[2] = { bloc.getWritePointer (0, rempli), bloc.getWritePointer (canaux - 1, rempli) };
+            const int n = enBoucle (canauxBloc, tailleBlocHote - rempli);
+            if (n == 0)
+                return juce::Result::fail ("the audio holds no samples");
+            rempli += n;
+        }
         processeur.processBlock (bloc, midi);
         minuteries.avancer (1000.0 * tailleBlocHote / taux);
 
@@ -88,5 +89,11 @@ juce::Result peindreEditeur (const juce::AudioBuffer<float>& signal, double taux
         editeur.paintEntireComponent (g, true);
     }
     return ecrirePng (image, sortie);
+}
+
+juce::Result peindreEditeur (const juce::AudioBuffer<float>& signal, double taux, const OptionsEditeur& options,
+                             const juce::File& sortie)
+{
+    return peindreEditeur (depuisTampon (signal, true), taux, signal.getNumChannels(), options, sortie);
 }
 }

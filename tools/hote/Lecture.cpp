@@ -6,6 +6,32 @@
 
 namespace hote
 {
+Source depuisTampon (const juce::AudioBuffer<float>& tampon, bool enBoucle)
+{
+    return [&tampon, enBoucle, position = 0] (float* const* canaux, int n) mutable {
+        if (enBoucle && position == tampon.getNumSamples())
+            position = 0;
+        const int m = std::clamp (tampon.getNumSamples() - position, 0, n);
+        for (int c = 0; c < tampon.getNumChannels() && m > 0; ++c)
+            std::copy_n (tampon.getReadPointer (c, position), m, canaux[c]);
+        position += m;
+        return m;
+    };
+}
+
+Source Lecture::commeSource (bool enBoucle)
+{
+    return [this, enBoucle] (float* const* canaux, int n) {
+        int m = lire (canaux, n);
+        if (m == 0 && enBoucle && longueur > 0)
+        {
+            rembobiner();
+            m = lire (canaux, n);
+        }
+        return m;
+    };
+}
+
 juce::Result Lecture::ouvrir (const juce::File& fichier)
 {
     if (auto r = ouvrirFichierAudio (fichier, formats, lecteur); r.failed())

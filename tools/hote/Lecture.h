@@ -2,8 +2,21 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+
 namespace hote
 {
+/** Gives up to n samples of each channel of what comes next into canaux; returns how many, 0 at
+    the end. */
+using Source = std::function<int (float* const* canaux, int n)>;
+
+/** Sees audio go by, block after block: its channels' next n samples. */
+using SurBloc = std::function<void (const float* const* canaux, int nbCanaux, int n)>;
+
+/** A buffer's samples from its first one; `enBoucle`: starting again at each end. The buffer must
+    outlive the source. */
+Source depuisTampon (const juce::AudioBuffer<float>& tampon, bool enBoucle = false);
+
 /** Reads an audio file from its start, a block at a time, as the plug-in hears it: a non-finite
     sample reads as silence. Holds one block, whatever the file's length. */
 class Lecture
@@ -18,6 +31,9 @@ public:
 
     /** Back to the first sample. */
     void rembobiner() { position = 0; }
+
+    /** The file from where it stands, as a source; `enBoucle`: starting again at each end. */
+    Source commeSource (bool enBoucle = false);
 
     int getNbCanaux() const { return nbCanaux; }
     double getTaux() const { return taux; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hote/Lecture.h"
+
 #include "engine/Reglages.h"
 
 #include <juce_core/juce_core.h>
@@ -19,7 +21,7 @@ struct OptionsRendu
     float facteurHote = 1.0f; // a gain on the samples before the plug-in (a target under the file's level)
 
     /** What the host reads (before its gain) and what it writes, block after block. */
-    std::function<void (const float* const* canaux, int nbCanaux, int n)> surEntree, surSortie;
+    SurBloc surEntree, surSortie;
     /** Once the module is set up: its latency and the settings it runs with. */
     std::function<void (int latence, const Reglages& reglages)> surDepart;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "hote/Lecture.h"
+
+#include "autoreglage/CompteurSonie.h"
+#include "autoreglage/Simulation.h"
+#include "engine/Reglages.h"
+
+#include <functional>
+#include <map>
+
+namespace hote
+{
+/** The engine over a whole file at total gains (see repartir), as the render will run it: the file
+    is read again for each gain, a block at a time, so a file of any length takes the same memory. */
+class SimulationFichier
+{
+public:
+    using Observateur = std::function<void (const mirelda::autoreglage::Tranche&)>;
+
+    /** `autres`: the settings other than the gain (ceiling, balance, softness). */
+    juce::Result ouvrir (const juce::File& fichier, const Reglages& autres);
+
+    /** The loudness blocks of the file itself, as the plug-in would hear it (see CompteurSonie). */
+    std::vector<double> blocsEntree();
+
+    /** The engine's outcome at that total gain; without an observer, a gain asked for again (to
+        the thousandth) is not rerun. */
+    mirelda::autoreglage::Simulation simuler (double gain, const Observateur& observateur = {});
+
+    const Lecture& getLecture() const { return lecture; }
+
+private:
+    Lecture lecture;
+    Reglages autres;
+    std::map<long, mirelda::autoreglage::Simulation> memo;
+};
+}
