@@ -17,9 +17,9 @@ inline constexpr int tailleTranche = 1024;
 /** What the engine did to a stream at one input gain. */
 struct Simulation
 {
-    double sonie;      // integrated loudness of the output, LUFS; minus infinity when unmeasurable
-    double crete;      // oversampled peak of the gained input, dB relative to full scale
-    double ecrasement; // largest peak reduction of the clipper and the limiter together, dB
+    double sonie;         // integrated loudness of the output, LUFS; minus infinity when unmeasurable
+    double crete;         // oversampled peak of the gained input, dB relative to full scale
+    double ecrasement;    // largest peak reduction of the clipper and the limiter together, dB
     int depassements = 0; // over events of the gained input's true peak above the ceiling
     int picsFantomes = 0; // those overs in which no plain sample went over
 };
@@ -35,10 +35,10 @@ using SourceFlux = std::function<int (float* const* canaux, int n)>;
 /** What one chunk of the engine's run gave (for reports and pictures). */
 struct Tranche
 {
-    int64_t debut;            // position of the chunk's first output sample in the stream: the
-                              // engine's latency makes it negative for the first chunks, whose
-                              // samples before 0 come before the stream's first one
-    int n;                    // samples in the chunk: tailleTranche, fewer in the last one
+    /** Where the chunk's first output sample lines up with the stream (0: with its first sample).
+        Negative in the first chunks, whose output before 0 is the engine's latency. */
+    int64_t debut;
+    int n;                      // samples in the chunk: tailleTranche, fewer in the last one
     const float* const* sortie; // nbCanaux channels of n output samples, valid during the call
     int nbCanaux;
     float creteEntree, creteSortie, clipDb, limitDb; // the engine's meter values over the chunk
@@ -53,7 +53,8 @@ struct Tranche
 Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, const Reglages& reglages,
                         const std::function<void (const Tranche&)>& observateur = {});
 
-/** Runs fresh engines over one capture at the auto-adjust settings, remembering each gain's outcome for the life of the object. */
+/** Runs fresh engines over one capture at the auto-adjust settings, remembering each gain's
+    outcome for the life of the object. */
 class Simulateur
 {
 public:
