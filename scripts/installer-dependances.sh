@@ -8,7 +8,7 @@ paquets=(
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
     libflac-dev                                   # FLAC files in the headless host
     libgtest-dev libbenchmark-dev                 # tests and benchmarks
-    libebur128-dev                                # reference loudness and true-peak meter for the tests
+    libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
     locales                                       # a comma-decimal locale for the tests
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
     clang libclang-rt-14-dev                      # the fuzz target: clang 14 and its libFuzzer runtime

@@ -2,10 +2,10 @@
 
 #include "chef/Arguments.h"
 #include "commun/Boucle.h"
+#include "commun/EcrivainJson.h"
 #include "chef/Ecoute.h"
 #include "chef/Numeros.h"
 #include "chef/Sortie.h"
-#include "reseau/Messages.h"
 
 #include <iostream>
 
@@ -13,26 +13,6 @@ namespace chef
 {
 namespace
 {
-/** JSON written field by field: the framework prints every double with 17 digits (0.8333333
-    becomes 0.8333333000000001), where a user wants the value as the instance shows it. */
-class EcrivainJson
-{
-public:
-    EcrivainJson& ouvrir (char c) { virgule(); texte << c; premier = true; return *this; }
-    EcrivainJson& fermer (char c) { texte << c; premier = false; return *this; }
-    EcrivainJson& cle (const char* nom) { virgule(); texte << '"' << nom << "\": "; premier = true; return *this; }
-    EcrivainJson& chaine (const juce::String& s) { return brut (mirelda::reseau::texteJson (s)); }
-    EcrivainJson& nombre (const std::optional<juce::String>& n) { return brut (n ? *n : juce::String ("null")); }
-    juce::String fin() const { return texte; }
-
-private:
-    EcrivainJson& brut (const juce::String& s) { virgule(); texte << s; premier = false; return *this; }
-    void virgule() { if (! premier) texte << ", "; }
-
-    juce::String texte;
-    bool premier = true;
-};
-
 juce::String ou (const juce::String& texte, const char* sinon)
 {
     return texte.isNotEmpty() ? texte : juce::String (sinon);
@@ -72,7 +52,7 @@ juce::String json (const std::vector<Instance>& instances)
 {
     const auto texte = [] (const auto& v, auto&& ecrire) { return v ? std::optional<juce::String> (ecrire (*v)) : std::nullopt; };
 
-    EcrivainJson j;
+    outils::EcrivainJson j;
     j.ouvrir ('[');
     for (const auto& i : instances)
     {

@@ -1,5 +1,6 @@
 #include "hote/Editeur.h"
 #include "hote/EcouteAuto.h"
+#include "hote/EcritureAtomique.h"
 #include "hote/Minuteries.h"
 #include "hote/Signal.h"
 
@@ -15,19 +16,6 @@ constexpr double periodeEditeurMs = 33.0;
 // How long the track plays on once Auto has answered (about a second), so that the meters show it
 // with Auto's settings.
 constexpr double secondesApresAuto = 1.1;
-
-juce::Result ecrirePng (const juce::Image& image, const juce::File& sortie)
-{
-    juce::TemporaryFile temporaire (sortie);
-    {
-        auto flux = temporaire.getFile().createOutputStream();
-        if (flux == nullptr || ! juce::PNGImageFormat().writeImageToStream (image, *flux) || ! flux->getStatus().wasOk())
-            return juce::Result::fail ("cannot write " + sortie.getFullPathName());
-    }
-    if (! temporaire.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot move the result to " + sortie.getFullPathName());
-    return juce::Result::ok();
-}
 }
 
 juce::Result peindreEditeur (const Source& enBoucle, double taux, int canaux, const OptionsEditeur& options,

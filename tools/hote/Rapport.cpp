@@ -1,0 +1,141 @@
+#include "hote/Rapport.h"
+
+#include "commun/EcrivainJson.h"
+#include "parametres/Definitions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace hote
+{
+namespace
+{
+// One value of the report: the text of a number, a boolean or a string; none is null.
+struct Champ
+{
+    const char* cle;
+    std::optional<juce::String> valeur;
+    bool chaine = false;
+};
+
+// The JSON's own fields (no name) or one of its objects; the CSV flattens them in this order.
+struct Groupe
+{
+    const char* nom;
+    bool present;
+    std::vector<Champ> champs;
+};
+
+std::optional<juce::String> fixe (double v, int decimales)
+{
+    char texte[64];
+    const auto [fin, erreur] = std::to_chars (texte, texte + sizeof (texte), v, std::chars_format::fixed, decimales);
+    if (! std::isfinite (v) || erreur != std::errc())
+        return std::nullopt;
+    const juce::String s (texte, (size_t) (fin - texte));
+    // What rounds to zero reads 0.00, not -0.00.
+    return s.startsWithChar ('-') && ! s.containsAnyOf ("123456789") ? s.substring (1) : s;
+}
+
+Champ nombre (const char* cle, double v, int decimales) { return { cle, fixe (v, decimales) }; }
+Champ entier (const char* cle, juce::int64 n) { return { cle, juce::String (n) }; }
+Champ texte (const char* cle, const juce::String& s) { return { cle, s, true }; }
+Champ booleen (const char* cle, bool b) { return { cle, juce::String (b ? "true" : "false") }; }
+
+// A raw parameter value at the decimals of its step, keyed by the parameter's ID.
+Champ reglage (const char* id, float brut)
+{
+    int decimales = 2;
+    for (const auto& d : definitionsParametres)
+        if (std::strcmp (d.id, id) == 0)
+            decimales = d.decimales;
+    return nombre (id, brut, decimales);
+}
+
+std::vector<Champ> mesures (const ResultatsReleves& m)
+{
+    return { nombre ("integratedLufs", m.integree, 2),        nombre ("loudnessRangeLu", m.plage, 2),
+             nombre ("maxMomentaryLufs", m.momentaneeMax, 2), nombre ("maxShortTermLufs", m.courtTermeMax, 2),
+             nombre ("truePeakDbtp", m.creteVraie, 2),        nombre ("samplePeakDbfs", m.creteEchantillon, 2) };
+}
+
+std::vector<Groupe> groupes (const RapportFichier& r)
+{
+    const auto& m = r.moteur;
+    const auto& g = r.reglages;
+    const auto cible = r.cible.value_or (ResultatCible {});
+    return {
+        { nullptr, true,
+          { texte ("inputFile", r.entree.getFullPathName()), texte ("outputFile", r.sortie.getFullPathName()),
+            nombre ("sampleRate", r.taux, 0), entier ("channels", r.nbCanaux), nombre ("durationSeconds", r.duree, 3),
+            entier ("latencySamples", r.latence), nombre ("elapsedSeconds", r.secondesCalcul, 3) } },
+        { "input", true, mesures (r.mesuresEntree) },
+        { "output", true, mesures (r.mesuresSortie) },
+        { "engine", true,
+          { nombre ("truePeakDbtp", m.creteVraie, 2), entier ("overs", m.depassements), entier ("ghostPeaks", m.picsFantomes),
+            nombre ("maxClipDb", m.clipMax, 2), nombre ("maxLimitDb", m.limitMax, 2) } },
+        { "settings", true,
+          { reglage (ids::entree, g.entree), reglage (ids::plafond, g.plafond), reglage (ids::caractere, g.caractere),
+            reglage (ids::douceur, g.douceur), reglage (ids::delta, g.delta), nombre ("hostGainDb", g.gainHote, 2) } },
+        { "target", r.cible.has_value(),
+          { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
+            texte ("message", cible.message) } },
+    };
+}
+
+juce::String champCsv (const juce::String& s)
+{
+    return s.containsAnyOf (",\"\r\n") ? "\"" + s.replace ("\"", "\"\"") + "\"" : s;
+}
+}
+
+juce::String enJson (const RapportFichier& rapport)
+{
+    outils::EcrivainJson j;
+    j.ouvrir ('{');
+    for (const auto& g : groupes (rapport))
+    {
+        if (g.nom != nullptr)
+        {
+            j.cle (g.nom);
+            if (! g.present)
+            {
+                j.nombre (std::nullopt);
+                continue;
+            }
+            j.ouvrir ('{');
+        }
+        for (const auto& c : g.champs)
+        {
+            j.cle (c.cle);
+            if (c.chaine)
+                j.chaine (*c.valeur);
+            else
+                j.nombre (c.valeur);
+        }
+        if (g.nom != nullptr)
+            j.fermer ('}');
+    }
+    return j.fermer ('}').fin();
+}
+
+juce::String enteteCsv()
+{
+    juce::StringArray noms;
+    for (const auto& g : groupes ({}))
+        for (const auto& c : g.champs)
+            noms.add (g.nom != nullptr ? juce::String (g.nom) + "." + c.cle : juce::String (c.cle));
+    return noms.joinIntoString (",") + "\r\n";
+}
+
+juce::String ligneCsv (const RapportFichier& rapport)
+{
+    juce::StringArray valeurs;
+    for (const auto& g : groupes (rapport))
+        for (const auto& c : g.champs)
+            valeurs.add (g.present ? champCsv (c.valeur.value_or (juce::String())) : juce::String());
+    return valeurs.joinIntoString (",") + "\r\n";
+}
+}
