@@ -41,11 +41,11 @@ std::vector<double> blocsSortie (SimulationFichier& fichier, double gain, Simula
 }
 }
 
-Decision deciderAlbum (std::vector<SimulationFichier>& fichiers, const Visee& visee, int paralleles)
+Decision deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers, const Visee& visee, int paralleles)
 {
     const int n = (int) fichiers.size();
     std::vector<std::vector<double>> entrees ((size_t) n);
-    enParallele (n, paralleles, [&] (int i) { entrees[(size_t) i] = fichiers[(size_t) i].blocsEntree(); });
+    enParallele (n, paralleles, [&] (int i) { entrees[(size_t) i] = fichiers[(size_t) i]->blocsEntree(); });
     std::vector<double> album;
     for (const auto& b : entrees)
         album.insert (album.end(), b.begin(), b.end());
@@ -59,7 +59,7 @@ Decision deciderAlbum (std::vector<SimulationFichier>& fichiers, const Visee& vi
 
         std::vector<Simulation> s ((size_t) n);
         std::vector<std::vector<double>> sorties ((size_t) n);
-        enParallele (n, paralleles, [&] (int i) { sorties[(size_t) i] = blocsSortie (fichiers[(size_t) i], gain, s[(size_t) i]); });
+        enParallele (n, paralleles, [&] (int i) { sorties[(size_t) i] = blocsSortie (*fichiers[(size_t) i], gain, s[(size_t) i]); });
 
         std::vector<double> blocs;
         Simulation total { 0.0, -std::numeric_limits<double>::infinity(), 0.0 };

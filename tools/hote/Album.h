@@ -4,6 +4,7 @@
 
 #include "autoreglage/Decision.h"
 
+#include <memory>
 #include <vector>
 
 namespace hote
@@ -14,6 +15,6 @@ void enParallele (int n, int paralleles, const std::function<void (int)>& fn);
 /** One gain for every file of an album, chosen from the album's integrated loudness (the blocks of
     all its files gated together) so that the files keep their levels relative to each other; the
     peak rules hold over every file. The files are simulated side by side on `paralleles` threads. */
-mirelda::autoreglage::Decision deciderAlbum (std::vector<SimulationFichier>& fichiers,
+mirelda::autoreglage::Decision deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers,
                                              const mirelda::autoreglage::Visee& visee, int paralleles);
 }

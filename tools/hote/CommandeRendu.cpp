@@ -1,8 +1,14 @@
 #include "hote/AnalyseFichier.h"
 #include "hote/ChoixModule.h"
+#include "hote/Cible.h"
 #include "hote/Commandes.h"
 #include "hote/EcritureAudio.h"
-#include "hote/Rendu.h"
+#include "hote/Lot.h"
+#include "hote/Masterisation.h"
+#include "hote/RenduLot.h"
+
+#include "parametres/Nombre.h"
+#include "parametres/Parametres.h"
 
 #include <iostream>
 #include <unistd.h>
@@ -14,67 +20,190 @@ namespace
 // Far above any host's block size, and small enough that a block's buffer stays a few hundred kB.
 constexpr int blocMaximum = 65536;
 
-void afficherProgression (double fraction)
+void afficherBarre (double fraction)
 {
     const int largeur = 40;
     const int plein = (int) (fraction * largeur);
     std::cerr << "\r[" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
               << (int) (fraction * 100.0) << "%" << std::flush;
 }
+
+/** A number of the line within [bas, haut], or nothing. */
+std::optional<double> nombreEntre (const juce::String& texte, double bas, double haut)
+{
+    const auto v = lireNombre (texte);
+    if (! v || *v < bas || *v > haut)
+        return std::nullopt;
+    return (double) *v;
+}
+
+/** Reads the target options into the request; an empty string when they hold together. */
+juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
+{
+    if (a.contient ("cible") && a.contient ("preset"))
+        return "give --cible or --preset, not both";
+    std::optional<double> cible, plafond;
+    if (a.contient ("preset"))
+    {
+        const auto* p = trouverPreset (a.valeur ("preset"));
+        if (p == nullptr)
+            return "unknown --preset " + a.valeur ("preset") + "; the presets are " + nomsDesPresets();
+        cible = p->cible;
+        plafond = p->plafond;
+    }
+    if (a.contient ("cible") && ! (cible = nombreEntre (a.valeur ("cible"), -70.0, 0.0)))
+        return "--cible needs a loudness in LUFS from -70 to 0, got \"" + a.valeur ("cible") + "\"";
+    if (a.contient ("gain"))
+    {
+        const auto gain = nombreEntre (a.valeur ("gain"), -60.0, 24.0);
+        if (! gain)
+            return "--gain needs a gain in dB from -60 to 24, got \"" + a.valeur ("gain") + "\"";
+        d.gain = std::round (*gain * 10.0) / 10.0; // the step of the plug-in's Input
+    }
+    if (a.contient ("plafond"))
+    {
+        if (! cible && ! d.gain)
+            return "--plafond goes with --cible, --preset or --gain; otherwise set plafond=VALUE";
+        if (! (plafond = nombreEntre (a.valeur ("plafond"), -6.0, 0.0)))
+            return "--plafond needs a ceiling in dBTP from -6 to 0, got \"" + a.valeur ("plafond") + "\"";
+    }
+    d.plafond = plafond.value_or (-1.0);
+    if (cible)
+        d.visee = mirelda::autoreglage::Visee { *cible, d.plafond, true };
+
+    d.album = a.contient ("album");
+    if (d.album && lot && (! d.visee || d.gain))
+        return "--album needs a target (--cible or --preset), and chooses the gain itself";
+    if (d.album && ! lot && ! (d.visee && d.gain))
+        return "--album is for a batch (-o DIR)";
+    if (d.gain && d.visee && ! d.album)
+        return "give --gain or a target, not both";
+    if (a.contient ("auto") && (d.visee || d.gain))
+        return "--auto sets the gain as the plug-in's Auto would; drop it to aim at a target";
+    return {};
+}
 }
 
 int commandeRendu (const ArgumentsLus& a)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto entree = cwd.getChildFile (a.positionnels[0]);
-    const auto sortie = cwd.getChildFile (a.positionnels[1]);
+    const bool lot = a.contient ("sortie");
 
-    OptionsRendu options;
+    DemandeLot d;
+    juce::StringArray fichiers;
+    std::vector<std::pair<juce::String, juce::String>> donnes;
+    for (const auto& p : a.positionnels)
+    {
+        if (p.contains ("="))
+            donnes.emplace_back (p.upToFirstOccurrenceOf ("=", false, false), p.fromFirstOccurrenceOf ("=", false, false));
+        else
+            fichiers.add (p);
+    }
+    if (! lot && fichiers.size() != 2)
+        return refuser ("render takes IN OUT, or IN... -o DIR for a batch");
+
     const auto bloc = lireEntier (a.valeur ("block"));
     if (! bloc || *bloc < 1 || *bloc > blocMaximum)
         return refuser ("--block needs a whole number of samples from 1 to " + juce::String (blocMaximum));
-    options.tailleBloc = *bloc;
+    d.options.tailleBloc = *bloc;
     if (a.contient ("bits"))
     {
-        options.bits = lireEntier (a.valeur ("bits"));
-        if (! options.bits)
+        d.options.bits = lireEntier (a.valeur ("bits"));
+        if (! d.options.bits)
             return refuser ("--bits needs a whole number of bits, got \"" + a.valeur ("bits") + "\"");
     }
-    if (auto r = verifierSortieAudio (sortie, options.bits); r.failed())
-        return refuser (r.getErrorMessage());
+    if (auto erreur = lireCible (a, lot, d); erreur.isNotEmpty())
+        return refuser (erreur);
+    for (const auto& [id, valeur] : donnes)
+        if ((d.visee || d.gain) && (id == ids::entree || id == ids::plafond || id == ids::delta))
+            return refuser (id + "=" + valeur + ": with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at"
+                            + (id == ids::plafond ? "; use --plafond" : ""));
+    if (a.contient ("jobs") && ! lot)
+        return refuser ("--jobs is for a batch (-o DIR)");
 
-    std::vector<std::pair<juce::String, juce::String>> donnes;
-    for (int i = 2; i < a.positionnels.size(); ++i)
+    if (auto r = choisirModule (a, d.module); r.failed())
+        return refuser (r.getErrorMessage());
+    d.options.parametres = donnes;
+    d.automatique = a.contient ("auto");
+    d.force = a.contient ("force");
+
+    if (lot)
     {
-        const auto& p = a.positionnels[i];
-        if (! p.contains ("="))
-            return refuser ("expected id=value, got \"" + p + "\"");
-        donnes.emplace_back (p.upToFirstOccurrenceOf ("=", false, false), p.fromFirstOccurrenceOf ("=", false, false));
+        const auto jobs = a.contient ("jobs") ? lireEntier (a.valeur ("jobs")) : std::optional<int> (juce::SystemStats::getNumCpus());
+        if (! jobs || *jobs < 1 || *jobs > 256)
+            return refuser ("--jobs needs a whole number from 1 to 256, got \"" + a.valeur ("jobs") + "\"");
+        d.paralleles = *jobs;
+        for (const auto& f : fichiers)
+            d.entrees.add (cwd.getChildFile (f).getFullPathName());
+        d.dossier = cwd.getChildFile (a.valeur ("sortie"));
+        if (a.contient ("rapport"))
+            d.dossierRapports = cwd.getChildFile (a.valeur ("rapport"));
+        if (a.contient ("image"))
+            d.dossierImages = cwd.getChildFile (a.valeur ("image"));
+        return rendreLot (d);
     }
 
-    juce::File module;
-    if (auto r = choisirModule (a, module); r.failed())
+    DemandeRendu un;
+    un.module = d.module;
+    un.entree = cwd.getChildFile (fichiers[0]);
+    un.sortie = cwd.getChildFile (fichiers[1]);
+    un.options = d.options;
+    un.visee = d.visee;
+    un.gain = d.gain;
+    un.plafond = d.plafond;
+    if (auto r = verifierSortieAudio (un.sortie, un.options.bits); r.failed())
         return refuser (r.getErrorMessage());
+    if (a.contient ("rapport"))
+    {
+        un.rapport = cwd.getChildFile (a.valeur ("rapport"));
+        if (! un.rapport.hasFileExtension (".json"))
+            return refuser ("--rapport writes JSON: " + un.rapport.getFileName() + " does not end in .json");
+    }
+    if (a.contient ("image"))
+    {
+        un.image = cwd.getChildFile (a.valeur ("image"));
+        if (! un.image.hasFileExtension (".png"))
+            return refuser ("--image writes a PNG: " + un.image.getFileName() + " does not end in .png");
+    }
 
-    if (a.contient ("auto"))
+    if (d.automatique)
     {
         // What one click on Auto would set, applied before the values given on the line.
         AnalyseFichier analyse;
-        if (auto r = analyserFichier (entree, analyse); r.failed())
+        if (auto r = analyserFichier (un.entree, analyse); r.failed())
             return echouer (r.getErrorMessage());
         const auto& reponse = analyse.autoReglage;
         if (! reponse.applique)
             return echouer (reponse.message);
+        std::vector<std::pair<juce::String, juce::String>> reglages;
         for (const auto& [id, valeur] : reponse.reglages)
-            options.parametres.emplace_back (id, juce::String (valeur));
+            reglages.emplace_back (id, juce::String (valeur));
+        un.options.parametres.insert (un.options.parametres.begin(), reglages.begin(), reglages.end());
         std::cout << reponse.message << std::endl;
     }
-    options.parametres.insert (options.parametres.end(), donnes.begin(), donnes.end());
 
-    const bool terminal = isatty (STDERR_FILENO) != 0;
-    const auto r = rendre (module, entree, sortie, options, terminal ? std::function<void (double)> (afficherProgression) : nullptr);
+    // A child of a batch tells its parent how far it is; on a terminal, a bar.
+    const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
+    const bool terminal = ! suivi && isatty (STDERR_FILENO) != 0;
+    int dernier = -1;
+    const auto progression = [&] (const char* etape, double f) {
+        if (suivi && (int) (f * 100.0) != dernier)
+            std::cout << "progression " << juce::String (f, 3) << ' ' << etape << std::endl;
+        else if (terminal && juce::String (etape) == "rendu")
+            afficherBarre (f);
+        dernier = (int) (f * 100.0);
+    };
+
+    IssueRendu issue;
+    const auto r = rendreFichier (un, issue, progression);
     if (terminal)
         std::cerr << std::endl;
-    return r.wasOk() ? 0 : echouer (r.getErrorMessage());
+    if (r.failed())
+        return echouer (r.getErrorMessage());
+    for (const auto& ligne : issue.lignes)
+        std::cout << (suivi ? "ligne " : "") << ligne << std::endl;
+    if (suivi && un.rapport != juce::File())
+        std::cout << "csv " << ligneCsv (issue.rapport).trimEnd() << std::endl;
+    return 0;
 }
 }

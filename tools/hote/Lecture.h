@@ -38,6 +38,7 @@ public:
     int getNbCanaux() const { return nbCanaux; }
     double getTaux() const { return taux; }
     juce::int64 getLongueur() const { return longueur; }
+    juce::int64 getPosition() const { return position; }
 
 private:
     juce::AudioFormatManager formats;

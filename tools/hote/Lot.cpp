@@ -111,7 +111,7 @@ void lire (int& fd, std::string& reste)
 }
 
 std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
-                                const std::function<void (int, double, const Issue*)>& afficher)
+                                const std::function<void (int, double, const juce::String&, const Issue*)>& afficher)
 {
     std::vector<Issue> issues (taches.size());
     std::vector<Enfant> actifs;
@@ -125,13 +125,13 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
             enfant.tache = (int) suivante++;
             if (lancer (taches[(size_t) enfant.tache], enfant))
             {
-                afficher (enfant.tache, 0.0, nullptr);
+                afficher (enfant.tache, 0.0, {}, nullptr);
                 actifs.push_back (std::move (enfant));
             }
             else
             {
                 issues[(size_t) enfant.tache].erreur = "cannot start a process: " + juce::String (std::strerror (errno));
-                afficher (enfant.tache, 0.0, &issues[(size_t) enfant.tache]);
+                afficher (enfant.tache, 0.0, {}, &issues[(size_t) enfant.tache]);
             }
         }
 
@@ -156,10 +156,13 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
             }
             for (const auto& ligne : lignesCompletes (e.reste))
             {
+                const auto reste = ligne.fromFirstOccurrenceOf (" ", false, false);
                 if (ligne.startsWith ("progression "))
-                    afficher (e.tache, ligne.fromFirstOccurrenceOf (" ", false, false).getDoubleValue(), nullptr);
+                    afficher (e.tache, reste.getDoubleValue(), reste.fromFirstOccurrenceOf (" ", false, false), nullptr);
                 else if (ligne.startsWith ("ligne "))
-                    e.issue.lignes.add (ligne.fromFirstOccurrenceOf (" ", false, false));
+                    e.issue.lignes.add (reste);
+                else if (ligne.startsWith ("csv "))
+                    e.issue.csv = reste;
             }
             for (const auto& ligne : lignesCompletes (e.resteErreurs))
                 if (ligne.isNotEmpty())
@@ -185,7 +188,7 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
                 issue.erreur = e->derniereErreur.isNotEmpty() ? e->derniereErreur
                              : WIFSIGNALED (statut)         ? "the process died of signal " + juce::String (WTERMSIG (statut))
                                                             : "failed with status " + juce::String (WEXITSTATUS (statut));
-            afficher (e->tache, 1.0, &issue);
+            afficher (e->tache, 1.0, {}, &issue);
             e = actifs.erase (e);
         }
     }

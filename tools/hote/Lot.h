@@ -8,8 +8,9 @@
 namespace hote
 {
 /** The variable that makes a child of a batch report to its parent instead of drawing a bar: it
-    then writes on its standard output lines "progression F" (F in 0..1) and "ligne TEXT" (a line
-    for the user), and its error, if any, on its standard error. */
+    then writes on its standard output lines "progression F STAGE" (F in 0..1), "ligne TEXT" (a
+    line for the user) and "csv ROW" (its line of the batch's summary), and its error, if any, on
+    its standard error. */
 inline constexpr const char* variableSuivi = "ORVANE_HOTE_SUIVI";
 
 /** One file of a batch: a name to show and the arguments of the child process that does it. */
@@ -25,12 +26,13 @@ struct Issue
     bool reussie = false;
     juce::String erreur;      // the child's last line on its standard error, when it failed
     juce::StringArray lignes; // the lines it gave for the user
+    juce::String csv;         // its line of the summary, if it wrote a report
 };
 
 /** Runs each task in a child process of this program, at most `paralleles` at once (each child has
     its own engine and plug-in instance, so a file that crashes its child takes no other file down).
-    `afficher` receives the state of every task whenever one changes: its progress in 0..1, or its
-    end. Returns the issues in the tasks' order. */
+    `afficher` hears of a task whenever it moves: its progress in 0..1 through a stage, or its end.
+    Returns the issues in the tasks' order. */
 std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
-                                const std::function<void (int tache, double progression, const Issue* fin)>& afficher);
+                                const std::function<void (int tache, double progression, const juce::String& etape, const Issue* fin)>& afficher);
 }

@@ -19,9 +19,17 @@ std::vector<double> SimulationFichier::blocsEntree()
     CompteurSonie compteur (lecture.getTaux(), lecture.getNbCanaux());
     juce::AudioBuffer<float> bloc (lecture.getNbCanaux(), tailleTranche);
     lecture.rembobiner();
-    for (int n; (n = lecture.lire (bloc.getArrayOfWritePointers(), tailleTranche)) > 0;)
+    for (int n; (n = lireEtDire (bloc.getArrayOfWritePointers(), tailleTranche, 1.0f)) > 0;)
         compteur.ajouter (bloc.getArrayOfReadPointers(), n);
     return compteur.blocs();
+}
+
+int SimulationFichier::lireEtDire (float* const* canaux, int n, float facteur)
+{
+    const int m = lecture.lire (canaux, n, facteur);
+    if (surAvance)
+        surAvance ((double) lecture.getPosition() / (double) std::max<juce::int64> (1, lecture.getLongueur()));
+    return m;
 }
 
 Simulation SimulationFichier::simuler (double gain, const Observateur& observateur)
@@ -33,7 +41,7 @@ Simulation SimulationFichier::simuler (double gain, const Observateur& observate
 
     const float facteur = repartir (gain).facteurHote;
     lecture.rembobiner();
-    const auto s = simulerFlux ([this, facteur] (float* const* canaux, int n) { return lecture.lire (canaux, n, facteur); },
+    const auto s = simulerFlux ([this, facteur] (float* const* canaux, int n) { return lireEtDire (canaux, n, facteur); },
                                 lecture.getTaux(), lecture.getNbCanaux(), reglagesPour (gain, autres), observateur);
     memo[cle] = s;
     return s;

@@ -30,7 +30,12 @@ public:
 
     const Lecture& getLecture() const { return lecture; }
 
+    /** Told how far through the file each pass is, 0..1. */
+    std::function<void (double)> surAvance;
+
 private:
+    int lireEtDire (float* const* canaux, int n, float facteur);
+
     Lecture lecture;
     Reglages autres;
     std::map<long, mirelda::autoreglage::Simulation> memo;

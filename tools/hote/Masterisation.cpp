@@ -1,0 +1,200 @@
+#include "hote/Masterisation.h"
+#include "hote/Cible.h"
+#include "hote/CourbesMoteur.h"
+#include "hote/EcritureAtomique.h"
+#include "hote/ImageRapport.h"
+#include "hote/ParametresSeuls.h"
+#include "hote/SimulationFichier.h"
+
+#include "autoreglage/CompteurSonie.h"
+#include "parametres/Nombre.h"
+
+#include <cmath>
+
+namespace hote
+{
+namespace
+{
+using namespace mirelda::autoreglage;
+
+double enDb (float lineaire)
+{
+    return lineaire > 0.0f ? 20.0 * std::log10 ((double) lineaire) : ResultatsReleves::rien;
+}
+
+/** The picture's columns: one a pixel of its plots. */
+int colonnesImage()
+{
+    return (int) MiseEnPageImage (true).enveloppeEntree.getWidth();
+}
+
+/** The engine beside the module, over the same input with the same settings, for what only the
+    engine knows: its own true-peak estimate, its overs and reductions. */
+ChiffresMoteur chiffresDuMoteur (const juce::File& entree, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
+                                 const std::function<void (double)>& avance)
+{
+    Lecture lecture;
+    lecture.ouvrir (entree);
+    float creteSortie = 0.0f, clip = 0.0f, limit = 0.0f;
+    const auto s = simulerFlux (
+        [&] (float* const* canaux, int n) {
+            const int m = lecture.lire (canaux, n, facteur);
+            if (avance)
+                avance ((double) lecture.getPosition() / (double) std::max<juce::int64> (1, lecture.getLongueur()));
+            return m;
+        },
+        lecture.getTaux(), lecture.getNbCanaux(), reglages,
+        [&] (const Tranche& t) {
+            courbes.ajouter (t.debut, t.n, t.clipDb, t.limitDb);
+            creteSortie = std::max (creteSortie, t.creteSortie);
+            clip = std::max (clip, t.clipDb);
+            limit = std::max (limit, t.limitDb);
+        });
+    ChiffresMoteur chiffres;
+    chiffres.creteVraie = enDb (creteSortie);
+    chiffres.depassements = s.depassements;
+    chiffres.picsFantomes = s.picsFantomes;
+    chiffres.clipMax = clip;
+    chiffres.limitMax = limit;
+    return chiffres;
+}
+}
+
+Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond)
+{
+    ParametresSeuls modele;
+    auto r = reglagesAuto (0.0);
+    r.plafond = (float) plafond;
+    for (const auto& [id, texte] : options.parametres)
+    {
+        auto* p = modele.etat.getParameter (id);
+        const auto brut = lireNombre (texte);
+        const auto normalisee = p != nullptr && brut ? normaliseeDuBrut (*p, *brut) : std::nullopt;
+        if (! normalisee)
+            continue; // the render refuses it, with its own message
+        const float v = p->convertFrom0to1 (*normalisee);
+        if (id == ids::caractere)
+            r.caractere = v;
+        else if (id == ids::douceur)
+            r.douceur = v;
+    }
+    return r;
+}
+
+juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
+                            const std::function<void (const char*, double)>& progression)
+{
+    const auto debut = juce::Time::getMillisecondCounterHiRes();
+    const auto etape = [&] (const char* nom) {
+        return [&progression, nom] (double f) {
+            if (progression)
+                progression (nom, f);
+        };
+    };
+
+    Lecture fichier;
+    if (auto r = fichier.ouvrir (demande.entree); r.failed())
+        return r;
+    const double taux = fichier.getTaux();
+    const int nbCanaux = fichier.getNbCanaux();
+    const auto longueur = fichier.getLongueur();
+
+    auto options = demande.options;
+    std::optional<Decision> decision;
+    double gainHote = 0.0;
+    if (demande.visee || demande.gain)
+    {
+        const double plafond = demande.visee ? demande.visee->plafond : demande.plafond;
+        double gain = demande.gain.value_or (0.0);
+        if (! demande.gain)
+        {
+            SimulationFichier simulation;
+            if (auto r = simulation.ouvrir (demande.entree, reglagesDesSimulations (options, plafond)); r.failed())
+                return r;
+            simulation.surAvance = etape ("analyse");
+            const auto sonie = integrer (simulation.blocsEntree());
+            if (! sonie.valide)
+                return juce::Result::fail ("no loudness to measure in " + demande.entree.getFileName() + ": it is silent");
+            decision = decider (sonie.lufs, [&] (double g) { return simulation.simuler (g); }, *demande.visee);
+            gain = decision->gain;
+        }
+        const auto partage = repartir (gain);
+        options.parametres.emplace_back (ids::entree, juce::String (partage.entree, 1));
+        options.parametres.emplace_back (ids::plafond, juce::String (plafond, 1));
+        options.facteurHote = partage.facteurHote;
+        gainHote = partage.gainHoteDb;
+    }
+
+    const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
+    const int colonnes = colonnesImage();
+    Releves mesuresEntree (taux, nbCanaux, longueur, colonnes), mesuresSortie (taux, nbCanaux, longueur, colonnes);
+    CompteurSonie sonieEntree (taux, nbCanaux), sonieSortie (taux, nbCanaux);
+    Reglages appliques;
+    int latence = 0;
+    options.surDepart = [&] (int l, const Reglages& r) {
+        latence = l;
+        appliques = r;
+    };
+    options.surEntree = [&] (const float* const* canaux, int, int n) {
+        if (rendreCompte)
+            mesuresEntree.ajouter (canaux, n);
+        sonieEntree.ajouter (canaux, n);
+    };
+    options.surSortie = [&] (const float* const* canaux, int, int n) {
+        if (rendreCompte)
+            mesuresSortie.ajouter (canaux, n);
+        sonieSortie.ajouter (canaux, n);
+    };
+    if (auto r = rendre (demande.module, demande.entree, demande.sortie, options, etape ("rendu")); r.failed())
+        return r;
+
+    // The loudness the target is judged on: the plug-in's own meter, exact, over the output written.
+    const auto atteinte = sonieSortie.lire();
+    if (decision)
+    {
+        decision->sortie.sonie = atteinte.lufs;
+        issue.lignes.add (bilanCible (*decision, *demande.visee));
+    }
+
+    auto& rapport = issue.rapport;
+    rapport.entree = demande.entree;
+    rapport.sortie = demande.sortie;
+    rapport.reglages = { appliques.entree, appliques.plafond, appliques.caractere, appliques.douceur,
+                         appliques.delta ? 1.0f : 0.0f, gainHote };
+    if (decision)
+        rapport.cible = ResultatCible { demande.visee->cible, demande.visee->plafond, cibleAtteinte (atteinte.lufs, demande.visee->cible),
+                                        issue.lignes[0] };
+    rapport.latence = latence;
+    rapport.duree = (double) longueur / taux;
+    rapport.taux = taux;
+    rapport.nbCanaux = nbCanaux;
+    if (! rendreCompte)
+        return juce::Result::ok();
+
+    CourbesMoteur courbes (longueur, colonnes);
+    rapport.moteur = chiffresDuMoteur (demande.entree, options.facteurHote, appliques, courbes, etape ("mesure"));
+    rapport.mesuresEntree = mesuresEntree.resultats();
+    rapport.mesuresSortie = mesuresSortie.resultats();
+    rapport.mesuresEntree.integree = sonieEntree.lire().lufs;
+    rapport.mesuresSortie.integree = atteinte.lufs;
+    rapport.secondesCalcul = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
+
+    if (demande.rapport != juce::File())
+        if (auto r = ecrireTexte (demande.rapport, enJson (rapport)); r.failed())
+            return r;
+    if (demande.image != juce::File())
+    {
+        DonneesImage donnees;
+        donnees.nom = demande.entree.getFileName();
+        donnees.entree = &mesuresEntree;
+        donnees.sortie = &mesuresSortie;
+        donnees.moteur = &courbes;
+        if (demande.visee)
+            donnees.cible = demande.visee->cible;
+        donnees.plafond = appliques.plafond;
+        if (auto r = dessinerRapport (donnees, demande.image); r.failed())
+            return r;
+    }
+    return juce::Result::ok();
+}
+}

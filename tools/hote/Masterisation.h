@@ -1,0 +1,41 @@
+#pragma once
+
+#include "hote/Rapport.h"
+#include "hote/Rendu.h"
+
+#include "autoreglage/Decision.h"
+
+#include <optional>
+
+namespace hote
+{
+/** One file to render, with what is asked of it beyond the module's settings. */
+struct DemandeRendu
+{
+    juce::File module, entree, sortie;
+    OptionsRendu options;                             // block size, bits, the id=value settings
+    std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under a ceiling
+    std::optional<double> gain;                       // a gain fixed beforehand (an album's), dB
+    double plafond = -1.0;                            // the ceiling with a gain and no target, dBTP
+    juce::File rapport, image;                        // a JSON report and a picture, when not empty
+};
+
+/** What came of a render: its report, and what to tell the user. */
+struct IssueRendu
+{
+    RapportFichier rapport;
+    juce::StringArray lignes;
+};
+
+/** The settings of the line the engine's simulations take (balance and softness, Auto's by
+    default), limited and snapped as the module will take them, under that ceiling. */
+Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond);
+
+/** Renders one file through the module. With a target, the engine first runs over the whole
+    file, as often as the choice of the gain takes (see decider), and the render applies that
+    gain. With a report or a picture asked for, the file and the output are measured as they go
+    by, and the engine runs once more beside the module for its own figures. `progression` hears
+    each stage ("analyse", "rendu") and how far through the file it is. */
+juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
+                            const std::function<void (const char* etape, double fraction)>& progression = {});
+}
