@@ -53,13 +53,15 @@ double CreteIdeale::crete (const float* segment, int debut, int fin)
 
     // The peak between grid points: the parabola through the best point and its neighbours. A
     // lone full-band peak, the sharpest there is, falls 0.014 dB at mid-grid at 16 points per sample.
+    // Only at a crest: the best point of the range may lie on a slope at its end, whose parabola
+    // would rise far past the signal; the crest beyond is then the next segment's.
     const auto m = sortie.size();
     const double signe = sortie[meilleur] < 0.0 ? -1.0 : 1.0;
     const double a = signe * sortie[(meilleur + m - 1) % m];
     const double b = signe * sortie[meilleur];
     const double c = signe * sortie[(meilleur + 1) % m];
     const double courbure = a - 2.0 * b + c;
-    if (courbure >= 0.0)
+    if (b < a || b < c || courbure >= 0.0)
         return b;
     const double decalage = 0.5 * (a - c) / courbure;
     return b - 0.25 * (a - c) * decalage;

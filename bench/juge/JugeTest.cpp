@@ -114,6 +114,21 @@ TEST (Juge, SegmentsReadAsTheWholeFileReconstructedAtOnce)
     EXPECT_NEAR (segmente.creteDb, attenduDb, 0.01) << "expected " << attenduDb << " dBTP, got " << segmente.creteDb;
 }
 
+TEST (Juge, LonePeaksOnEitherSideOfEverySeamAreRead)
+{
+    // Segments' middles meet at every seam: a peak halfway through the last sample of one or
+    // the first of the next is read (nearer the seam, the other's points would still find it).
+    const double taux = 44100.0;
+    const auto bord = std::lround (bordJugeSecondes * taux);
+    for (int seam = 1; seam <= 3; ++seam)
+        for (const double cote : { -0.5, 0.5 })
+        {
+            const double centre = (double) (bord + seam * milieuSegmentJuge) + cote + 1.0 / 32.0;
+            const auto j = jugerSignal (impulsionSinc (taux, 2.5, centre), taux);
+            EXPECT_NEAR (j.creteDb, 0.0, 0.01) << "peak at sample " << centre << ": expected 0 dBTP, got " << j.creteDb;
+        }
+}
+
 TEST (Juge, IntegratedLoudnessOfAStereoSine)
 {
     // A 997 Hz sine at -23 dBFS in both channels reads -23 LUFS (the EBU's first meter check).

@@ -19,18 +19,19 @@ namespace
 // left there, from 16384 samples away, is some 1e-4 dB.
 constexpr int longueurSegment = 65536;
 constexpr int marge = 16384;
-constexpr int milieu = longueurSegment - 2 * marge;
+static_assert (milieuSegmentJuge == longueurSegment - 2 * marge);
 constexpr int pointsParEchantillon = 16;
-// A file's first and last samples lie next to the silence assumed outside it, which is no
-// question of reconstruction.
-constexpr double bordSecondes = 0.1;
 constexpr int blocSonie = 65536;
 
 struct Ebur128
 {
     ebur128_state* etat;
     explicit Ebur128 (ebur128_state* e) : etat (e) {}
-    ~Ebur128() { ebur128_destroy (&etat); }
+    ~Ebur128()
+    {
+        if (etat != nullptr)
+            ebur128_destroy (&etat);
+    }
 };
 
 juce::Result mesurerSonie (juce::AudioFormatReader& lecteur, const juce::File& fichier, double& sonie)
@@ -45,7 +46,8 @@ juce::Result mesurerSonie (juce::AudioFormatReader& lecteur, const juce::File& f
     for (juce::int64 debut = 0; debut < lecteur.lengthInSamples; debut += blocSonie)
     {
         const int n = (int) std::min<juce::int64> (blocSonie, lecteur.lengthInSamples - debut);
-        lecteur.read (&bloc, 0, n, debut, true, canaux > 1);
+        if (! lecteur.read (&bloc, 0, n, debut, true, canaux > 1))
+            return juce::Result::fail ("read error at sample " + juce::String (debut) + ": " + fichier.getFullPathName());
         for (int c = 0; c < canaux; ++c)
         {
             const float* x = bloc.getReadPointer (c);
@@ -65,17 +67,17 @@ juce::Result mesurerSonie (juce::AudioFormatReader& lecteur, const juce::File& f
 double mesurerCrete (juce::AudioFormatReader& lecteur)
 {
     const int canaux = (int) lecteur.numChannels;
-    const auto bord = (juce::int64) std::lround (bordSecondes * lecteur.sampleRate);
+    const auto bord = (juce::int64) std::lround (bordJugeSecondes * lecteur.sampleRate);
     const juce::int64 fin = lecteur.lengthInSamples - bord;
 
     CreteIdeale reconstruction (longueurSegment, pointsParEchantillon);
     juce::AudioBuffer<float> segment (canaux, longueurSegment);
     double crete = 0.0;
-    for (juce::int64 debut = bord; debut < fin; debut += milieu)
+    for (juce::int64 debut = bord; debut < fin; debut += milieuSegmentJuge)
     {
         // The reader gives silence before the file's start and after its end.
         lecteur.read (&segment, 0, longueurSegment, debut - marge, true, canaux > 1);
-        const int n = (int) std::min<juce::int64> (milieu, fin - debut);
+        const int n = (int) std::min<juce::int64> (milieuSegmentJuge, fin - debut);
         for (int c = 0; c < canaux; ++c)
             crete = std::max (crete, reconstruction.crete (segment.getReadPointer (c), marge, marge + n));
     }
@@ -103,7 +105,7 @@ juce::Result juger (const juce::File& fichier, Jugement& jugement)
         return r;
     if (! (lecteur->sampleRate >= 1.0 && lecteur->sampleRate <= 1.0e6))
         return juce::Result::fail ("unusable sample rate " + juce::String (lecteur->sampleRate) + " Hz: " + fichier.getFullPathName());
-    if (lecteur->lengthInSamples <= 2 * std::lround (bordSecondes * lecteur->sampleRate))
+    if (lecteur->lengthInSamples <= 2 * std::lround (bordJugeSecondes * lecteur->sampleRate))
         return juce::Result::fail ("shorter than its two 0.1 s edges, which are left out: " + fichier.getFullPathName());
 
     if (auto r = mesurerSonie (*lecteur, fichier, jugement.sonie); r.failed())
