@@ -9,6 +9,7 @@ paquets=(
     libflac-dev                                   # FLAC files in the headless host
     libgtest-dev libbenchmark-dev                 # tests and benchmarks
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
+    libfftw3-dev                                  # the ideal reconstruction the loudness comparison is judged by
     locales                                       # a comma-decimal locale for the tests
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
     clang libclang-rt-14-dev                      # the fuzz target: clang 14 and its libFuzzer runtime

@@ -2,6 +2,7 @@
 
 // What the host-side tests share: a scratch folder, WAV files, the command-line host, and the
 // tests that hold for either format of the module.
+#include "helpers/Wav.h"
 #include "hote/ModuleConstruit.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -35,9 +36,6 @@ inline void PrintTo (Format format, std::ostream* o) { *o << nomFormat (format);
 }
 inline const auto formats = ::testing::Values (hote::Format::vst3, hote::Format::lv2);
 inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& info) { return info.param == hote::Format::vst3 ? "vst3" : "lv2"; }
-
-/** Writes a WAV file (32-bit float by default). */
-bool ecrireWav (const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits = 32);
 
 /** Which of a program's outputs `executer` collects. */
 enum class Flux { deux, sortie, erreurs };

@@ -70,7 +70,7 @@ TEST_P (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
         { { "render", entree, sortie, "entree=abc" }, "not a number" },
         { { "render", entree, sortie, "entree=nan" }, "not a number" },
         { { "render", entree, sortie, "entree=" }, "not a number" },
-        { { "render", entree, sortie, "entree" }, "expected id=value" },
+        { { "render", entree, sortie, "entree" }, "with settings as id=value" },
         { { "render", entree, sortie, "--block", "0" }, "--block" },
     };
     for (const auto& c : cas)

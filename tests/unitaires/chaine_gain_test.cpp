@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int bloc = 256;
+constexpr int tailleBloc = 256;
 
 /** The chain's three stages run sample by sample, with no shortcut: the reference. */
 struct Chaine
@@ -56,15 +56,15 @@ TEST (ChaineGain, quietBlocksAtRestLeaveTheChainAsSampleBySampleWould)
         int raccourcisAvant = raccourcis;
         for (int b = 0; b < 200; ++b)
         {
-            std::vector<float> gains (bloc, 1.0f);
+            std::vector<float> gains (tailleBloc, 1.0f);
             if (b < 3)
                 for (auto& g : gains)
                     g = alea() % 4 == 0 ? requis (alea) : 1.0f;
 
             auto attendus = gains;
             reference.parEchantillon (attendus);
-            raccourcis += raccourcie.suivre (gains.data(), bloc, temps) ? 1 : 0;
-            temps += bloc;
+            raccourcis += raccourcie.suivre (gains.data(), tailleBloc, temps) ? 1 : 0;
+            temps += tailleBloc;
             ASSERT_EQ (gains, attendus) << "burst " << rafale << ", block " << b;
         }
         EXPECT_GT (raccourcis, raccourcisAvant) << "the quiet after burst " << rafale << " never reached rest";

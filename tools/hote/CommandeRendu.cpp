@@ -100,7 +100,8 @@ int commandeRendu (const ArgumentsLus& a)
             fichiers.add (p);
     }
     if (! lot && fichiers.size() != 2)
-        return refuser ("render takes IN OUT, or IN... -o DIR for a batch");
+        return refuser ("render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got "
+                        + juce::String (fichiers.size()) + (fichiers.size() == 1 ? " file" : " files"));
 
     const auto bloc = lireEntier (a.valeur ("block"));
     if (! bloc || *bloc < 1 || *bloc > blocMaximum)
