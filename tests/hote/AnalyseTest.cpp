@@ -66,7 +66,7 @@ TEST_P (AutoHote, renderWithAutoReachesMinusTenLufs)
 
     juce::AudioBuffer<float> rendu;
     double taux = 0.0;
-    ASSERT_TRUE (hote::lireFichierAudio (d ("auto.wav"), rendu, taux).wasOk());
+    ASSERT_TRUE (lireFichierAudio (d ("auto.wav"), rendu, taux).wasOk());
     const auto sonie = mirelda::autoreglage::mesurer (rendu, taux);
     ASSERT_TRUE (sonie.valide);
     EXPECT_NEAR (sonie.lufs, -10.0, 0.1) << "the output of the chosen settings, measured";

@@ -37,6 +37,9 @@ inline void PrintTo (Format format, std::ostream* o) { *o << nomFormat (format);
 inline const auto formats = ::testing::Values (hote::Format::vst3, hote::Format::lv2);
 inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& info) { return info.param == hote::Format::vst3 ? "vst3" : "lv2"; }
 
+/** Reads a mono or stereo audio file whole (what a test checks of a render's output). */
+juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux);
+
 /** Which of a program's outputs `executer` collects. */
 enum class Flux { deux, sortie, erreurs };
 

@@ -15,7 +15,7 @@ namespace
 juce::AudioBuffer<float> lireFichier (const juce::File& f, double& taux)
 {
     juce::AudioBuffer<float> b;
-    EXPECT_TRUE (hote::lireFichierAudio (f, b, taux).wasOk());
+    EXPECT_TRUE (lireFichierAudio (f, b, taux).wasOk());
     return b;
 }
 

@@ -1,5 +1,8 @@
 #include "hote/AnalyseFichier.h"
 #include "hote/Commandes.h"
+#include "hote/ImageRapport.h"
+#include "hote/Lecture.h"
+#include "hote/Releves.h"
 
 #include <iostream>
 
@@ -7,9 +10,29 @@ namespace hote
 {
 int commandeAnalyse (const ArgumentsLus& a)
 {
-    AnalyseFichier analyse;
-    if (auto r = analyserFichier (juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]), analyse); r.failed())
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto entree = cwd.getChildFile (a.positionnels[0]);
+    juce::File image;
+    if (a.contient ("image") && ! (image = cwd.getChildFile (a.valeur ("image"))).hasFileExtension (".png"))
+        return refuser ("--image writes a PNG: " + image.getFileName() + " does not end in .png");
+
+    Lecture fichier;
+    if (auto r = fichier.ouvrir (entree); r.failed())
         return echouer (r.getErrorMessage());
+    Releves mesures (fichier.getTaux(), fichier.getNbCanaux(), fichier.getLongueur(), colonnesImage());
+
+    AnalyseFichier analyse;
+    const auto surEntree = [&] (const float* const* canaux, int, int n) { mesures.ajouter (canaux, n); };
+    if (auto r = analyserFichier (entree, analyse, image != juce::File() ? SurBloc (surEntree) : SurBloc()); r.failed())
+        return echouer (r.getErrorMessage());
+    if (image != juce::File())
+    {
+        DonneesImage donnees;
+        donnees.nom = entree.getFileName();
+        donnees.entree = &mesures;
+        if (auto r = dessinerRapport (donnees, image); r.failed())
+            return echouer (r.getErrorMessage());
+    }
 
     std::cout << "Integrated loudness  "
               << (analyse.sonieValide ? juce::String (analyse.sonie, 1) + " LUFS" : juce::String ("not measurable (silence)")) << '\n'

@@ -19,20 +19,4 @@ juce::Result ouvrirFichierAudio (const juce::File& fichier, juce::AudioFormatMan
         return juce::Result::fail ("only mono and stereo files can be processed; this one has " + juce::String (canaux) + " channels");
     return juce::Result::ok();
 }
-
-juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux)
-{
-    juce::AudioFormatManager formats;
-    std::unique_ptr<juce::AudioFormatReader> lecteur;
-    if (auto r = ouvrirFichierAudio (fichier, formats, lecteur); r.failed())
-        return r;
-    if (lecteur->lengthInSamples > std::numeric_limits<int>::max())
-        return juce::Result::fail ("file too long: " + fichier.getFullPathName());
-
-    const int canaux = (int) lecteur->numChannels;
-    signal.setSize (canaux, (int) lecteur->lengthInSamples);
-    lecteur->read (&signal, 0, signal.getNumSamples(), 0, true, canaux > 1);
-    taux = lecteur->sampleRate;
-    return juce::Result::ok();
-}
 }

@@ -9,6 +9,4 @@ namespace hote
 juce::Result ouvrirFichierAudio (const juce::File& fichier, juce::AudioFormatManager& formats,
                                  std::unique_ptr<juce::AudioFormatReader>& lecteur);
 
-/** Reads a mono or stereo audio file whole. */
-juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux);
 }

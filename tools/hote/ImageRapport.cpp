@@ -293,6 +293,11 @@ MiseEnPageImage::MiseEnPageImage (bool avecSortie)
     }
 }
 
+int colonnesImage()
+{
+    return (int) MiseEnPageImage (true).enveloppeEntree.getWidth();
+}
+
 float yNiveau (juce::Rectangle<float> zone, double dbfs) { return yEchelle (zone, dbfs, echelleNiveau); }
 
 float ySonie (juce::Rectangle<float> zone, double lufs) { return yEchelle (zone, lufs, echelleSonie); }

@@ -30,6 +30,9 @@ struct MiseEnPageImage
     juce::Rectangle<float> enveloppeEntree, enveloppeSortie, reductions, sonie;
 };
 
+/** How many columns the measures of a picture need: one a pixel of its plots. */
+int colonnesImage();
+
 /** The row of a peak level in an envelope's zone, -36 dBFS at its bottom to +6 at its top. */
 float yNiveau (juce::Rectangle<float> zone, double dbfs);
 

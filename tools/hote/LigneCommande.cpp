@@ -360,7 +360,7 @@ const std::vector<Commande>& commandesHote()
         { "analyse", commandeAnalyse,
           "prints IN's loudness, its true peak, and what Auto would set for it",
           { "IN", 1, 1 },
-          {},
+          { { "image", "FILE.png", "a picture of IN's peaks and short-term loudness over time" } },
           sansModule ("loads no module: it runs the plug-in's own code") },
         { "signal", commandeSignal,
           "writes a test program with inter-sample peaks into OUT, whose extension picks its format",

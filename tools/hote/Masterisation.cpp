@@ -22,12 +22,6 @@ double enDb (float lineaire)
     return lineaire > 0.0f ? 20.0 * std::log10 ((double) lineaire) : ResultatsReleves::rien;
 }
 
-/** The picture's columns: one a pixel of its plots. */
-int colonnesImage()
-{
-    return (int) MiseEnPageImage (true).enveloppeEntree.getWidth();
-}
-
 /** The engine beside the module, over the same input with the same settings, for what only the
     engine knows: its own true-peak estimate, its overs and reductions. */
 ChiffresMoteur chiffresDuMoteur (const juce::File& entree, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
