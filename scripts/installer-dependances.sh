@@ -20,16 +20,8 @@ paquets=(
     ardour sox                                    # a real host to render through, and its check
 )
 
-manquants=()
-for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-
-if [ ${#manquants[@]} -gt 0 ]; then
-    echo "Installing: ${manquants[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
-fi
+source "$(dirname "$0")/paquets-debian.sh"
+installer_manquants "${paquets[@]}"
 
 # Hosts may run with a comma as decimal separator: the tests read and write numbers under one.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

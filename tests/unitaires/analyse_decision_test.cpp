@@ -34,6 +34,22 @@ std::function<double (double)> constant (double value)
     return [=] (double) { return value; };
 }
 
+/** Decides over the model engine, noting each gain simulated (in thousandths of a dB), every one
+    of which must be on the Input's 0.1 dB step and within the host's -60 to +24 dB. */
+Decision decideOnSteps (double inputLoudness, const ModelEngine& engine, const Visee& target, std::set<long>& asked)
+{
+    const auto decision = decider (inputLoudness, [&] (double gain) {
+        asked.insert (std::lround (gain * 1000.0));
+        return engine (gain);
+    }, target);
+    for (long milli : asked)
+    {
+        EXPECT_EQ (milli % 100, 0) << "simulated a gain of " << milli / 1000.0 << " dB, off the 0.1 dB step";
+        EXPECT_TRUE (milli >= -60000 && milli <= 24000) << "simulated a gain of " << milli / 1000.0 << " dB";
+    }
+    return decision;
+}
+
 struct DecisionCase
 {
     const char* name;
@@ -89,20 +105,13 @@ TEST (AutoDecision, picksTheGainAndSummaryForEachKindOfMix)
     {
         SCOPED_TRACE (c.name);
         std::set<long> asked;
-        const auto decision = decider (c.inputLoudness, [&] (double gain) {
-            asked.insert (std::lround (gain * 1000.0));
-            return c.engine (gain);
-        });
+        const auto decision = decideOnSteps (c.inputLoudness, c.engine, {}, asked);
 
         EXPECT_NEAR (decision.gain, c.expectedGain, 1e-9) << "expected +" << c.expectedGain << " dB, chose +" << decision.gain << " dB";
         EXPECT_EQ (expliquer (decision), utf8 (c.expectedSummary));
 
         EXPECT_LE (asked.size(), 17u) << "distinct gains simulated";
-        for (long milli : asked)
-        {
-            EXPECT_EQ (milli % 100, 0) << "simulated a gain of " << milli / 1000.0 << " dB, off the 0.1 dB step";
-            EXPECT_TRUE (milli >= 0 && milli <= 24000) << "simulated a gain of " << milli / 1000.0 << " dB";
-        }
+        EXPECT_GE (*asked.begin(), 0) << "simulated a gain of " << *asked.begin() / 1000.0 << " dB, under the plug-in's Input";
     }
 }
 
@@ -168,18 +177,10 @@ TEST (HostTargets, reachAnyTargetUnderAnyCeilingAttenuatingWhereNeeded)
     {
         SCOPED_TRACE (c.name);
         std::set<long> asked;
-        const auto decision = decider (c.inputLoudness, [&] (double gain) {
-            asked.insert (std::lround (gain * 1000.0));
-            return c.engine (gain);
-        }, c.target);
+        const auto decision = decideOnSteps (c.inputLoudness, c.engine, c.target, asked);
 
         EXPECT_NEAR (decision.gain, c.expectedGain, 1e-9) << "expected " << c.expectedGain << " dB, chose " << decision.gain << " dB";
         EXPECT_EQ (decision.limite, c.expectedLimited);
         EXPECT_FALSE (decision.deja);
-        for (long milli : asked)
-        {
-            EXPECT_EQ (milli % 100, 0) << "simulated a gain of " << milli / 1000.0 << " dB, off the 0.1 dB step";
-            EXPECT_TRUE (milli >= -60000 && milli <= 24000) << "simulated a gain of " << milli / 1000.0 << " dB";
-        }
     }
 }
