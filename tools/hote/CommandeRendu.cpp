@@ -167,6 +167,11 @@ int commandeRendu (const ArgumentsLus& a)
             return refuser ("--image writes a PNG: " + un.image.getFileName() + " does not end in .png");
     }
 
+    // A child of a batch tells its parent how far it is and what to show; on a terminal, a bar.
+    const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
+    const bool terminal = ! suivi && isatty (STDERR_FILENO) != 0;
+    const juce::String prefixeLigne = suivi ? "ligne " : "";
+
     if (d.automatique)
     {
         // What one click on Auto would set, applied before the values given on the line.
@@ -180,12 +185,9 @@ int commandeRendu (const ArgumentsLus& a)
         for (const auto& [id, valeur] : reponse.reglages)
             reglages.emplace_back (id, juce::String (valeur));
         un.options.parametres.insert (un.options.parametres.begin(), reglages.begin(), reglages.end());
-        std::cout << reponse.message << std::endl;
+        std::cout << prefixeLigne << reponse.message << std::endl;
     }
 
-    // A child of a batch tells its parent how far it is; on a terminal, a bar.
-    const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
-    const bool terminal = ! suivi && isatty (STDERR_FILENO) != 0;
     int dernier = -1;
     const auto progression = [&] (const char* etape, double f) {
         if (suivi && (int) (f * 100.0) != dernier)
@@ -202,7 +204,7 @@ int commandeRendu (const ArgumentsLus& a)
     if (r.failed())
         return echouer (r.getErrorMessage());
     for (const auto& ligne : issue.lignes)
-        std::cout << (suivi ? "ligne " : "") << ligne << std::endl;
+        std::cout << prefixeLigne << ligne << std::endl;
     if (suivi && un.rapport != juce::File())
         std::cout << "csv " << ligneCsv (issue.rapport).trimEnd() << std::endl;
     return 0;

@@ -24,11 +24,12 @@ double enDb (float lineaire)
 
 /** The engine beside the module, over the same input with the same settings, for what only the
     engine knows: its own true-peak estimate, its overs and reductions. */
-ChiffresMoteur chiffresDuMoteur (const juce::File& entree, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
-                                 const std::function<void (double)>& avance)
+juce::Result chiffresDuMoteur (const juce::File& entree, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
+                               ChiffresMoteur& chiffres, const std::function<void (double)>& avance)
 {
     Lecture lecture;
-    lecture.ouvrir (entree);
+    if (auto r = lecture.ouvrir (entree); r.failed())
+        return r;
     float creteSortie = 0.0f, clip = 0.0f, limit = 0.0f;
     const auto s = simulerFlux (
         [&] (float* const* canaux, int n) {
@@ -44,13 +45,12 @@ ChiffresMoteur chiffresDuMoteur (const juce::File& entree, float facteur, const 
             clip = std::max (clip, t.clipDb);
             limit = std::max (limit, t.limitDb);
         });
-    ChiffresMoteur chiffres;
     chiffres.creteVraie = enDb (creteSortie);
     chiffres.depassements = s.depassements;
     chiffres.picsFantomes = s.picsFantomes;
     chiffres.clipMax = clip;
     chiffres.limitMax = limit;
-    return chiffres;
+    return juce::Result::ok();
 }
 }
 
@@ -166,7 +166,8 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         return juce::Result::ok();
 
     CourbesMoteur courbes (longueur, colonnes);
-    rapport.moteur = chiffresDuMoteur (demande.entree, options.facteurHote, appliques, courbes, etape ("mesure"));
+    if (auto r = chiffresDuMoteur (demande.entree, options.facteurHote, appliques, courbes, rapport.moteur, etape ("mesure")); r.failed())
+        return r;
     rapport.mesuresEntree = mesuresEntree.resultats();
     rapport.mesuresSortie = mesuresSortie.resultats();
     rapport.mesuresEntree.integree = sonieEntree.lire().lufs;

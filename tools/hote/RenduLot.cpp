@@ -101,7 +101,8 @@ public:
     {
         auto& ligne = lignes[(size_t) tache];
         if (fin == nullptr)
-            ligne = (etape == "analyse" ? "analysing " : "rendering ") + juce::String ((int) (f * 100.0)) + "%";
+            ligne = (etape == "analyse" ? "analysing " : etape == "mesure" ? "measuring " : "rendering ")
+                    + juce::String ((int) (f * 100.0)) + "%";
         else
             ligne = fin->reussie ? "done" + (fin->lignes.isEmpty() ? juce::String() : ": " + fin->lignes[0]) : "FAILED: " + fin->erreur;
 
