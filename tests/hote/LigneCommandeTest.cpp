@@ -13,11 +13,16 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
     const auto entree = d ("entree.wav").getFullPathName();
     const auto chemin = [&d] (const char* nom) { return d (nom).getFullPathName(); };
     const auto module = moduleConstruit().getFullPathName();
+    // What a batch refuses to write over, or twice: an output already there, and an input of the
+    // same name as the first in another folder.
+    ASSERT_TRUE (d ("fait").createDirectory() && d ("autre").createDirectory());
+    ASSERT_TRUE (d ("entree.wav").copyFileTo (d ("fait/entree.wav")) && d ("entree.wav").copyFileTo (d ("autre/entree.wav")));
+    const auto dejaLa = d.dossier.findChildFiles (juce::File::findFilesAndDirectories, true);
 
     struct Cas
     {
         juce::StringArray arguments;
-        const char* extrait;
+        juce::String extrait;
         bool usageSuit = false; // the general usage follows the line
     };
     const Cas cas[] = {
@@ -48,6 +53,22 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
         { { "editor", chemin ("sortie.png"), "--scale", "2.0" }, "--scale needs a whole number from 1 to 4" },
         { { "signal", chemin ("sortie.wav"), "--seconds", "2x" }, "--seconds needs a number of seconds above 0 and at most 3600, got \"2x\"" },
         { { "signal", chemin ("sortie.wav"), "--rate", "44100,0" }, "--rate needs a sample rate from 8000 to 384000 Hz" },
+        { { "render", entree, chemin ("sortie.wav"), "--cible", "-14", "--preset", "streaming" }, "give --cible or --preset, not both" },
+        { { "render", entree, chemin ("sortie.wav"), "--plafond", "-1" }, "--plafond goes with --cible, --preset or --gain" },
+        { { "render", entree, chemin ("sortie.wav"), "--preset", "spotify" }, "unknown --preset spotify; the presets are streaming, apple, ebu-r128, atsc-a85" },
+        { { "render", entree, chemin ("sortie.wav"), "--cible", "-14", "--album" }, "--album is for a batch (-o DIR)" },
+        { { "render", entree, "-o", chemin ("lot"), "--album" }, "--album needs a target (--cible or --preset)" },
+        { { "render", entree, "-o", chemin ("lot"), "--album", "--cible", "-14", "--gain", "3" }, "--album needs a target (--cible or --preset), and chooses the gain itself" },
+        { { "render", entree, chemin ("sortie.wav"), "--gain", "3", "--cible", "-14" }, "give --gain or a target, not both" },
+        { { "render", entree, chemin ("sortie.wav"), "--auto", "--cible", "-14" }, "--auto sets the gain as the plug-in's Auto would" },
+        { { "render", entree, chemin ("sortie.wav"), "--cible", "-14", "entree=3" }, "entree=3: with a target or a gain the host sets entree and plafond" },
+        { { "render", entree, chemin ("sortie.wav"), "--preset", "apple", "plafond=-2" }, "plafond=-2: with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at; use --plafond" },
+        { { "render", entree, chemin ("sortie.wav"), "--jobs", "2" }, "--jobs is for a batch (-o DIR)" },
+        { { "render", entree, "-o", chemin ("lot"), "-j", "0" }, "--jobs needs a whole number from 1 to 256, got \"0\"" },
+        { { "render", entree, chemin ("sortie.wav"), "--cible", "-80" }, "--cible needs a loudness in LUFS from -70 to 0, got \"-80\"" },
+        { { "render", entree, chemin ("sortie.wav"), "--cible", "-14", "--rapport", chemin ("x.txt") }, "--rapport writes JSON: x.txt does not end in .json" },
+        { { "render", entree, chemin ("autre/entree.wav"), "-o", chemin ("lot") }, "entree.wav and " + entree + " would both go to " + chemin ("lot/entree.wav") },
+        { { "render", entree, "-o", chemin ("fait"), "--gain", "-3" }, chemin ("fait/entree.wav") + " already there; --force writes over them" },
     };
     for (const auto& c : cas)
     {
@@ -61,11 +82,11 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
             EXPECT_TRUE (lignes[1].startsWith ("usage: orvane-hote")) << ligne << "\n" << erreurs;
         else
             EXPECT_EQ (lignes.size(), 1) << ligne << "\none line expected, got: " << erreurs;
-        for (const auto& f : d.dossier.findChildFiles (juce::File::findFiles, false))
-            if (f != d ("entree.wav"))
+        for (const auto& f : d.dossier.findChildFiles (juce::File::findFilesAndDirectories, true))
+            if (f != d ("entree.wav") && ! dejaLa.contains (f))
             {
-                ADD_FAILURE() << ligne << ": " << f.getFileName() << " was written";
-                f.deleteFile();
+                ADD_FAILURE() << ligne << ": " << f.getRelativePathFrom (d.dossier) << " was written";
+                f.deleteRecursively();
             }
     }
 }
