@@ -12,7 +12,6 @@ constexpr double tolerance = 0.05;       // LU around the target that ends the s
 constexpr double fourchetteMin = 0.100000001; // dB: one step of the gain, with room for rounding
 constexpr int iterationsMax = 10;
 constexpr double depassementPermis = 8.0; // dB the gained input may peak over the ceiling
-constexpr double gainMax = 24.0;
 constexpr double gainMin = -60.0;        // dB: below that, attenuating is silencing
 constexpr double ecrasementVise = 8.0;
 constexpr int baissesMax = 4;

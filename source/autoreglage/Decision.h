@@ -10,6 +10,9 @@ namespace mirelda::autoreglage
     summary says so. */
 inline constexpr double ecrasementTrop = 8.05;
 
+/** dB: the largest gain, the top of the plug-in's Input. */
+inline constexpr double gainMax = 24.0;
+
 /** What the decision aims at. The plug-in's Auto aims at −10 LUFS under −1 dBTP with its Input
     control, which only raises the level; the headless host aims at any target and may lower the
     level before the plug-in, so its gain may be negative. */

@@ -161,6 +161,8 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
     ASSERT_TRUE (ecrireWav (d ("pointu.wav"), pointu, taux));
     // Full-scale clicks in silence: their peaks allow 7 dB more, far from -9 LUFS.
     ASSERT_TRUE (ecrireWav (d ("clics.wav"), tampon (Signaux::impulsions (taux, 4.0, 2)), taux));
+    // So quiet that the Input's whole range leaves it under the target, with few peaks removed.
+    ASSERT_TRUE (ecrireWav (d ("loin.wav"), programme (3.0, -30.0f), taux));
 
     struct Cas
     {
@@ -169,11 +171,14 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
         double cible, plafond;
         bool atteinte;
         const char* ligne;
+        bool creteAuDela = true; // the gain takes the input's peaks over the ceiling
     };
     const Cas cas[] = {
         { "pointu.wav", { "--preset", "atsc-a85" }, -24.0, -2.0, true, "gain " },
         { "clics.wav", { "--cible", "-9" }, -9.0, -1.0, false,
           "target -9.0 LUFS not reached: it would take more than 8 dB of peaks removed; gain +" },
+        { "loin.wav", { "--preset", "streaming" }, -14.0, -1.0, false,
+          "target -14.0 LUFS not reached: the plug-in's Input goes no higher than +24 dB; gain +24.0 dB", false },
     };
     for (const auto& c : cas)
     {
@@ -198,7 +203,10 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
         EXPECT_EQ ((double) rapport["target"]["lufs"], c.cible);
         EXPECT_EQ (reglage (rapport, "plafond"), c.plafond);
         const auto gain = reglage (rapport, "entree") + reglage (rapport, "hostGainDb");
-        EXPECT_GT (MesureEbur128 (d (c.entree)).creteDbtp + gain, c.plafond + 1.0) << "the gain must take peaks over the ceiling";
+        if (c.creteAuDela)
+        {
+            EXPECT_GT (MesureEbur128 (d (c.entree)).creteDbtp + gain, c.plafond + 1.0) << "the gain must take peaks over the ceiling";
+        }
     }
 }
 

@@ -52,8 +52,10 @@ juce::String bilanCible (const mirelda::autoreglage::Decision& d, const mirelda:
     if (cibleAtteinte (d.sortie.sonie, visee.cible))
         return "gain " + gain + " -> " + dB (d.sortie.sonie) + " LUFS, " + dB (d.ecrasement) + " dB of peaks removed at most";
     if (d.limite && d.sortie.sonie < visee.cible)
-        return "target " + dB (visee.cible) + " LUFS not reached: it would take more than 8 dB of peaks removed; gain "
-               + gain + " -> " + dB (d.sortie.sonie) + " LUFS";
+        return "target " + dB (visee.cible) + " LUFS not reached: "
+               + (d.gain >= mirelda::autoreglage::gainMax ? "the plug-in's Input goes no higher than +24 dB"
+                                                          : "it would take more than 8 dB of peaks removed")
+               + "; gain " + gain + " -> " + dB (d.sortie.sonie) + " LUFS";
     return "target " + dB (visee.cible) + " LUFS not reached: gain " + gain + " -> " + dB (d.sortie.sonie) + " LUFS";
 }
 }
