@@ -3,7 +3,6 @@
 // progress. Files of a few seconds, and few renders: each test checks all it can of one run.
 #include "Fichiers.h"
 #include "helpers/Signaux.h"
-#include "hote/FichierAudio.h"
 #include "hote/Signal.h"
 
 #include <ebur128.h>
@@ -30,7 +29,7 @@ struct MesureEbur128
     {
         juce::AudioBuffer<float> b;
         double tauxLu = 0.0;
-        const auto r = hote::lireFichierAudio (fichier, b, tauxLu);
+        const auto r = lireFichierAudio (fichier, b, tauxLu);
         EXPECT_TRUE (r.wasOk()) << r.getErrorMessage();
         const int nbCanaux = std::max (1, b.getNumChannels());
         etat = ebur128_init ((unsigned) nbCanaux, (unsigned long) std::lround (tauxLu > 0.0 ? tauxLu : taux),
@@ -240,9 +239,9 @@ TEST (Lot, aSecondRunIsRefusedWithoutForceLeavingTheOutputsAsTheyWereAndWritesOv
     EXPECT_EQ (reglage (lireJson (d ("rapports/a.json")), "hostGainDb"), -12.0);
     juce::AudioBuffer<float> un, deux;
     double t = 0.0;
-    ASSERT_TRUE (hote::lireFichierAudio (d ("lot/a.wav"), deux, t).wasOk());
+    ASSERT_TRUE (lireFichierAudio (d ("lot/a.wav"), deux, t).wasOk());
     ASSERT_TRUE (d ("lot/a.wav").replaceWithData (premier.getData(), premier.getSize()));
-    ASSERT_TRUE (hote::lireFichierAudio (d ("lot/a.wav"), un, t).wasOk());
+    ASSERT_TRUE (lireFichierAudio (d ("lot/a.wav"), un, t).wasOk());
     const auto ecart = juce::Decibels::gainToDecibels (deux.getMagnitude (0, deux.getNumSamples()))
                        - juce::Decibels::gainToDecibels (un.getMagnitude (0, un.getNumSamples()));
     EXPECT_NEAR (ecart, -6.0, 0.01) << "the run with --force at -12 dB against the first at -6 dB";
