@@ -34,6 +34,8 @@ juce::Result peindreEditeur (const Source& enBoucle, double taux, int canaux, co
     disposition.outputBuses.add (ensemble);
     if (! processeur.setBusesLayout (disposition))
         return juce::Result::fail ("the plug-in refuses a " + ensemble.getDescription() + " layout");
+    // As a host does: the rate and block size first (the editor reads the rate back), then prepare.
+    processeur.setRateAndBufferSizeDetails (taux, tailleBlocHote);
     processeur.prepareToPlay (taux, tailleBlocHote);
 
     auto& controleur = processeur.controleurAuto;
