@@ -32,15 +32,8 @@ if [ "$ffmpegSeulement" = 0 ] && [ ! -x "$hote" ]; then
 fi
 
 paquets=(ffmpeg fretsonfire-songs-sectoid asc-music)
-manquants=()
-for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-    echo "Installing: ${manquants[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
-fi
+source "$racine/scripts/paquets-debian.sh"
+installer_manquants "${paquets[@]}"
 
 # Only what an earlier run left there goes: DOSSIER may be a folder of the user's.
 rm -rf "$dossier/entrees" "$dossier/ffmpeg" "$dossier/orvane" "$dossier/journaux" "$dossier"/juge-*.tsv "$dossier/modes.tsv"
