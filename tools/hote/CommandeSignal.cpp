@@ -7,7 +7,7 @@ namespace hote
 {
 namespace
 {
-// An hour: longer programs are no test of anything, and its samples must fit a buffer.
+// An hour: longer programs are no test of anything.
 constexpr float secondesMaximum = 3600.0f;
 }
 
@@ -25,15 +25,17 @@ int commandeSignal (const ArgumentsLus& a)
     if (auto r = verifierSortieAudio (sortie, std::nullopt); r.failed())
         return refuser (r.getErrorMessage());
 
-    const auto signal = genererSignal (*taux, *secondes);
+    GenerateurSignal generateur (*taux, *secondes);
     juce::TemporaryFile temporaire (sortie);
     {
         juce::String erreur;
-        auto ecrivain = creerEcrivain (sortie, temporaire.getFile(), *taux, signal.getNumChannels(), std::nullopt, erreur);
+        auto ecrivain = creerEcrivain (sortie, temporaire.getFile(), *taux, 2, std::nullopt, erreur);
         if (ecrivain == nullptr)
             return echouer (erreur);
-        if (! ecrivain->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples()))
-            return echouer ("cannot write " + sortie.getFullPathName());
+        juce::AudioBuffer<float> bloc (2, 65536);
+        for (int n; (n = generateur.generer (bloc.getWritePointer (0), bloc.getWritePointer (1), bloc.getNumSamples())) > 0;)
+            if (! ecrivain->writeFromAudioSampleBuffer (bloc, 0, n))
+                return echouer ("cannot write " + sortie.getFullPathName());
     }
     return temporaire.overwriteTargetFileWithTemporary() ? 0 : echouer ("cannot move the result to " + sortie.getFullPathName());
 }
