@@ -1,7 +1,7 @@
 // The headless host's command line: what it refuses before any work, where its help goes, and
 // the forms its table reads.
 #include "Fichiers.h"
-#include "hote/LigneCommande.h"
+#include "hote/Commandes.h"
 #include "hote/Signal.h"
 
 #include <gtest/gtest.h>

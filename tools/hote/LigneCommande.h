@@ -104,9 +104,6 @@ juce::String usage (const std::vector<Commande>& commandes);
 /** A command's usage, with its options, one line each, and its notes. */
 juce::String usage (const Commande& commande);
 
-/** orvane-hote's commands. */
-const std::vector<Commande>& commandesHote();
-
 /** Reads the command line against `commandes` and does what it asks for; returns the exit code:
     0, 2 for a bad command line, or the command's own. */
 int lancer (const std::vector<Commande>& commandes, int argc, const char* const* argv);
