@@ -20,12 +20,14 @@ namespace
 // Far above any host's block size, and small enough that a block's buffer stays a few hundred kB.
 constexpr int blocMaximum = 65536;
 
-void afficherBarre (double fraction)
+/** A bar for one stage of the render, redrawn in place. */
+void afficherBarre (const juce::String& etape, double fraction)
 {
     const int largeur = 40;
     const int plein = (int) (fraction * largeur);
-    std::cerr << "\r[" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
-              << (int) (fraction * 100.0) << "%" << std::flush;
+    const auto nom = etape == "analyse" ? "analysing" : etape == "mesure" ? "measuring" : "rendering";
+    std::cerr << "\r" << nom << " [" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
+              << (int) (fraction * 100.0) << "%  " << std::flush;
 }
 
 /** A number of the line within [bas, haut], or nothing. */
@@ -192,8 +194,8 @@ int commandeRendu (const ArgumentsLus& a)
     const auto progression = [&] (const char* etape, double f) {
         if (suivi && (int) (f * 100.0) != dernier)
             std::cout << "progression " << juce::String (f, 3) << ' ' << etape << std::endl;
-        else if (terminal && juce::String (etape) == "rendu")
-            afficherBarre (f);
+        else if (terminal && (int) (f * 100.0) != dernier)
+            afficherBarre (etape, f);
         dernier = (int) (f * 100.0);
     };
 
