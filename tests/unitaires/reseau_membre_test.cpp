@@ -51,20 +51,57 @@ TEST_F (MemberWithRawLeader, reportsOnlyWhatChangedBetweenTwoLooksAndEachNewTrac
 {
     connect();
     auto& entree = *processor->parametres.getParameter (ids::entree);
+    const auto brut = [] (const juce::var& report) {
+        return (double) entry (report.getProperty ("parametres", {}), "entree").getProperty ("brut", {});
+    };
+    // Takes the reports until the one that holds `valeur`.
+    const auto jusqua = [&] (juce::var report, float valeur) {
+        while (typeDe (report) == "parametres" && brut (report) != valeur)
+            report = leader->receive();
+        return report;
+    };
 
-    ecrireParametre (entree, 3.0f);
-    ecrireParametre (entree, 5.0f);
-    const auto report = leader->receive();
-    EXPECT_EQ (typeDe (report), "parametres");
-    EXPECT_EQ ((double) entry (report.getProperty ("parametres", {}), "entree").getProperty ("brut", {}), 5.0) << "the final value";
+    // Two writes in a row fall between two of the member's looks, unless a look happens to come
+    // between them: the next pair then shows which member this is, one that reports every write
+    // showing the first value of every pair.
+    bool finaleSeule = false;
+    for (float valeur = 3.0f; valeur < 20.0f && ! finaleSeule; valeur += 4.0f)
+    {
+        ecrireParametre (entree, valeur);
+        ecrireParametre (entree, valeur + 2.0f);
+        const auto report = leader->receive();
+        ASSERT_EQ (typeDe (report), "parametres");
+        finaleSeule = brut (report) == valeur + 2.0f;
+        ASSERT_EQ (typeDe (jusqua (report, valeur + 2.0f)), "parametres") << "the final value is reported";
+    }
+    EXPECT_TRUE (finaleSeule) << "each pair of writes was reported write by write";
 
-    ecrireParametre (entree, 7.0f);
-    ecrireParametre (entree, 5.0f);
-    processor->updateTrackProperties ({ "Basse", {} });
-    processor->updateTrackProperties ({ "Basse", {} });
-    processor->updateTrackProperties ({ {}, {} }); // a host that knows no name says nothing of it
-    const auto next = leader->receive();
-    EXPECT_EQ (leader->lastText, R"({"type": "piste", "piste": "Basse"})") << "a change and its undo make no report";
+    // A change and its undo between two looks make no report, and the track name goes once.
+    const float avant = raw (*processor, ids::entree);
+    bool sansRapport = false;
+    for (int essai = 0; essai < 4 && ! sansRapport; ++essai)
+    {
+        const juce::String piste = essai == 0 ? "Basse" : "Basse " + juce::String (essai);
+        ecrireParametre (entree, avant + 2.0f);
+        ecrireParametre (entree, avant);
+        processor->updateTrackProperties ({ piste, {} });
+        processor->updateTrackProperties ({ piste, {} });
+        processor->updateTrackProperties ({ {}, {} }); // a host that knows no name says nothing of it
+        auto suivant = leader->receive();
+        sansRapport = typeDe (suivant) == "piste";
+        if (! sansRapport)
+        {
+            // A look between the change and its undo: both come, around the track name.
+            EXPECT_EQ (brut (suivant), avant + 2.0f) << leader->lastText;
+            suivant = leader->receive();
+        }
+        EXPECT_EQ (leader->lastText, R"({"type": "piste", "piste": ")" + piste + "\"}");
+        if (! sansRapport)
+        {
+            ASSERT_EQ (typeDe (jusqua (leader->receive(), avant)), "parametres");
+        }
+    }
+    EXPECT_TRUE (sansRapport) << "every change and its undo were reported";
     EXPECT_TRUE (leader->receive (750).isVoid()) << "sent again: " << leader->lastText;
 }
 
