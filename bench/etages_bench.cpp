@@ -151,10 +151,9 @@ void EtageLimiteur (benchmark::State& etat)
     minimum.preparer (anticipation + 5);
     moyenne.preparer (anticipation);
     suivi.preparer (taux);
-    int64_t u = 0;
     parBloc (etat, [&] (size_t debut) {
         for (size_t i = debut; i < debut + tailleBloc; ++i)
-            benchmark::DoNotOptimize (suivi.suivre (moyenne.ajouter (minimum.ajouter (u++, requis[i]))));
+            benchmark::DoNotOptimize (suivi.suivre (moyenne.ajouter (minimum.ajouter (requis[i]))));
     });
 }
 

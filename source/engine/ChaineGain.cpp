@@ -9,14 +9,14 @@ void ChaineGain::preparer (int fenetreMin, int anticipation, double tauxEchantil
     suiviGain.preparer (tauxEchantillonnage);
 }
 
-bool ChaineGain::suivre (float* g, int n, int64_t temps) noexcept
+bool ChaineGain::suivre (float* g, int n) noexcept
 {
     bool calme = true;
     for (int i = 0; i < n; ++i)
         calme &= g[i] == 1.0f;
     if (calme && minimum.toutAUn() && moyenne.toutAUn() && suiviGain.auRepos())
     {
-        minimum.ajouterUns (temps, n);
+        // The minimum's window of ones stays one, however many ones it skips.
         moyenne.ajouterUns (n);
         std::fill_n (g, n, suiviGain.getGain());
         return true;
@@ -27,7 +27,7 @@ bool ChaineGain::suivre (float* g, int n, int64_t temps) noexcept
     // gain written could alias, and a store and reload would lengthen its chain.
     SuiviGain suivi = suiviGain;
     for (int i = 0; i < n; ++i)
-        g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (temps + i, g[i])));
+        g[i] = suivi.suivre (moyenne.ajouter (minimum.ajouter (g[i])));
     suiviGain = suivi;
     return false;
 }

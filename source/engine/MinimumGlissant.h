@@ -1,58 +1,53 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <algorithm>
 #include <vector>
 
-/** The smallest required gain over the last `fenetre` samples, as a monotonic queue in a fixed
-    ring: gains increase strictly from front to back, so the front is the minimum, and each
-    sample enters and leaves once (amortised constant time, nothing allocated per sample). */
+/** The smallest required gain over the last `fenetre` samples, with no branch that depends on
+    the gains (van Herk, Gil and Werman). Time is cut into chunks of `fenetre` samples: a window
+    is the end of one chunk and the start of the next, so its minimum is the smaller of the
+    previous chunk's suffix minimum and the current chunk's prefix minimum, and a chunk's
+    suffixes are worked out once it is complete. A monotonic queue does about as many
+    comparisons, but behind branches that loud material makes unpredictable, on the chain the
+    limiter waits for. A minimum has no rounding: the result is the same either way. */
 class MinimumGlissant
 {
 public:
-    /** Sizes the ring for a window of `fenetre` samples and empties the queue (allocates). */
+    /** Sizes the chunks for a window of `fenetre` samples, as if only gains of 1 had come
+        (allocates). */
     void preparer (int fenetre);
 
-    /** Adds the required gain g of sample time u (times must increase by 1 per call) and
-        returns the smallest gain among times u − fenetre + 1 … u. */
-    float ajouter (int64_t u, float g) noexcept
+    /** Adds the next required gain g (at most 1) and returns the smallest gain among the last
+        `fenetre` ones. */
+    float ajouter (float g) noexcept
     {
-        // An older gain at least as large can never be the minimum again: ties drop the older.
-        while (fin != debut && valeursMin[(std::size_t) precedent (fin)] >= g)
-            fin = precedent (fin);
-        tempsMin[(std::size_t) fin] = u;
-        valeursMin[(std::size_t) fin] = g;
-        fin = suivant (fin);
-
-        // The entry just appended never expires here, so the queue is never read empty.
-        while (tempsMin[(std::size_t) debut] <= u - fenetre)
-            debut = suivant (debut);
-        return valeursMin[(std::size_t) debut];
+        recents[(std::size_t) position] = g;
+        prefixe = std::min (prefixe, g);
+        if (position + 1 < fenetre)
+        {
+            dernier = std::min (suffixes[(std::size_t) position + 1], prefixe);
+            ++position;
+        }
+        else
+        {
+            dernier = prefixe;
+            finirTroncon();
+        }
+        return dernier;
     }
 
-    /** Whether every gain in the window is 1 (or none has been added): then ones added keep
-        returning 1. */
-    bool toutAUn() const noexcept { return fin == debut || valeursMin[(std::size_t) debut] >= 1.0f; }
-
-    /** What n calls of ajouter (u0 + i, 1) leave behind, when toutAUn(): the latest alone. */
-    void ajouterUns (int64_t u0, int n) noexcept
-    {
-        tempsMin[(std::size_t) debut] = u0 + n - 1;
-        valeursMin[(std::size_t) debut] = 1.0f;
-        fin = suivant (debut);
-    }
+    /** Whether every gain in the window is 1: then ones added keep returning 1, and leaving
+        them out changes none of the minima after them (a window of ones is one wherever its
+        chunks start). */
+    bool toutAUn() const noexcept { return dernier >= 1.0f; }
 
 private:
-    // The queue holds at most fenetre + 1 entries in fenetre + 2 slots: it is never full, so
-    // equal front and back slots always mean empty. Slots move by one with a wrap, not a
-    // division per access.
-    int suivant (int emplacement) const noexcept { return emplacement + 1 == taille ? 0 : emplacement + 1; }
-    int precedent (int emplacement) const noexcept { return (emplacement == 0 ? taille : emplacement) - 1; }
+    void finirTroncon() noexcept;
 
-    std::vector<int64_t> tempsMin; // sample time of each slot
-    std::vector<float> valeursMin; // required gain of each slot
-    int debut = 0;                 // slot of the front
-    int fin = 0;                   // slot after the back
-    int taille = 1;                // ring slots: window + 2
-    int64_t fenetre = 1;
+    std::vector<float> recents;  // the current chunk's gains so far
+    std::vector<float> suffixes; // the previous chunk's suffix minima
+    float prefixe = 1.0f;        // the current chunk's minimum so far
+    float dernier = 1.0f;        // the last minimum returned
+    int position = 0;            // in the current chunk
+    int fenetre = 1;
 };

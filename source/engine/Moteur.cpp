@@ -73,7 +73,6 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux, VersionProcesseu
         h.preparer (total, tailleBlocMax);
 
     chaineGain.preparer (fenetreMin, anticipation, sr);
-    compteur = 0;
 
     gainEntreePrec = plafondPrec = seuilPrec = genouPrec = -1.0f;
     depassements.preparer (sr);
@@ -198,7 +197,6 @@ Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float
         histoSec[(size_t) k].finirBloc (n);
     }
     histoCretes.finirBloc (n);
-    compteur += n;
     return bilan;
 }
 
@@ -342,5 +340,5 @@ void Moteur::suivreGains (int n) noexcept
         g[i] = cretes[i] > w ? w / cretes[i] : 1.0f;
     }
 
-    chaineGain.suivre (g, n, compteur);
+    chaineGain.suivre (g, n);
 }

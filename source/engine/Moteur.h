@@ -135,7 +135,6 @@ private:
     std::vector<float> sortieFiltree;            // one channel's output filter, one block
 
     ChaineGain chaineGain;
-    int64_t compteur = 0;
 
     float gainEntreePrec = -1.0f; // values reached by the previous call; negative = unset
     float plafondPrec = -1.0f;

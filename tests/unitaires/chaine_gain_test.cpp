@@ -22,7 +22,6 @@ struct Chaine
     MinimumGlissant minimum;
     MoyenneGlissante moyenne;
     SuiviGain suivi;
-    int64_t temps = 0;
 
     Chaine()
     {
@@ -35,7 +34,7 @@ struct Chaine
     void parEchantillon (std::vector<float>& gains)
     {
         for (auto& g : gains)
-            g = suivi.suivre (moyenne.ajouter (minimum.ajouter (temps++, g)));
+            g = suivi.suivre (moyenne.ajouter (minimum.ajouter (g)));
     }
 };
 } // namespace
@@ -45,7 +44,6 @@ TEST (ChaineGain, quietBlocksAtRestLeaveTheChainAsSampleBySampleWould)
     Chaine reference;
     ChaineGain raccourcie;
     raccourcie.preparer (13, 8, 1000.0);
-    int64_t temps = 0;
     std::mt19937 alea (7);
     std::uniform_real_distribution<float> requis (0.2f, 1.0f);
     int raccourcis = 0;
@@ -63,8 +61,7 @@ TEST (ChaineGain, quietBlocksAtRestLeaveTheChainAsSampleBySampleWould)
 
             auto attendus = gains;
             reference.parEchantillon (attendus);
-            raccourcis += raccourcie.suivre (gains.data(), tailleBloc, temps) ? 1 : 0;
-            temps += tailleBloc;
+            raccourcis += raccourcie.suivre (gains.data(), tailleBloc) ? 1 : 0;
             ASSERT_EQ (gains, attendus) << "burst " << rafale << ", block " << b;
         }
         EXPECT_GT (raccourcis, raccourcisAvant) << "the quiet after burst " << rafale << " never reached rest";
@@ -85,7 +82,6 @@ TEST (ChaineGain, theMinimumAndTheMeanTakeTheShortcutOnlyOnceTheirWindowHoldsOnl
     moyenneRaccourcie.preparer (8);
     std::mt19937 alea (3);
     std::uniform_real_distribution<float> requis (0.2f, 1.0f);
-    int64_t temps = 0;
     int raccourcisMinimum = 0, raccourcisMoyenne = 0;
 
     for (int b = 0; b < 140; ++b)
@@ -100,21 +96,53 @@ TEST (ChaineGain, theMinimumAndTheMeanTakeTheShortcutOnlyOnceTheirWindowHoldsOnl
         const bool moyenneAUn = calme && moyenneRaccourcie.toutAUn();
         raccourcisMinimum += minimumAUn ? 1 : 0;
         raccourcisMoyenne += moyenneAUn ? 1 : 0;
-        if (minimumAUn)
-            minimumRaccourci.ajouterUns (temps, court);
         if (moyenneAUn)
             moyenneRaccourcie.ajouterUns (court);
 
         for (int i = 0; i < court; ++i)
         {
-            const int64_t u = temps + i;
-            ASSERT_EQ (minimumAUn ? 1.0f : minimumRaccourci.ajouter (u, entrees[(size_t) i]), minimum.ajouter (u, entrees[(size_t) i]))
+            ASSERT_EQ (minimumAUn ? 1.0f : minimumRaccourci.ajouter (entrees[(size_t) i]), minimum.ajouter (entrees[(size_t) i]))
                 << "block " << b << ", sample " << i;
             ASSERT_EQ (moyenneAUn ? 1.0f : moyenneRaccourcie.ajouter (entrees[(size_t) i]), moyenne.ajouter (entrees[(size_t) i]))
                 << "block " << b << ", sample " << i;
         }
-        temps += court;
     }
     EXPECT_GT (raccourcisMinimum, 40);
     EXPECT_GT (raccourcisMoyenne, 40);
+}
+
+// The sliding minimum against the plain one, over windows from one sample to one longer than
+// the blocks, through chunk ends, runs of ones that take the shortcut, and the very start,
+// where the window still reaches before the first gain.
+TEST (ChaineGain, theSlidingMinimumIsTheSmallestOfTheLastGainsWhateverTheWindow)
+{
+    std::mt19937 alea (11);
+    std::uniform_real_distribution<float> requis (0.0f, 1.0f);
+    for (const int fenetre : { 1, 2, 13, 77, 300 })
+    {
+        SCOPED_TRACE (testing::Message() << "window " << fenetre);
+        MinimumGlissant minimum;
+        minimum.preparer (fenetre);
+        std::vector<float> vus;
+        int raccourcis = 0;
+        for (int b = 0; b < 60; ++b)
+        {
+            const int n = 1 + (int) (alea() % 260);
+            const bool calme = b % 5 >= 2;
+            if (calme && minimum.toutAUn())
+            {
+                ++raccourcis; // the ones left out
+                vus.insert (vus.end(), (size_t) n, 1.0f);
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                const float g = calme || alea() % 3 == 0 ? 1.0f : requis (alea);
+                vus.push_back (g);
+                const auto debut = vus.size() > (size_t) fenetre ? vus.end() - fenetre : vus.begin();
+                ASSERT_EQ (minimum.ajouter (g), *std::min_element (debut, vus.end())) << "gain " << vus.size() - 1;
+            }
+        }
+        EXPECT_GT (raccourcis, 0);
+    }
 }
