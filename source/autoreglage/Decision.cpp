@@ -82,11 +82,9 @@ Decision decider (double sonieEntree, const std::function<Simulation (double)>& 
     x = x < plancher ? plancher : std::min (x, gainMax);
     const double gmax = std::floor (x * 10.0 + 1e-6) / 10.0;
 
-    if (visee.attenuation)
-    {
-        // The engine only ever lowers the level, so a gain a decibel under the plain difference
-        // to the target leaves the output under it: the search's lower end.
-        const double bas = std::max (plancher, std::floor ((cible - sonieEntree) * 10.0) / 10.0 - 1.0);
+    // From the search's lower end up to gmax; gmax itself when even that leaves the output under
+    // the target (or the lower end is already there).
+    const auto monter = [&] (double bas) {
         const auto haut = simuler (gmax);
         if (bas >= gmax || haut.sonie <= cible)
         {
@@ -95,20 +93,16 @@ Decision decider (double sonieEntree, const std::function<Simulation (double)>& 
         }
         else
             d.gain = chercher (bas, simuler (bas).sonie, gmax, haut.sonie, cible, simuler);
-    }
+    };
+
+    if (visee.attenuation)
+        // The engine only ever lowers the level, so a gain a decibel under the plain difference
+        // to the target leaves the output under it: the search's lower end.
+        monter (std::max (plancher, std::floor ((cible - sonieEntree) * 10.0) / 10.0 - 1.0));
     else if (sonieEntree >= cible - margeDeja)
         d.deja = true;
     else if (zero.sonie < cible)
-    {
-        const auto haut = simuler (gmax);
-        if (haut.sonie <= cible)
-        {
-            d.limite = true;
-            d.gain = gmax;
-        }
-        else
-            d.gain = chercher (0.0, zero.sonie, gmax, haut.sonie, cible, simuler);
-    }
+        monter (0.0);
 
     auto s = simuler (d.gain);
     for (int baisse = 0; baisse < baissesMax && d.gain > plancher; ++baisse)

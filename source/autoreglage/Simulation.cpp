@@ -118,7 +118,8 @@ Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, con
              20.0 * std::log10 (std::max (1e-12, (double) pic)),
              ecrasement.lire(),
              moteur->mesures.depassements.load(),
-             moteur->mesures.picsFantomes.load() };
+             moteur->mesures.picsFantomes.load(),
+             compteur.blocs() };
 }
 
 Simulateur::Simulateur (const juce::AudioBuffer<float>& capture_, double taux_, int nbCanaux_)

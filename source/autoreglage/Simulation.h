@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace mirelda::autoreglage
 {
@@ -22,6 +23,8 @@ struct Simulation
     double ecrasement;    // largest peak reduction of the clipper and the limiter together, dB
     int depassements = 0; // over events of the gained input's true peak above the ceiling
     int picsFantomes = 0; // those overs in which no plain sample went over
+    // The output's loudness blocks (CompteurSonie::blocs), for pooling with other streams'.
+    std::vector<double> blocsSortie {};
 };
 
 /** The auto-adjust's settings at an input gain in dB: ceiling −1 dBTP, Clip / Limit 50, Soft 30,

@@ -2,13 +2,15 @@
 
 #include <atomic>
 #include <cmath>
-#include <map>
 #include <thread>
 
 namespace hote
 {
 using namespace mirelda::autoreglage;
 
+namespace
+{
+/** Runs fn (i) for i = 0 … n − 1 on at most `paralleles` threads. */
 void enParallele (int n, int paralleles, const std::function<void (int)>& fn)
 {
     std::atomic<int> suivant { 0 };
@@ -20,24 +22,6 @@ void enParallele (int n, int paralleles, const std::function<void (int)>& fn)
         });
     for (auto& f : fils)
         f.join();
-}
-
-namespace
-{
-/** The output blocks of a file at one gain: only the output that lines up with the file counts. */
-std::vector<double> blocsSortie (SimulationFichier& fichier, double gain, Simulation& s)
-{
-    const auto& lecture = fichier.getLecture();
-    CompteurSonie compteur (lecture.getTaux(), lecture.getNbCanaux());
-    const auto longueur = lecture.getLongueur();
-    s = fichier.simuler (gain, [&] (const Tranche& t) {
-        const auto debut = std::max<int64_t> (0, t.debut), fin = std::min<int64_t> (longueur, t.debut + t.n);
-        if (fin <= debut)
-            return;
-        const float* canaux[2] = { t.sortie[0] + (debut - t.debut), t.sortie[t.nbCanaux - 1] + (debut - t.debut) };
-        compteur.ajouter (canaux, (int) (fin - debut));
-    });
-    return compteur.blocs();
 }
 }
 
@@ -51,29 +35,23 @@ Decision deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers
         album.insert (album.end(), b.begin(), b.end());
     const auto sonieEntree = integrer (album);
 
-    std::map<long, Simulation> memo;
+    // Each file remembers its own runs, so a gain asked for again is only pooled again.
     const auto simuler = [&] (double gain) {
-        const long cle = std::lround (gain * 1000.0);
-        if (auto trouve = memo.find (cle); trouve != memo.end())
-            return trouve->second;
-
         std::vector<Simulation> s ((size_t) n);
-        std::vector<std::vector<double>> sorties ((size_t) n);
-        enParallele (n, paralleles, [&] (int i) { sorties[(size_t) i] = blocsSortie (*fichiers[(size_t) i], gain, s[(size_t) i]); });
+        enParallele (n, paralleles, [&] (int i) { s[(size_t) i] = fichiers[(size_t) i]->simuler (gain); });
 
-        std::vector<double> blocs;
         Simulation total { 0.0, -std::numeric_limits<double>::infinity(), 0.0 };
-        for (int i = 0; i < n; ++i)
+        for (const auto& f : s)
         {
-            blocs.insert (blocs.end(), sorties[(size_t) i].begin(), sorties[(size_t) i].end());
-            total.crete = std::max (total.crete, s[(size_t) i].crete);
-            total.ecrasement = std::max (total.ecrasement, s[(size_t) i].ecrasement);
-            total.depassements += s[(size_t) i].depassements;
-            total.picsFantomes += s[(size_t) i].picsFantomes;
+            total.blocsSortie.insert (total.blocsSortie.end(), f.blocsSortie.begin(), f.blocsSortie.end());
+            total.crete = std::max (total.crete, f.crete);
+            total.ecrasement = std::max (total.ecrasement, f.ecrasement);
+            total.depassements += f.depassements;
+            total.picsFantomes += f.picsFantomes;
         }
-        const auto sonie = integrer (blocs);
+        const auto sonie = integrer (total.blocsSortie);
         total.sonie = sonie.valide ? sonie.lufs : -std::numeric_limits<double>::infinity();
-        return memo[cle] = total;
+        return total;
     };
     return decider (sonieEntree.lufs, simuler, visee);
 }

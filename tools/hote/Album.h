@@ -9,9 +9,6 @@
 
 namespace hote
 {
-/** Runs fn (i) for i = 0 … n − 1 on at most `paralleles` threads. */
-void enParallele (int n, int paralleles, const std::function<void (int)>& fn);
-
 /** One gain for every file of an album, chosen from the album's integrated loudness (the blocks of
     all its files gated together) so that the files keep their levels relative to each other; the
     peak rules hold over every file. The files are simulated side by side on `paralleles` threads. */

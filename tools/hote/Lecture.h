@@ -1,14 +1,15 @@
 #pragma once
 
+#include "autoreglage/Simulation.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
 
 namespace hote
 {
-/** Gives up to n samples of each channel of what comes next into canaux; returns how many, 0 at
-    the end. */
-using Source = std::function<int (float* const* canaux, int n)>;
+/** What comes next of a stream, as the engine's simulations read it (see SourceFlux). */
+using Source = mirelda::autoreglage::SourceFlux;
 
 /** Sees audio go by, block after block: its channels' next n samples. */
 using SurBloc = std::function<void (const float* const* canaux, int nbCanaux, int n)>;
@@ -38,7 +39,8 @@ public:
     int getNbCanaux() const { return nbCanaux; }
     double getTaux() const { return taux; }
     juce::int64 getLongueur() const { return longueur; }
-    juce::int64 getPosition() const { return position; }
+    /** How far through the file the reading is, 0..1. */
+    double getAvance() const { return (double) position / (double) std::max<juce::int64> (1, longueur); }
 
 private:
     juce::AudioFormatManager formats;

@@ -35,7 +35,7 @@ juce::Result chiffresDuMoteur (const juce::File& entree, float facteur, const Re
         [&] (float* const* canaux, int n) {
             const int m = lecture.lire (canaux, n, facteur);
             if (avance)
-                avance ((double) lecture.getPosition() / (double) std::max<juce::int64> (1, lecture.getLongueur()));
+                avance (lecture.getAvance());
             return m;
         },
         lecture.getTaux(), lecture.getNbCanaux(), reglages,

@@ -28,22 +28,20 @@ int SimulationFichier::lireEtDire (float* const* canaux, int n, float facteur)
 {
     const int m = lecture.lire (canaux, n, facteur);
     if (surAvance)
-        surAvance ((double) lecture.getPosition() / (double) std::max<juce::int64> (1, lecture.getLongueur()));
+        surAvance (lecture.getAvance());
     return m;
 }
 
-Simulation SimulationFichier::simuler (double gain, const Observateur& observateur)
+Simulation SimulationFichier::simuler (double gain)
 {
     const long cle = std::lround (gain * 1000.0);
-    if (! observateur)
-        if (auto trouve = memo.find (cle); trouve != memo.end())
-            return trouve->second;
+    if (auto trouve = memo.find (cle); trouve != memo.end())
+        return trouve->second;
 
     const float facteur = repartir (gain).facteurHote;
     lecture.rembobiner();
     const auto s = simulerFlux ([this, facteur] (float* const* canaux, int n) { return lireEtDire (canaux, n, facteur); },
-                                lecture.getTaux(), lecture.getNbCanaux(), reglagesPour (gain, autres), observateur);
-    memo[cle] = s;
-    return s;
+                                lecture.getTaux(), lecture.getNbCanaux(), reglagesPour (gain, autres));
+    return memo[cle] = s;
 }
 }

@@ -16,17 +16,15 @@ namespace hote
 class SimulationFichier
 {
 public:
-    using Observateur = std::function<void (const mirelda::autoreglage::Tranche&)>;
-
     /** `autres`: the settings other than the gain (ceiling, balance, softness). */
     juce::Result ouvrir (const juce::File& fichier, const Reglages& autres);
 
     /** The loudness blocks of the file itself, as the plug-in would hear it (see CompteurSonie). */
     std::vector<double> blocsEntree();
 
-    /** The engine's outcome at that total gain; without an observer, a gain asked for again (to
-        the thousandth) is not rerun. */
-    mirelda::autoreglage::Simulation simuler (double gain, const Observateur& observateur = {});
+    /** The engine's outcome at that total gain; a gain asked for again (to the thousandth) is
+        not rerun. */
+    mirelda::autoreglage::Simulation simuler (double gain);
 
     const Lecture& getLecture() const { return lecture; }
 
