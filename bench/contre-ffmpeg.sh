@@ -77,23 +77,23 @@ normaliserFfmpeg()
 
 preparer()
 {
-    local source="$1" nom
-    nom=$(nommer "$source")
+    local source="$1" nom="$2"
     ffmpeg -hide_banner -nostats -nostdin -loglevel error -y -i "$source" -c:a pcm_f32le "$dossier/entrees/$nom.wav"
     normaliserFfmpeg "$nom"
 }
 
 echo "Converting ${#sources[@]} tracks and normalising them with ffmpeg's loudnorm ($jobs at once)"
-for s in "${sources[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-    preparer "$s" &
-done
-# A track that failed fails the run: wait -n for each job in turn reports its code.
-while [ -n "$(jobs -rp)" ]; do wait -n; done
-wait
-
 noms=()
 for s in "${sources[@]}"; do noms+=("$(nommer "$s")"); done
+pids=()
+for i in "${!sources[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    preparer "${sources[i]}" "${noms[i]}" &
+    pids+=($!)
+done
+# A track that failed fails the run: each job's own code, whenever it ended.
+for p in "${pids[@]}"; do wait "$p"; done
+
 entrees=(); for n in "${noms[@]}"; do entrees+=("$dossier/entrees/$n.wav"); done
 
 if [ "$ffmpegSeulement" = 0 ]; then
