@@ -2,8 +2,10 @@
 #include "juge/CreteIdeale.h"
 #include "juge/Jugement.h"
 
+#include "helpers/Decibels.h"
 #include "helpers/LocaleVirgule.h"
 #include "helpers/Signaux.h"
+#include "helpers/Tampons.h"
 #include "helpers/Wav.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +17,6 @@ namespace
 {
 const double pi = std::acos (-1.0);
 
-juce::AudioBuffer<float> tampon (const Signal& s)
-{
-    juce::AudioBuffer<float> b ((int) s.size(), (int) s.front().size());
-    for (size_t c = 0; c < s.size(); ++c)
-        std::copy (s[c].begin(), s[c].end(), b.getWritePointer ((int) c));
-    return b;
-}
-
 /** Judges the signal written as a 32-bit float WAV file. */
 Jugement jugerSignal (const Signal& s, double taux)
 {
@@ -33,8 +27,6 @@ Jugement jugerSignal (const Signal& s, double taux)
     EXPECT_TRUE (r.wasOk()) << r.getErrorMessage();
     return j;
 }
-
-double db (double lineaire) { return 20.0 * std::log10 (lineaire); }
 
 Signal echelle (Signal s, double gain)
 {
@@ -76,7 +68,7 @@ std::vector<CasCrete> casCrete()
         c[100] = c[c.size() - 100] = 1.0f;
     return {
         { "quarter_rate_sine_between_samples", Signaux::sinusEntreEchantillons (48000.0, 1.0, 2), 48000.0, 0.0 },
-        { "same_sine_at_half_amplitude", echelle (Signaux::sinusEntreEchantillons (48000.0, 1.0, 2), 0.5), 48000.0, db (0.5) },
+        { "same_sine_at_half_amplitude", echelle (Signaux::sinusEntreEchantillons (48000.0, 1.0, 2), 0.5), 48000.0, dB (0.5) },
         // Ten seconds cross a dozen segments: the ringing of their ends would show on its crests.
         { "full_scale_997_hz_over_ten_seconds", Signaux::sinus (44100.0, 10.0, 2, 997.0, 1.0), 44100.0, 0.0 },
         // Halfway between the points of a 16-, 4- and 2-point grid.
@@ -110,7 +102,7 @@ TEST (Juge, SegmentsReadAsTheWholeFileReconstructedAtOnce)
     std::vector<float> entier ((size_t) entiere.longueur(), 0.0f);
     std::copy (s[0].begin(), s[0].end(), entier.begin() + avant);
     const int bord = (int) std::lround (0.1 * taux);
-    const double attenduDb = db (entiere.crete (entier.data(), avant + bord, avant + n - bord));
+    const double attenduDb = dB (entiere.crete (entier.data(), avant + bord, avant + n - bord));
     EXPECT_NEAR (segmente.creteDb, attenduDb, 0.01) << "expected " << attenduDb << " dBTP, got " << segmente.creteDb;
 }
 

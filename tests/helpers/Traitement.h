@@ -3,13 +3,10 @@
 #include "engine/Moteur.h"
 #include "helpers/Signaux.h"
 
-#include <cmath>
+#include "helpers/Decibels.h"
 
 /** The rate most engine tests run at. */
 inline constexpr double tauxEssai = 48000.0;
-
-/** A linear gain in dB. */
-inline double dB (double gain) { return 20.0 * std::log10 (gain); }
 
 /** A settings snapshot from the four continuous controls (delta off). */
 Reglages reglagesDe (float entree, float plafond, float caractere, float douceur);

@@ -3,6 +3,7 @@
 // progress. Files of a few seconds, and few renders: each test checks all it can of one run.
 #include "Fichiers.h"
 #include "helpers/Signaux.h"
+#include "helpers/Tampons.h"
 #include "hote/Signal.h"
 
 #include <ebur128.h>
@@ -55,15 +56,6 @@ struct MesureEbur128
     double lufs = 0.0;
     double creteDbtp = -240.0;
 };
-
-/** A stereo buffer of the tests' signals. */
-juce::AudioBuffer<float> tampon (const Signal& s)
-{
-    juce::AudioBuffer<float> b ((int) s.size(), (int) s.front().size());
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        b.copyFrom (c, 0, s[(size_t) c].data(), b.getNumSamples());
-    return b;
-}
 
 /** The host's program of that length, `gainDb` from its own level. */
 juce::AudioBuffer<float> programme (double secondes, float gainDb)

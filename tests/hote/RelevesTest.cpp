@@ -1,5 +1,7 @@
 // The measurements of one signal that the host's reports hold, fed as a render streams.
+#include "helpers/Decibels.h"
 #include "helpers/Signaux.h"
+#include "helpers/Tampons.h"
 #include "hote/CourbesMoteur.h"
 #include "hote/Releves.h"
 #include "hote/Signal.h"
@@ -24,8 +26,6 @@ hote::Releves mesurer (const Signal& s, double taux, std::vector<int> tailles, i
     }
     return releves;
 }
-
-double dB (double lineaire) { return 20.0 * std::log10 (lineaire); }
 }
 
 TEST (Releves, aSteadySineReadsItsKnownLoudnessAndPeaks)
@@ -61,9 +61,7 @@ TEST (Releves, aPeakBetweenSamplesReadsThreeDecibelsOverTheSamples)
 TEST (Releves, blocksOfAnySizeGiveTheFiguresAndSeriesOfOneBlock)
 {
     const auto programme = hote::genererSignal (48000.0, 5.0);
-    Signal s (2);
-    for (int c = 0; c < 2; ++c)
-        s[(size_t) c].assign (programme.getReadPointer (c), programme.getReadPointer (c) + programme.getNumSamples());
+    const auto s = signalDe (programme);
 
     const auto entier = mesurer (s, 48000.0, { programme.getNumSamples() }, 997);
     const auto morceaux = mesurer (s, 48000.0, { 1, 7, 4799, 4801, 13, 2048 }, 997);
