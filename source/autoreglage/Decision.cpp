@@ -12,15 +12,8 @@ constexpr double tolerance = 0.05;       // LU around the target that ends the s
 constexpr double fourchetteMin = 0.100000001; // dB: one step of the gain, with room for rounding
 constexpr int iterationsMax = 10;
 constexpr double depassementPermis = 8.0; // dB the gained input may peak over the ceiling
-constexpr double gainMin = -60.0;        // dB: below that, attenuating is silencing
 constexpr double ecrasementVise = 8.0;
 constexpr int baissesMax = 4;
-
-/** Rounds to the 0.1 dB step of the input gain, halves away from zero. */
-double auDixieme (double x)
-{
-    return std::round (x * 10.0) / 10.0;
-}
 
 /** What the result costs in peaks: the gained input's overshoot of the ceiling, or the reduction
     actually applied, whichever is larger. */

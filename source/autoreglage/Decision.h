@@ -2,6 +2,7 @@
 
 #include "autoreglage/Simulation.h"
 
+#include <cmath>
 #include <functional>
 
 namespace mirelda::autoreglage
@@ -12,6 +13,15 @@ inline constexpr double ecrasementTrop = 8.05;
 
 /** dB: the largest gain, the top of the plug-in's Input. */
 inline constexpr double gainMax = 24.0;
+
+/** dB: the smallest gain a target may take, where attenuating becomes silencing. */
+inline constexpr double gainMin = -60.0;
+
+/** Rounds to the 0.1 dB step of the input gain, halves away from zero. */
+inline double auDixieme (double x)
+{
+    return std::round (x * 10.0) / 10.0;
+}
 
 /** What the decision aims at. The plug-in's Auto aims at −10 LUFS under −1 dBTP with its Input
     control, which only raises the level; the headless host aims at any target and may lower the

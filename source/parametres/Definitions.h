@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <string_view>
 
 // The five parameters as plain data: what the plug-in declares to the host, and what a leader
 // needs to know of them without the plug-in's framework (to predict how an instance limits and
@@ -50,3 +51,12 @@ inline constexpr DefinitionParametre definitionsParametres[] = {
     { ids::douceur, "Soft", 0.0f, 100.0f, 1.0f, 30.0f, "%", false, 0 },
     { ids::delta, "Delta", 0.0f, 1.0f, 1.0f, 0.0f, "", true, 0 },
 };
+
+/** The definition of the parameter with that ID, or null. */
+inline const DefinitionParametre* definitionParametre (std::string_view id) noexcept
+{
+    for (const auto& d : definitionsParametres)
+        if (id == d.id)
+            return &d;
+    return nullptr;
+}

@@ -27,3 +27,12 @@ inline std::optional<float> lireNombre (const juce::String& texte)
         return std::nullopt;
     return (float) v;
 }
+
+/** A whole number written with decimal digits only, up to nine of them (no sign, no spaces);
+    nothing otherwise. */
+inline std::optional<int> lireEntier (const juce::String& texte)
+{
+    if (texte.isEmpty() || texte.length() > 9 || ! texte.containsOnly ("0123456789"))
+        return std::nullopt;
+    return texte.getIntValue();
+}

@@ -54,6 +54,8 @@ TEST (ImageRapport, drawsTheCeilingAndTargetLinesAtTheirLevelsWithOrWithoutTheOu
         donnees.entree = entree.get();
         donnees.sortie = avecSortie ? sortie.get() : nullptr;
         donnees.moteur = avecSortie ? &moteur : nullptr;
+        donnees.chiffresEntree = entree->resultats();
+        donnees.chiffresSortie = sortie->resultats();
         donnees.cible = -14.0;
         donnees.plafond = -1.0;
         const auto png = d ("image.png");

@@ -18,7 +18,7 @@ hote::RapportFichier exemple()
     r.mesuresEntree = { -18.256, 6.04, -12.5, -14.0, -0.3, -0.5 };
     r.mesuresSortie = { -14.004, 5.1, -9.0, -11.25, -1.02, -1.1 };
     r.moteur = { -1.0, 3, 1, 2.5, 1.25 };
-    r.reglages = { 3.5f, -1.0f, 70.0f, 30.0f, 1.0f, -0.001 };
+    r.reglages = { { 3.5f, -1.0f, 70.0f, 30.0f, true }, -0.001 };
     r.cible = hote::ResultatCible { -14.0, -1.0, true, "Reached -14.0 LUFS, true peak -1.0 dBTP" };
     r.latence = 412;
     r.duree = 185.25;

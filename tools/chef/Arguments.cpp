@@ -22,9 +22,10 @@ bool lireAttente (const juce::String& texte, double& attente)
 
 bool lireNombreInstances (const juce::String& texte, int& n)
 {
-    if (texte.isEmpty() || ! texte.containsOnly ("0123456789") || texte.length() > 4)
+    const auto v = texte.length() <= 4 ? ::lireEntier (texte) : std::nullopt;
+    if (! v)
         return false;
-    n = texte.getIntValue();
+    n = *v;
     return n >= 1;
 }
 

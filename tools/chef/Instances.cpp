@@ -136,9 +136,8 @@ juce::String texteNombre (float v)
 
 juce::String texteBrut (const juce::String& id, float v)
 {
-    for (const auto& d : definitionsParametres)
-        if (id == d.id)
-            return d.decimales > 0 ? juce::String ((double) v, d.decimales) : juce::String ((juce::int64) std::llround (v));
+    if (const auto* d = definitionParametre (id.toRawUTF8()))
+        return d->decimales > 0 ? juce::String ((double) v, d->decimales) : juce::String ((juce::int64) std::llround (v));
     return texteNombre (v);
 }
 

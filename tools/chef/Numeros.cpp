@@ -1,5 +1,6 @@
 #include "chef/Numeros.h"
 
+#include "parametres/Nombre.h"
 #include "reseau/Port.h"
 
 namespace chef
@@ -39,8 +40,8 @@ std::map<int, juce::String> lireNumeros()
     {
         const auto numero = l.upToFirstOccurrenceOf (" ", false, false);
         const auto id = l.fromFirstOccurrenceOf (" ", false, false);
-        if (numero.isNotEmpty() && numero.containsOnly ("0123456789") && numero.length() <= 9 && id.isNotEmpty())
-            numeros[numero.getIntValue()] = id;
+        if (const auto n = ::lireEntier (numero); n && id.isNotEmpty())
+            numeros[*n] = id;
     }
     return numeros;
 }

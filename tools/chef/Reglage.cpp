@@ -17,14 +17,6 @@ using namespace mirelda::reseau;
 
 namespace
 {
-const DefinitionParametre* definition (const juce::String& id)
-{
-    for (const auto& d : definitionsParametres)
-        if (id == d.id)
-            return &d;
-    return nullptr;
-}
-
 /** What the instance will report for one assignment: the raw value once limited and snapped
     as the instance does it (the value as given for a parameter that is not one of ours; for
     those, a normalised request is compared with the normalised value). */
@@ -38,7 +30,7 @@ struct Attendu
 
 Attendu attendu (const Affectation& affectation, bool normalise)
 {
-    if (const auto* d = definition (affectation.parametre))
+    if (const auto* d = definitionParametre (affectation.parametre.toRawUTF8()))
         return { affectation.parametre, normalise ? d->depuisNormalisee (affectation.valeur) : d->legale (affectation.valeur),
                  false, d->pas * 1.0e-3f };
     return { affectation.parametre, affectation.valeur, normalise, 1.0e-5f * juce::jmax (1.0f, std::abs (affectation.valeur)) };

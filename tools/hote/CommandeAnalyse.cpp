@@ -30,6 +30,8 @@ int commandeAnalyse (const ArgumentsLus& a)
         DonneesImage donnees;
         donnees.nom = entree.getFileName();
         donnees.entree = &mesures;
+        donnees.chiffresEntree = mesures.resultats();
+        donnees.chiffresEntree.integree = analyse.sonieValide ? analyse.sonie : ResultatsReleves::rien;
         if (auto r = dessinerRapport (donnees, image); r.failed())
             return echouer (r.getErrorMessage());
     }

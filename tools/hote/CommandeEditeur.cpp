@@ -3,6 +3,8 @@
 #include "hote/Lecture.h"
 #include "hote/Signal.h"
 
+#include "parametres/Nombre.h"
+
 namespace hote
 {
 int commandeEditeur (const ArgumentsLus& a)

@@ -1,14 +1,15 @@
-#include "hote/AnalyseFichier.h"
 #include "hote/ChoixModule.h"
 #include "hote/Cible.h"
 #include "hote/Commandes.h"
+#include "hote/EcouteAuto.h"
 #include "hote/EcritureAudio.h"
+#include "hote/Lecture.h"
 #include "hote/Lot.h"
 #include "hote/Masterisation.h"
 #include "hote/RenduLot.h"
 
 #include "parametres/Nombre.h"
-#include "parametres/Parametres.h"
+#include "parametres/Definitions.h"
 
 #include <iostream>
 #include <unistd.h>
@@ -25,8 +26,7 @@ void afficherBarre (const juce::String& etape, double fraction)
 {
     const int largeur = 40;
     const int plein = (int) (fraction * largeur);
-    const auto nom = etape == "analyse" ? "analysing" : etape == "mesure" ? "measuring" : "rendering";
-    std::cerr << "\r" << nom << " [" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
+    std::cerr << "\r" << nomEtape (etape) << " [" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
               << (int) (fraction * 100.0) << "%  " << std::flush;
 }
 
@@ -57,19 +57,24 @@ juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
         return "--cible needs a loudness in LUFS from -70 to 0, got \"" + a.valeur ("cible") + "\"";
     if (a.contient ("gain"))
     {
-        const auto gain = nombreEntre (a.valeur ("gain"), -60.0, 24.0);
+        using mirelda::autoreglage::gainMax, mirelda::autoreglage::gainMin;
+        const auto gain = nombreEntre (a.valeur ("gain"), gainMin, gainMax);
         if (! gain)
-            return "--gain needs a gain in dB from -60 to 24, got \"" + a.valeur ("gain") + "\"";
-        d.gain = std::round (*gain * 10.0) / 10.0; // the step of the plug-in's Input
+            return "--gain needs a gain in dB from " + juce::String (juce::roundToInt (gainMin)) + " to "
+                   + juce::String (juce::roundToInt (gainMax)) + ", got \"" + a.valeur ("gain") + "\"";
+        d.gain = mirelda::autoreglage::auDixieme (*gain);
     }
     if (a.contient ("plafond"))
     {
         if (! cible && ! d.gain)
             return "--plafond goes with --cible, --preset or --gain; otherwise set plafond=VALUE";
-        if (! (plafond = nombreEntre (a.valeur ("plafond"), -6.0, 0.0)))
-            return "--plafond needs a ceiling in dBTP from -6 to 0, got \"" + a.valeur ("plafond") + "\"";
+        const auto& plage = *definitionParametre (ids::plafond);
+        if (! (plafond = nombreEntre (a.valeur ("plafond"), plage.debut, plage.fin)))
+            return "--plafond needs a ceiling in dBTP from " + juce::String (juce::roundToInt (plage.debut)) + " to "
+                   + juce::String (juce::roundToInt (plage.fin)) + ", got \"" + a.valeur ("plafond") + "\"";
     }
-    d.plafond = plafond.value_or (-1.0);
+    if (plafond)
+        d.plafond = *plafond;
     if (cible)
         d.visee = mirelda::autoreglage::Visee { *cible, d.plafond, true };
 
@@ -103,7 +108,7 @@ int commandeRendu (const ArgumentsLus& a)
     }
     if (! lot && fichiers.size() != 2)
         return refuser ("render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got "
-                        + juce::String (fichiers.size()) + (fichiers.size() == 1 ? " file" : " files"));
+                        + pluriel (fichiers.size(), "file"));
 
     const auto bloc = lireEntier (a.valeur ("block"));
     if (! bloc || *bloc < 1 || *bloc > blocMaximum)
@@ -172,15 +177,15 @@ int commandeRendu (const ArgumentsLus& a)
     // A child of a batch tells its parent how far it is and what to show; on a terminal, a bar.
     const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
     const bool terminal = ! suivi && isatty (STDERR_FILENO) != 0;
-    const juce::String prefixeLigne = suivi ? "ligne " : "";
+    const juce::String prefixeLigne = suivi ? motLigne : "";
 
     if (d.automatique)
     {
         // What one click on Auto would set, applied before the values given on the line.
-        AnalyseFichier analyse;
-        if (auto r = analyserFichier (un.entree, analyse); r.failed())
+        Lecture lecture;
+        if (auto r = lecture.ouvrir (un.entree); r.failed())
             return echouer (r.getErrorMessage());
-        const auto& reponse = analyse.autoReglage;
+        const auto reponse = ecouterCommeLePlugin (lecture.commeSource(), lecture.getTaux(), lecture.getNbCanaux());
         if (! reponse.applique)
             return echouer (reponse.message);
         std::vector<std::pair<juce::String, juce::String>> reglages;
@@ -192,11 +197,14 @@ int commandeRendu (const ArgumentsLus& a)
 
     int dernier = -1;
     const auto progression = [&] (const char* etape, double f) {
-        if (suivi && (int) (f * 100.0) != dernier)
-            std::cout << "progression " << juce::String (f, 3) << ' ' << etape << std::endl;
-        else if (terminal && (int) (f * 100.0) != dernier)
+        const int pourcent = (int) (f * 100.0);
+        if (pourcent == dernier)
+            return;
+        dernier = pourcent;
+        if (suivi)
+            std::cout << motProgression << juce::String (f, 3) << ' ' << etape << std::endl;
+        else if (terminal)
             afficherBarre (etape, f);
-        dernier = (int) (f * 100.0);
     };
 
     IssueRendu issue;
@@ -208,7 +216,7 @@ int commandeRendu (const ArgumentsLus& a)
     for (const auto& ligne : issue.lignes)
         std::cout << prefixeLigne << ligne << std::endl;
     if (suivi && un.rapport != juce::File())
-        std::cout << "csv " << ligneCsv (issue.rapport).trimEnd() << std::endl;
+        std::cout << motCsv << ligneCsv (issue.rapport).trimEnd() << std::endl;
     return 0;
 }
 }

@@ -26,17 +26,13 @@ int commandeSignal (const ArgumentsLus& a)
         return refuser (r.getErrorMessage());
 
     GenerateurSignal generateur (*taux, *secondes);
-    juce::TemporaryFile temporaire (sortie);
-    {
-        juce::String erreur;
-        auto ecrivain = creerEcrivain (sortie, temporaire.getFile(), *taux, 2, std::nullopt, erreur);
-        if (ecrivain == nullptr)
-            return echouer (erreur);
+    const auto r = ecrireAudio (sortie, *taux, 2, std::nullopt, [&] (juce::AudioFormatWriter& ecrivain) {
         juce::AudioBuffer<float> bloc (2, 65536);
         for (int n; (n = generateur.generer (bloc.getWritePointer (0), bloc.getWritePointer (1), bloc.getNumSamples())) > 0;)
-            if (! ecrivain->writeFromAudioSampleBuffer (bloc, 0, n))
-                return echouer ("cannot write " + sortie.getFullPathName());
-    }
-    return temporaire.overwriteTargetFileWithTemporary() ? 0 : echouer ("cannot move the result to " + sortie.getFullPathName());
+            if (! ecrivain.writeFromAudioSampleBuffer (bloc, 0, n))
+                return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+        return juce::Result::ok();
+    });
+    return r.wasOk() ? 0 : echouer (r.getErrorMessage());
 }
 }

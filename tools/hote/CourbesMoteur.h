@@ -20,7 +20,6 @@ public:
 
     const std::vector<float>& clip() const noexcept { return clips; }
     const std::vector<float>& limit() const noexcept { return limits; }
-    const Colonnes& colonnes() const noexcept { return decoupe; }
 
 private:
     Colonnes decoupe;

@@ -2,21 +2,27 @@
 
 namespace hote
 {
-juce::Result ecrireAtomique (const juce::File& cible, const std::function<bool (juce::OutputStream&)>& ecrire)
+juce::Result remplacerAtomiquement (const juce::File& cible, const std::function<juce::Result (const juce::File& temporaire)>& ecrire)
 {
     juce::TemporaryFile temporaire (cible);
-    {
-        auto flux = temporaire.getFile().createOutputStream();
-        if (flux == nullptr || ! ecrire (*flux))
-            return juce::Result::fail ("cannot write " + cible.getFullPathName());
-        // A full disk shows only once the buffered bytes go out.
-        flux->flush();
-        if (! flux->getStatus().wasOk())
-            return juce::Result::fail ("cannot write " + cible.getFullPathName());
-    }
+    if (auto r = ecrire (temporaire.getFile()); r.failed())
+        return r;
     if (! temporaire.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot move the result to " + cible.getFullPathName());
     return juce::Result::ok();
+}
+
+juce::Result ecrireAtomique (const juce::File& cible, const std::function<bool (juce::OutputStream&)>& ecrire)
+{
+    return remplacerAtomiquement (cible, [&] (const juce::File& temporaire) {
+        const auto echec = juce::Result::fail ("cannot write " + cible.getFullPathName());
+        auto flux = temporaire.createOutputStream();
+        if (flux == nullptr || ! ecrire (*flux))
+            return echec;
+        // A full disk shows only once the buffered bytes go out.
+        flux->flush();
+        return flux->getStatus().wasOk() ? juce::Result::ok() : echec;
+    });
 }
 
 juce::Result ecrireTexte (const juce::File& cible, const juce::String& texte)

@@ -1,4 +1,5 @@
 #include "hote/EcritureAudio.h"
+#include "hote/EcritureAtomique.h"
 
 namespace hote
 {
@@ -56,24 +57,24 @@ juce::Result verifierSortieAudio (const juce::File& sortie, std::optional<int> b
     return formatEcrivant (formats, sortie, bits, erreur) != nullptr ? juce::Result::ok() : juce::Result::fail (erreur);
 }
 
-std::unique_ptr<juce::AudioFormatWriter> creerEcrivain (const juce::File& sortie, const juce::File& fichier, double taux,
-                                                        int canaux, std::optional<int> bits, juce::String& erreur)
+juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire)
 {
     juce::AudioFormatManager formats;
+    juce::String erreur;
     auto* format = formatEcrivant (formats, sortie, bits, erreur);
     if (format == nullptr)
-        return nullptr;
+        return juce::Result::fail (erreur);
 
     const int profondeur = bits ? *bits : (format->getPossibleBitDepths().contains (32) ? 32 : 24);
-    auto flux = fichier.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> ecrivain (
-        flux == nullptr ? nullptr : format->createWriterFor (flux.get(), taux, (unsigned) canaux, profondeur, {}, 0));
-    if (ecrivain == nullptr)
-    {
-        erreur = "cannot write " + sortie.getFullPathName();
-        return nullptr;
-    }
-    flux.release(); // the writer owns the stream from here
-    return ecrivain;
+    return remplacerAtomiquement (sortie, [&] (const juce::File& temporaire) {
+        auto flux = temporaire.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> ecrivain (
+            flux == nullptr ? nullptr : format->createWriterFor (flux.get(), taux, (unsigned) canaux, profondeur, {}, 0));
+        if (ecrivain == nullptr)
+            return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+        flux.release(); // the writer owns the stream from here, and flushes and closes it when it goes
+        return ecrire (*ecrivain);
+    });
 }
 }

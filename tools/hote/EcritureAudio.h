@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <optional>
 
 namespace hote
@@ -12,8 +13,9 @@ namespace hote
     is accepted. */
 juce::Result verifierSortieAudio (const juce::File& sortie, std::optional<int> bits);
 
-/** A writer in `sortie`'s format on `fichier` (the temporary file that will replace it) at `bits`
-    (none: 32-bit float where the format has it, else 24); null with `erreur` set when it cannot be. */
-std::unique_ptr<juce::AudioFormatWriter> creerEcrivain (const juce::File& sortie, const juce::File& fichier, double taux,
-                                                        int canaux, std::optional<int> bits, juce::String& erreur);
+/** An audio file at `sortie` in its format at `bits` (none: 32-bit float where the format has
+    it, else 24), written whole or not at all (see remplacerAtomiquement): `ecrire` puts the
+    samples in through the writer it is given, and says whether it could. */
+juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire);
 }

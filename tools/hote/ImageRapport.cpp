@@ -196,7 +196,7 @@ void tracerCourtTerme (juce::Graphics& g, juce::Rectangle<float> zone, const Rel
 {
     const auto& valeurs = releves.courtTerme();
     const auto& c = releves.colonnes();
-    const double ecartMax = std::ceil (c.nombre * (releves.taux() / 10.0) / (double) c.longueur) + 1.0;
+    const double ecartMax = std::ceil (c.nombre * (double) releves.getEchantillonsParLecture() / (double) c.longueur) + 1.0;
     juce::Path p;
     double precedent = -1e9;
     for (size_t i = 0; i < valeurs.size(); ++i)
@@ -244,11 +244,11 @@ void dessinerSonie (juce::Graphics& g, juce::Rectangle<float> zone, const Donnee
 void dessinerTitre (juce::Graphics& g, const DonneesImage& d, double duree)
 {
     const auto fleche = texteUtf8 (" \xe2\x86\x92 "), point = texteUtf8 ("   \xc2\xb7   ");
-    const auto e = d.entree->resultats();
+    const auto& e = d.chiffresEntree;
     juce::String chiffres;
     if (d.sortie != nullptr)
     {
-        const auto s = d.sortie->resultats();
+        const auto& s = d.chiffresSortie;
         chiffres << texteUtf8 ("Sonie int\xc3\xa9gr\xc3\xa9" "e ") << texteFigure (e.integree) << fleche << texteFigure (s.integree) << " LUFS"
                  << point << texteUtf8 ("cr\xc3\xaate vraie ") << texteFigure (e.creteVraie) << fleche << texteFigure (s.creteVraie) << " dBTP"
                  << point << "plage " << texteFigure (e.plage, false) << fleche << texteFigure (s.plage, false) << " LU";

@@ -16,6 +16,9 @@ struct DonneesImage
     const Releves* entree = nullptr;       // the input's figures and series; its length is the time axis
     const Releves* sortie = nullptr;       // the output's; none: the loudness-only picture of an analysis
     const CourbesMoteur* moteur = nullptr; // the engine's reductions, shown with the output
+    // The figures of the title, as the report gives them (its integrated loudness is the
+    // plug-in's meter's, which the series' own meter only comes near): the output's with one.
+    ResultatsReleves chiffresEntree, chiffresSortie;
     std::optional<double> cible;           // the target loudness, LUFS: a line over the short-term curves
     std::optional<double> plafond;         // the ceiling, dBTP: a line over the envelopes
 };

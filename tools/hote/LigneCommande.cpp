@@ -6,7 +6,6 @@ namespace hote
 {
 namespace
 {
-const char* const programme = "orvane-hote";
 const Option optionAide { "help", nullptr, "print this help", nullptr, 'h' };
 
 /** Edits between two words (a swap of neighbours is one), to suggest the word meant. */
@@ -93,11 +92,6 @@ juce::String optionInconnue (const Commande& commande, const juce::String& mot)
     noms.add (optionAide.nom);
     const auto proche = plusProche (nom, noms);
     return "unknown option --" + nom + " for " + commande.nom + (proche.isEmpty() ? juce::String() : "; did you mean --" + proche + "?");
-}
-
-juce::String pluriel (int n, const char* mot)
-{
-    return juce::String (n) + " " + mot + (n == 1 ? "" : "s");
 }
 
 juce::String synopsis (const Commande& c)
@@ -242,6 +236,11 @@ LigneLue lireLigne (const std::vector<Commande>& commandes, const juce::StringAr
     return lu;
 }
 
+juce::String pluriel (int n, const char* mot)
+{
+    return juce::String (n) + " " + mot + (n == 1 ? "" : "s");
+}
+
 juce::String usage (const std::vector<Commande>& commandes)
 {
     juce::String s = "usage: " + juce::String (programme) + " COMMAND [ARGUMENTS] [OPTIONS]\n\n";
@@ -304,20 +303,13 @@ int lancer (const std::vector<Commande>& commandes, int argc, const char* const*
 
 int refuser (const juce::String& message)
 {
-    std::cerr << programme << ": " << message << std::endl;
+    std::cerr << prefixeErreur << message << std::endl;
     return 2;
 }
 
 int echouer (const juce::String& message)
 {
-    std::cerr << programme << ": " << message << std::endl;
+    std::cerr << prefixeErreur << message << std::endl;
     return 1;
-}
-
-std::optional<int> lireEntier (const juce::String& texte)
-{
-    if (texte.isEmpty() || texte.length() > 9 || ! texte.containsOnly ("0123456789"))
-        return std::nullopt;
-    return texte.getIntValue();
 }
 }

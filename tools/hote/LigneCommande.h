@@ -108,12 +108,16 @@ juce::String usage (const Commande& commande);
     0, 2 for a bad command line, or the command's own. */
 int lancer (const std::vector<Commande>& commandes, int argc, const char* const* argv);
 
+/** What starts every error line: the program's name, then ": ". */
+inline constexpr const char* programme = "orvane-hote";
+inline constexpr const char* prefixeErreur = "orvane-hote: ";
+
 /** Prints "orvane-hote: `message`" on standard error; returns 2, the exit code of a bad command line. */
 int refuser (const juce::String& message);
 
 /** Prints "orvane-hote: `message`" on standard error; returns 1, the exit code of a failure at work. */
 int echouer (const juce::String& message);
 
-/** A whole number written with decimal digits only, up to nine of them; nothing otherwise. */
-std::optional<int> lireEntier (const juce::String& texte);
+/** "1 file", "2 files": a count and its noun, plural but for one. */
+juce::String pluriel (int n, const char* mot);
 }

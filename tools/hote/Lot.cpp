@@ -1,4 +1,5 @@
 #include "hote/Lot.h"
+#include "hote/LigneCommande.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,8 +15,6 @@ namespace hote
 {
 namespace
 {
-constexpr const char* prefixe = "orvane-hote: "; // what starts each of a child's error lines
-
 /** A child at work: its pipes, and what it said so far that did not end a line yet. */
 struct Enfant
 {
@@ -157,16 +156,16 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
             for (const auto& ligne : lignesCompletes (e.reste))
             {
                 const auto reste = ligne.fromFirstOccurrenceOf (" ", false, false);
-                if (ligne.startsWith ("progression "))
+                if (ligne.startsWith (motProgression))
                     afficher (e.tache, reste.getDoubleValue(), reste.fromFirstOccurrenceOf (" ", false, false), nullptr);
-                else if (ligne.startsWith ("ligne "))
+                else if (ligne.startsWith (motLigne))
                     e.issue.lignes.add (reste);
-                else if (ligne.startsWith ("csv "))
+                else if (ligne.startsWith (motCsv))
                     e.issue.csv = reste;
             }
             for (const auto& ligne : lignesCompletes (e.resteErreurs))
                 if (ligne.isNotEmpty())
-                    e.derniereErreur = ligne.startsWith (prefixe) ? ligne.substring ((int) std::strlen (prefixe)) : ligne;
+                    e.derniereErreur = ligne.startsWith (prefixeErreur) ? ligne.substring ((int) std::strlen (prefixeErreur)) : ligne;
         }
 
         // A child whose pipes are both closed has ended, or is about to: its status says how.

@@ -13,6 +13,11 @@ namespace hote
     its standard error. */
 inline constexpr const char* variableSuivi = "ORVANE_HOTE_SUIVI";
 
+/** The words that start those lines, with their space. */
+inline constexpr const char* motProgression = "progression ";
+inline constexpr const char* motLigne = "ligne ";
+inline constexpr const char* motCsv = "csv ";
+
 /** One file of a batch: a name to show and the arguments of the child process that does it. */
 struct Tache
 {

@@ -17,11 +17,6 @@ namespace
 {
 using namespace mirelda::autoreglage;
 
-double enDb (float lineaire)
-{
-    return lineaire > 0.0f ? 20.0 * std::log10 ((double) lineaire) : ResultatsReleves::rien;
-}
-
 /** The engine beside the module, over the same input with the same settings, for what only the
     engine knows: its own true-peak estimate, its overs and reductions. */
 juce::Result chiffresDuMoteur (const juce::File& entree, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
@@ -130,8 +125,9 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         appliques = r;
     };
     options.surEntree = [&] (const float* const* canaux, int, int n) {
-        if (rendreCompte)
-            mesuresEntree.ajouter (canaux, n);
+        if (! rendreCompte)
+            return; // the input's figures are the report's only
+        mesuresEntree.ajouter (canaux, n);
         sonieEntree.ajouter (canaux, n);
     };
     options.surSortie = [&] (const float* const* canaux, int, int n) {
@@ -153,8 +149,7 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     auto& rapport = issue.rapport;
     rapport.entree = demande.entree;
     rapport.sortie = demande.sortie;
-    rapport.reglages = { appliques.entree, appliques.plafond, appliques.caractere, appliques.douceur,
-                         appliques.delta ? 1.0f : 0.0f, gainHote };
+    rapport.reglages = { appliques, gainHote };
     if (decision)
         rapport.cible = ResultatCible { demande.visee->cible, demande.visee->plafond, cibleAtteinte (atteinte.lufs, demande.visee->cible),
                                         issue.lignes[0] };
@@ -184,6 +179,8 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         donnees.entree = &mesuresEntree;
         donnees.sortie = &mesuresSortie;
         donnees.moteur = &courbes;
+        donnees.chiffresEntree = rapport.mesuresEntree;
+        donnees.chiffresSortie = rapport.mesuresSortie;
         if (demande.visee)
             donnees.cible = demande.visee->cible;
         donnees.plafond = appliques.plafond;
@@ -191,5 +188,10 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
             return r;
     }
     return juce::Result::ok();
+}
+
+const char* nomEtape (const juce::String& etape)
+{
+    return etape == "analyse" ? "analysing" : etape == "mesure" ? "measuring" : "rendering";
 }
 }

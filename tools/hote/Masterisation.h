@@ -35,7 +35,10 @@ Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond);
     file, as often as the choice of the gain takes (see decider), and the render applies that
     gain. With a report or a picture asked for, the file and the output are measured as they go
     by, and the engine runs once more beside the module for its own figures. `progression` hears
-    each stage ("analyse", "rendu") and how far through the file it is. */
+    each stage ("analyse", "rendu", "mesure") and how far through the file it is. */
 juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
                             const std::function<void (const char* etape, double fraction)>& progression = {});
+
+/** A stage of rendreFichier as the user reads it: "analysing", "measuring" or "rendering". */
+const char* nomEtape (const juce::String& etape);
 }

@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace hote
@@ -47,11 +46,7 @@ Champ booleen (const char* cle, bool b) { return { cle, juce::String (b ? "true"
 // A raw parameter value at the decimals of its step, keyed by the parameter's ID.
 Champ reglage (const char* id, float brut)
 {
-    int decimales = 2;
-    for (const auto& d : definitionsParametres)
-        if (std::strcmp (d.id, id) == 0)
-            decimales = d.decimales;
-    return nombre (id, brut, decimales);
+    return nombre (id, brut, definitionParametre (id)->decimales);
 }
 
 std::vector<Champ> mesures (const ResultatsReleves& m)
@@ -77,8 +72,9 @@ std::vector<Groupe> groupes (const RapportFichier& r)
           { nombre ("truePeakDbtp", m.creteVraie, 2), entier ("overs", m.depassements), entier ("ghostPeaks", m.picsFantomes),
             nombre ("maxClipDb", m.clipMax, 2), nombre ("maxLimitDb", m.limitMax, 2) } },
         { "settings", true,
-          { reglage (ids::entree, g.entree), reglage (ids::plafond, g.plafond), reglage (ids::caractere, g.caractere),
-            reglage (ids::douceur, g.douceur), reglage (ids::delta, g.delta), nombre ("hostGainDb", g.gainHote, 2) } },
+          { reglage (ids::entree, g.module.entree), reglage (ids::plafond, g.module.plafond),
+            reglage (ids::caractere, g.module.caractere), reglage (ids::douceur, g.module.douceur),
+            reglage (ids::delta, g.module.delta ? 1.0f : 0.0f), nombre ("hostGainDb", g.gainHote, 2) } },
         { "target", r.cible.has_value(),
           { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
             texte ("message", cible.message) } },

@@ -2,6 +2,8 @@
 
 #include "hote/Releves.h"
 
+#include "engine/Reglages.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -22,7 +24,7 @@ struct ChiffresMoteur
     before the plug-in (how a target below the file's loudness is reached). */
 struct ReglagesAppliques
 {
-    float entree = 0.0f, plafond = 0.0f, caractere = 0.0f, douceur = 0.0f, delta = 0.0f;
+    Reglages module;
     double gainHote = 0.0; // dB
 };
 

@@ -19,8 +19,6 @@ namespace
 constexpr int modes = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK
                     | EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_HISTOGRAM;
 
-double decibels (double lineaire) { return 20.0 * std::log10 (lineaire); }
-
 // What libebur128 takes, and far more than the host does.
 bool tauxMesurable (double taux) { return taux >= 16.0 && taux <= 2822400.0; }
 
@@ -111,8 +109,8 @@ ResultatsReleves Releves::resultats() const
         if (ebur128_sample_peak (m, c, &v) == EBUR128_SUCCESS)
             echantillon = juce::jmax (echantillon, v);
     }
-    r.creteVraie = decibels (vraie);
-    r.creteEchantillon = decibels (echantillon);
+    r.creteVraie = enDb (vraie);
+    r.creteEchantillon = enDb (echantillon);
     return r;
 }
 }

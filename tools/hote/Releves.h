@@ -2,6 +2,7 @@
 
 #include "hote/Colonnes.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -21,6 +22,12 @@ struct ResultatsReleves
     double creteVraie = rien;       // true peak as a BS.1770 meter reads it (4x below 96 kHz), largest channel, dBTP
     double creteEchantillon = rien; // largest |sample|, dBFS
 };
+
+/** A linear level in dB; silence is ResultatsReleves::rien. */
+inline double enDb (double lineaire)
+{
+    return lineaire > 0.0 ? 20.0 * std::log10 (lineaire) : ResultatsReleves::rien;
+}
 
 /** Measures one signal (a file read, or a render) as it streams by, block by block, with
     libebur128 in its histogram mode: the memory stays the same for a minute or an hour, a few
@@ -50,6 +57,7 @@ public:
     const std::vector<float>& courtTerme() const noexcept { return courtsTermes; }
 
     double taux() const noexcept { return tauxEchantillonnage; }
+    int getEchantillonsParLecture() const noexcept { return echantillonsParLecture; } // between readings
     const Colonnes& colonnes() const noexcept { return decoupe; }
 
 private:

@@ -98,51 +98,43 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
     if (options.surDepart)
         options.surDepart ((int) latence, reglagesDuModule (*instance));
 
-    juce::TemporaryFile temporaire (sortie);
-    juce::String erreurEcriture;
-    auto ecrivain = creerEcrivain (sortie, temporaire.getFile(), taux, canaux, options.bits, erreurEcriture);
-    if (ecrivain == nullptr)
-        return juce::Result::fail (erreurEcriture);
-
     // The plug-in's first `latence` output samples precede the first input sample: they are
     // dropped, and as many samples of silence are fed after the end to bring out the tail.
-    juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
-    juce::MidiBuffer midi;
-    const juce::int64 total = longueur + latence;
-    for (juce::int64 position = 0; position < total; position += options.tailleBloc)
-    {
-        const int n = (int) std::min<juce::int64> (options.tailleBloc, total - position);
-        bloc.setSize (canauxGreffon, n, false, false, true);
-        bloc.clear();
-        if (const int lus = lecture.lire (bloc.getArrayOfWritePointers(), n); lus > 0)
+    return ecrireAudio (sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
+        juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
+        juce::MidiBuffer midi;
+        const juce::int64 total = longueur + latence;
+        for (juce::int64 position = 0; position < total; position += options.tailleBloc)
         {
-            if (options.surEntree)
-                options.surEntree (bloc.getArrayOfReadPointers(), canaux, lus);
-            bloc.applyGain (0, lus, options.facteurHote);
+            const int n = (int) std::min<juce::int64> (options.tailleBloc, total - position);
+            bloc.setSize (canauxGreffon, n, false, false, true);
+            bloc.clear();
+            if (const int lus = lecture.lire (bloc.getArrayOfWritePointers(), n); lus > 0)
+            {
+                if (options.surEntree)
+                    options.surEntree (bloc.getArrayOfReadPointers(), canaux, lus);
+                bloc.applyGain (0, lus, options.facteurHote);
+            }
+            if (canauxGreffon > canaux)
+                bloc.copyFrom (1, 0, bloc, 0, 0, n);
+
+            instance->processBlock (bloc, midi);
+
+            const auto debut = std::max<juce::int64> (0, latence - position);
+            const auto fin = std::min<juce::int64> (n, total - position);
+            if (fin > debut && ! ecrivain.writeFromAudioSampleBuffer (bloc, (int) debut, (int) (fin - debut)))
+                return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+            if (fin > debut && options.surSortie)
+            {
+                const float* ecrits[2] = { bloc.getReadPointer (0, (int) debut), bloc.getReadPointer (canaux > 1 ? 1 : 0, (int) debut) };
+                options.surSortie (ecrits, canaux, (int) (fin - debut));
+            }
+
+            if (progression)
+                progression ((double) (position + n) / (double) std::max<juce::int64> (1, total));
         }
-        if (canauxGreffon > canaux)
-            bloc.copyFrom (1, 0, bloc, 0, 0, n);
-
-        instance->processBlock (bloc, midi);
-
-        const auto debut = std::max<juce::int64> (0, latence - position);
-        const auto fin = std::min<juce::int64> (n, total - position);
-        if (fin > debut && ! ecrivain->writeFromAudioSampleBuffer (bloc, (int) debut, (int) (fin - debut)))
-            return juce::Result::fail ("cannot write " + sortie.getFullPathName());
-        if (fin > debut && options.surSortie)
-        {
-            const float* ecrits[2] = { bloc.getReadPointer (0, (int) debut), bloc.getReadPointer (canaux > 1 ? 1 : 0, (int) debut) };
-            options.surSortie (ecrits, canaux, (int) (fin - debut));
-        }
-
-        if (progression)
-            progression ((double) (position + n) / (double) std::max<juce::int64> (1, total));
-    }
-
-    instance->releaseResources();
-    ecrivain.reset(); // flushes and closes the temporary file
-    if (! temporaire.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot move the result to " + sortie.getFullPathName());
-    return juce::Result::ok();
+        instance->releaseResources();
+        return juce::Result::ok();
+    });
 }
 }

@@ -101,8 +101,7 @@ public:
     {
         auto& ligne = lignes[(size_t) tache];
         if (fin == nullptr)
-            ligne = (etape == "analyse" ? "analysing " : etape == "mesure" ? "measuring " : "rendering ")
-                    + juce::String ((int) (f * 100.0)) + "%";
+            ligne = juce::String (nomEtape (etape)) + " " + juce::String ((int) (f * 100.0)) + "%";
         else
             ligne = fin->reussie ? "done" + (fin->lignes.isEmpty() ? juce::String() : ": " + fin->lignes[0]) : "FAILED: " + fin->erreur;
 

@@ -1,5 +1,5 @@
 // orvane-hote: a headless host for Orvane.vst3 and Orvane.lv2. `orvane-hote --help` lists its
-// commands; hote/LigneCommande.cpp declares them and what each takes.
+// commands; hote/Commandes.cpp declares them and what each takes.
 #include "hote/Commandes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
