@@ -122,20 +122,31 @@ void dessinerPanneau (juce::Graphics& g, juce::Rectangle<float> zone, const juce
 // One column's span across a zone.
 float xColonne (juce::Rectangle<float> zone, size_t i, size_t n) { return zone.getX() + zone.getWidth() * (float) i / (float) n; }
 
-// A series as steps, filled between the line at `bord` and the values.
-void remplirMarches (juce::Graphics& g, juce::Rectangle<float> zone, const std::vector<float>& valeurs, float bord,
-                     const std::function<float (float)>& yDe, juce::Colour couleur)
+// A series as steps across a zone, a column each.
+juce::Path marches (juce::Rectangle<float> zone, const std::vector<float>& valeurs, const std::function<float (float)>& yDe)
 {
     const size_t n = valeurs.size();
     juce::Path p;
-    p.startNewSubPath (zone.getX(), bord);
     for (size_t i = 0; i < n; ++i)
     {
         const float y = yDe (valeurs[i]);
+        if (i == 0)
+            p.startNewSubPath (zone.getX(), y);
         p.lineTo (xColonne (zone, i, n), y);
         p.lineTo (xColonne (zone, i + 1, n), y);
     }
+    return p;
+}
+
+// A series as steps, filled between the values and the line at `bord`.
+void remplirMarches (juce::Graphics& g, juce::Rectangle<float> zone, const std::vector<float>& valeurs, float bord,
+                     const std::function<float (float)>& yDe, juce::Colour couleur)
+{
+    if (valeurs.empty())
+        return;
+    auto p = marches (zone, valeurs, yDe);
     p.lineTo (zone.getRight(), bord);
+    p.lineTo (zone.getX(), bord);
     p.closeSubPath();
     g.setColour (couleur);
     g.fillPath (p);
@@ -176,18 +187,8 @@ void dessinerReductions (juce::Graphics& g, juce::Rectangle<float> zone, const C
     const auto yDe = [zone, e] (float reduction) { return yEchelle (zone, -reduction, e); };
     remplirMarches (g, zone, moteur->clip(), zone.getY(), yDe, couleurs.accentClip.withAlpha (static_cast<juce::uint8> (210)));
 
-    const auto& limit = moteur->limit();
-    juce::Path p;
-    for (size_t i = 0; i < limit.size(); ++i)
-    {
-        const float y = yDe (limit[i]);
-        if (i == 0)
-            p.startNewSubPath (zone.getX(), y);
-        p.lineTo (xColonne (zone, i, limit.size()), y);
-        p.lineTo (xColonne (zone, i + 1, limit.size()), y);
-    }
     g.setColour (couleurs.accentLimit);
-    g.strokePath (p, juce::PathStrokeType (2.0f));
+    g.strokePath (marches (zone, moteur->limit(), yDe), juce::PathStrokeType (2.0f));
 }
 
 // The short-term curve through its readings; a stretch of columns longer than the readings'
@@ -245,20 +246,16 @@ void dessinerTitre (juce::Graphics& g, const DonneesImage& d, double duree)
 {
     const auto fleche = texteUtf8 (" \xe2\x86\x92 "), point = texteUtf8 ("   \xc2\xb7   ");
     const auto& e = d.chiffresEntree;
+    const auto& s = d.chiffresSortie;
+    // A figure of the input, and of the output beside it where there is one.
+    const auto figure = [&] (double ResultatsReleves::*champ, bool signe) {
+        return texteFigure (e.*champ, signe) + (d.sortie != nullptr ? fleche + texteFigure (s.*champ, signe) : juce::String());
+    };
     juce::String chiffres;
-    if (d.sortie != nullptr)
-    {
-        const auto& s = d.chiffresSortie;
-        chiffres << texteUtf8 ("Sonie int\xc3\xa9gr\xc3\xa9" "e ") << texteFigure (e.integree) << fleche << texteFigure (s.integree) << " LUFS"
-                 << point << texteUtf8 ("cr\xc3\xaate vraie ") << texteFigure (e.creteVraie) << fleche << texteFigure (s.creteVraie) << " dBTP"
-                 << point << "plage " << texteFigure (e.plage, false) << fleche << texteFigure (s.plage, false) << " LU";
-    }
-    else
-    {
-        chiffres << texteUtf8 ("Sonie int\xc3\xa9gr\xc3\xa9" "e ") << texteFigure (e.integree) << " LUFS" << point
-                 << texteUtf8 ("cr\xc3\xaate vraie ") << texteFigure (e.creteVraie) << " dBTP" << point << "plage " << texteFigure (e.plage, false) << " LU";
-    }
-    chiffres << point << texteUtf8 ("dur\xc3\xa9" "e ") << texteTemps (duree);
+    chiffres << texteUtf8 ("Sonie int\xc3\xa9gr\xc3\xa9" "e ") << figure (&ResultatsReleves::integree, true) << " LUFS"
+             << point << texteUtf8 ("cr\xc3\xaate vraie ") << figure (&ResultatsReleves::creteVraie, true) << " dBTP"
+             << point << "plage " << figure (&ResultatsReleves::plage, false) << " LU"
+             << point << texteUtf8 ("dur\xc3\xa9" "e ") << texteTemps (duree);
 
     const float largeur = (float) largeurImage - margeGauche - margeDroite;
     g.setColour (couleurs.encre);
