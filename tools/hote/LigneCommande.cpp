@@ -8,6 +8,12 @@ namespace
 {
 const Option optionAide { "help", nullptr, "print this help", nullptr, 'h' };
 
+/** Whether the word asks for help: --help or -h. */
+bool demandeAide (const juce::String& mot)
+{
+    return mot == juce::String ("--") + optionAide.nom || mot == juce::String ("-") + optionAide.alias;
+}
+
 /** Edits between two words (a swap of neighbours is one), to suggest the word meant. */
 int distance (const juce::String& a, const juce::String& b)
 {
@@ -142,7 +148,7 @@ LigneLue lireLigne (const std::vector<Commande>& commandes, const juce::StringAr
         return refus ("no command given", true);
 
     const auto& premier = mots[0];
-    if (premier == "help" || premier == "--help" || premier == "-h")
+    if (premier == optionAide.nom || demandeAide (premier))
     {
         LigneLue lu;
         lu.quoi = LigneLue::Quoi::aide;
@@ -162,7 +168,7 @@ LigneLue lireLigne (const std::vector<Commande>& commandes, const juce::StringAr
     }
     if (premier.startsWith ("-"))
     {
-        const auto proche = premier.startsWith ("--") ? plusProche (premier.substring (2), { "help", "version" }) : juce::String();
+        const auto proche = premier.startsWith ("--") ? plusProche (premier.substring (2), { optionAide.nom, "version" }) : juce::String();
         return refus ("unknown option " + premier + (proche.isNotEmpty() ? "; did you mean --" + proche + "?" : juce::String (" before any command")),
                       true);
     }
@@ -173,7 +179,7 @@ LigneLue lireLigne (const std::vector<Commande>& commandes, const juce::StringAr
 
     // Help wins over any other word, as a user who asks for it on a line that went wrong wants.
     for (int i = 1; i < mots.size() && mots[i] != "--"; ++i)
-        if (mots[i] == "--help" || mots[i] == "-h")
+        if (demandeAide (mots[i]))
         {
             LigneLue lu;
             lu.quoi = LigneLue::Quoi::aide;
