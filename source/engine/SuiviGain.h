@@ -20,7 +20,13 @@ public:
             gain = cible;
         else if (gain < cible) // at the target the release would add nothing
         {
-            const double tau = releaseCourte + releaseAllongement * std::clamp (reductionLissee / reductionReleaseLongue, 0.0f, 1.0f);
+            // Branches, not a clamp: past the longest release, the usual case of heavy limiting,
+            // the time constant is known before the follower's logarithm is, and the gain's
+            // chain need not wait for it.
+            const float part = reductionLissee >= reductionReleaseLongue ? 1.0f
+                               : reductionLissee <= 0.0f                  ? 0.0f
+                                                                          : reductionLissee / reductionReleaseLongue;
+            const double tau = releaseCourte + releaseAllongement * part;
             const float suivant = (float) (gain + (cible - gain) / (tau * taux));
             // A release towards no reduction whose step rounds to nothing has ended: the gain
             // would otherwise stop for good some hundreds of ulps under 1 (thousands at high
