@@ -7,14 +7,11 @@
 
 namespace
 {
-// Rows of phases: the even ones 0, 2, … 14, then the odd ones 1, 3, … 15, then the two mirrors
-// that are not needed, those of phases 0 and 8 (phase 0 of the next sample, and phase 8 again).
+// Rows of phases: the even ones 0, 2, … 14, then the odd ones 1, 3, … 15.
 constexpr int nbParParite = TableInterpolation::nbPhases / 2;
 constexpr int lignePaire (int phase) { return phase / 2; }
 constexpr int ligneImpaire (int phase) { return nbParParite + phase / 2; }
-constexpr int ligneMiroirDe0 = TableInterpolation::nbPhases;
-constexpr int ligneMiroirDe8 = TableInterpolation::nbPhases + 1;
-constexpr int nbLignes = TableInterpolation::nbPhases + 2;
+constexpr int nbLignes = TableInterpolation::nbPhases;
 } // namespace
 
 void EstimateurCretes::preparer (const TableInterpolation::Table& inverse, int tailleBlocMax, VersionProcesseur v)
@@ -23,8 +20,8 @@ void EstimateurCretes::preparer (const TableInterpolation::Table& inverse, int t
     using TableInterpolation::nbPrises;
     using TableInterpolation::pas;
 
-    // Phases 0, 2, 4, 6, 8 and 1, 3, 5, 7, each with its mirror.
-    replisPaires = FiltresMiroirs::replier (inverse[0].data(), 2 * pas, 5, nbPrises);
+    // Phases 2, 4, 6 and 1, 3, 5, 7, each with its mirror; phases 8 and 0 are their own.
+    replisPaires = FiltresMiroirs::replier (inverse[2].data(), 2 * pas, 3, nbPrises, inverse[8].data(), inverse[0].data());
     replisImpaires = FiltresMiroirs::replier (inverse[1].data(), 2 * pas, 4, nbPrises);
 
     // One more output than the block for the odd phases, which start a sample before it.
@@ -39,8 +36,8 @@ const float* EstimateurCretes::estimer (int k, const float* bloc, int n) noexcep
     const auto paire = [&] (int phase) { return ligne (lignePaire (phase)); };
     const auto impaire = [&] (int phase) { return ligne (ligneImpaire (phase)); };
     // Phase p's mirror is phase 16 − p.
-    float* directesPaires[] = { paire (0), paire (2), paire (4), paire (6), paire (8) };
-    float* miroirsPaires[] = { ligne (ligneMiroirDe0), paire (14), paire (12), paire (10), ligne (ligneMiroirDe8) };
+    float* directesPaires[] = { paire (2), paire (4), paire (6), paire (8), paire (0) };
+    float* miroirsPaires[] = { paire (14), paire (12), paire (10) };
     float* directesImpaires[] = { impaire (1), impaire (3), impaire (5), impaire (7) };
     float* miroirsImpaires[] = { impaire (15), impaire (13), impaire (11), impaire (9) };
 

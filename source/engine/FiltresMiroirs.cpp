@@ -6,25 +6,29 @@
 
 namespace FiltresMiroirs
 {
-Replis replier (const float* lignes, int pas, int nbLignes, int m)
+Replis replier (const float* lignes, int pas, int nbPaires, int m, const float* huit, const float* zero)
 {
     Replis r;
-    r.nbLignes = nbLignes;
-    r.nbPlis = (m + 1) / 2;
+    r.nbPaires = nbPaires;
+    r.avecPropres = huit != nullptr && zero != nullptr;
     r.m = m;
-    for (int ligne = 0; ligne < nbLignes; ++ligne)
+    // Fold-major, in the order the filter's loop meets them.
+    for (int j = 1; j <= m / 2; ++j)
     {
-        const float* c = lignes + ligne * pas;
-        // Tap 0 has no partner (tap m is zero): it stays whole, applied apart to each filter, in
-        // the first of its fold's two places (the second is unused).
-        r.coefs.push_back (c[0]);
-        r.coefs.push_back (0.0f);
-        for (int j = 1; j < r.nbPlis; ++j)
+        for (int paire = 0; paire < nbPaires; ++paire)
         {
+            const float* c = lignes + paire * pas;
             r.coefs.push_back ((c[j] + c[m - j]) * 0.5f);
             r.coefs.push_back ((c[j] - c[m - j]) * 0.5f);
         }
+        if (r.avecPropres)
+        {
+            r.coefs.push_back ((huit[j] + huit[m - j]) * 0.5f);
+            r.coefs.push_back ((zero[j - 1] + zero[m - j]) * 0.5f);
+        }
     }
+    if (r.avecPropres)
+        r.centreDe0 = zero[m / 2];
     for (const float coef : r.coefs)
         r.enQuatre.insert (r.enQuatre.end(), 4, coef);
     return r;
@@ -32,68 +36,78 @@ Replis replier (const float* lignes, int pas, int nbLignes, int m)
 
 namespace
 {
-/** Temps vectors of L consecutive outputs for all Lignes rows at once: 2 × Lignes × Temps
-    independent sums, enough to keep both multiply-add units busy, sharing each input sum and
-    difference between the rows and each tap between the vectors. */
-template <bool fusion, int L, int Temps, int Lignes>
+/** somme += v × the k-th folded tap. SSE has no broadcast from memory: it loads the tap four
+    times over, which beats a load and a shuffle. */
+template <bool fusion, typename V>
+__attribute__ ((always_inline)) inline void ajouterPli (V& somme, const V& v, const Replis& replis, int k) noexcept
+{
+    if constexpr (voies<V> == 4)
+    {
+        V c;
+        charger (c, replis.enQuatre.data() + 4 * k);
+        somme += v * c;
+    }
+    else
+        ajouterProduit<fusion> (somme, v, replis.coefs[(size_t) k]);
+}
+
+/** Temps vectors of L consecutive outputs for all the rows at once: enough independent sums to
+    keep both multiply-add units busy, sharing each input sum and difference between the rows
+    and each tap between the vectors. */
+template <bool fusion, int L, int Temps, int Paires, bool propres>
 __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis, const float* x, int n,
                                                            float* const* directes, float* const* miroirs) noexcept
 {
     using V = Vecteur<L>;
     static_assert (L * Temps <= FiltresEnBloc::tuileMax);
-    const float* coefs = replis.coefs.data();
-    const int nbPlis = replis.nbPlis;
+    constexpr int parPli = 2 * Paires + (propres ? 2 : 0);
+    const int m = replis.m;
 
     for (int i = 0; i < n; i += L * Temps)
     {
-        V sommes[Lignes][Temps] {}, differences[Lignes][Temps] {};
-        for (int j = 1; j < nbPlis; ++j)
+        V sommes[Paires][Temps] {}, differences[Paires][Temps] {}, huit[Temps] {}, zero[Temps] {};
+        V precedente[Temps]; // x[i + j − 1], for phase 0's folds
+        for (int t = 0; t < Temps; ++t)
+            charger (precedente[t], x + i + t * L);
+
+        for (int j = 1; j <= m / 2; ++j)
         {
-            V s[Temps], d[Temps];
+            const int k = (j - 1) * parPli;
             for (int t = 0; t < Temps; ++t)
             {
                 V a, b;
                 charger (a, x + i + t * L + j);
-                charger (b, x + i + t * L + replis.m - j);
-                s[t] = a + b;
-                d[t] = a - b;
-            }
-            for (int r = 0; r < Lignes; ++r)
-            {
-                const int k = 2 * (r * nbPlis + j);
-                for (int t = 0; t < Temps; ++t)
-                    if constexpr (L == 4)
-                    {
-                        // A load each, rather than a load and a shuffle.
-                        V cs, cd;
-                        charger (cs, replis.enQuatre.data() + 4 * k);
-                        charger (cd, replis.enQuatre.data() + 4 * k + 4);
-                        sommes[r][t] += s[t] * cs;
-                        differences[r][t] += d[t] * cd;
-                    }
-                    else
-                    {
-                        ajouterProduit<fusion> (sommes[r][t], s[t], coefs[k]);
-                        ajouterProduit<fusion> (differences[r][t], d[t], coefs[k + 1]);
-                    }
+                charger (b, x + i + t * L + m - j);
+                dansUnRegistre (b);
+                const V s = a + b, d = a - b;
+                for (int r = 0; r < Paires; ++r)
+                {
+                    ajouterPli<fusion> (sommes[r][t], s, replis, k + 2 * r);
+                    ajouterPli<fusion> (differences[r][t], d, replis, k + 2 * r + 1);
+                }
+                if constexpr (propres)
+                {
+                    ajouterPli<fusion> (huit[t], s, replis, k + 2 * Paires);
+                    ajouterPli<fusion> (zero[t], precedente[t] + b, replis, k + 2 * Paires + 1);
+                    precedente[t] = a;
+                }
             }
         }
-        // Tap 0 last, on its own sample of each window: folded with the zero tap it would bring
-        // the direct filter the sample after its window, which it weighs zero only in exact
-        // arithmetic, and which a block's last sample does not have yet.
+
         for (int t = 0; t < Temps; ++t)
         {
-            V a, b;
-            charger (a, x + i + t * L);
-            charger (b, x + i + t * L + replis.m);
-            for (int r = 0; r < Lignes; ++r)
+            const int o = i + t * L;
+            for (int r = 0; r < Paires; ++r)
             {
-                const float c0 = coefs[2 * r * nbPlis];
-                V directe = sommes[r][t] + differences[r][t], miroir = sommes[r][t] - differences[r][t];
-                ajouterProduit<fusion> (directe, a, c0);
-                ajouterProduit<fusion> (miroir, b, c0);
-                ranger (directes[r] + i + t * L, directe);
-                ranger (miroirs[r] + i + t * L, miroir);
+                ranger (directes[r] + o, sommes[r][t] + differences[r][t]);
+                ranger (miroirs[r] + o, sommes[r][t] - differences[r][t]);
+            }
+            if constexpr (propres)
+            {
+                // precedente now holds the middle sample, x[i + m / 2].
+                ajouterProduit<fusion> (zero[t], precedente[t], replis.centreDe0);
+                ranger (directes[Paires] + o, huit[t]);
+                ranger (directes[Paires + 1] + o, zero[t]);
             }
         }
     }
@@ -102,10 +116,10 @@ __attribute__ ((always_inline)) inline void filtrerLignes (const Replis& replis,
 template <bool fusion, int L, int Temps>
 __attribute__ ((always_inline)) inline void filtrerSelonLignes (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept
 {
-    if (r.nbLignes == 5)
-        filtrerLignes<fusion, L, Temps, 5> (r, x, n, d, m);
+    if (r.avecPropres)
+        filtrerLignes<fusion, L, Temps, 3, true> (r, x, n, d, m);
     else
-        filtrerLignes<fusion, L, Temps, 4> (r, x, n, d, m);
+        filtrerLignes<fusion, L, Temps, 4, false> (r, x, n, d, m);
 }
 
 void filtrerPortable (const Replis& r, const float* x, int n, float* const* d, float* const* m) noexcept { filtrerSelonLignes<false, 4, 1> (r, x, n, d, m); }

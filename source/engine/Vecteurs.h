@@ -53,6 +53,15 @@ inline void charger (V& v, const float* p) noexcept { std::memcpy (&v, p, sizeof
 template <typename V>
 inline void ranger (float* p, const V& v) noexcept { std::memcpy (p, &v, sizeof (V)); }
 
+/** Keeps v in a register for its next uses. The compiler would rather fold a loaded vector into
+    each instruction that uses it, as a memory operand, loading it again every time: where loads,
+    not arithmetic, bound a loop, that costs more than the register. */
+template <typename V>
+__attribute__ ((always_inline)) inline void dansUnRegistre (V& v) noexcept
+{
+    asm ("" : "+v"(v));
+}
+
 /** somme += a × b with one rounding: the multiply-add instruction of the v3 and v4 versions.
     Only for their functions (ORVANE_CIBLE_V3, ORVANE_CIBLE_V4), which inline it. */
 ORVANE_CIBLE_V3 inline void ajouterProduitFusionne (Huit& somme, const Huit& a, float b) noexcept

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -20,7 +21,7 @@ constexpr int pas = 1003; // a row stride that keeps every row unaligned differe
 
 struct Donnees
 {
-    std::vector<float> lignes = std::vector<float> (5 * pas + 8);
+    std::vector<float> lignes = std::vector<float> (6 * pas + 8);
     std::vector<float> x = std::vector<float> (1010);
 };
 
@@ -54,40 +55,72 @@ void verifier (const Donnees& d, int n, int nbPrises, int decalage, Borne borne)
     FiltresEnBloc::LigneEtalee etalee;
     etalee.preparer (lignes, nbPrises);
     FiltresEnBloc::uneLigne (versionRetenue(), etalee, x, n, une.data());
-
-    // Five rows with their mirrors (the detector's even phases); the tap after the last is zero.
-    std::vector<float> repliables (lignes, lignes + 5 * pas);
-    for (int r = 0; r < 5; ++r)
-        repliables[(size_t) (r * pas + nbPrises)] = 0.0f;
-    const auto replis = FiltresMiroirs::replier (repliables.data(), pas, 5, nbPrises);
-    std::vector<std::vector<float>> directes (5, std::vector<float> (place)), miroirs (5, std::vector<float> (place));
-    float* d5[5];
-    float* m5[5];
-    for (int r = 0; r < 5; ++r)
-        d5[r] = directes[(size_t) r].data(), m5[r] = miroirs[(size_t) r].data();
-    FiltresMiroirs::filtrer (versionRetenue(), replis, x, n, d5, m5);
-
     for (int i = 0; i < n; ++i)
     {
         const Exacte e = exacte (lignes, nbPrises, x + i, 1);
         ASSERT_LE (std::abs ((double) une[(size_t) i] - e.somme), borne (e.sommeAbs))
             << "one row: output " << i << " of " << n << ", " << nbPrises << " taps, offset " << decalage;
+    }
 
+    // The detector's two passes: four rows with their mirrors, or three and the two rows that are
+    // their own mirrors. A pair's first tap is zero; phase 8's row is symmetric on the folds
+    // after it, phase 0's around its middle tap.
+    std::vector<float> repliables (lignes, lignes + 6 * pas);
+    for (int r = 0; r < 4; ++r)
+        repliables[(size_t) (r * pas)] = 0.0f;
+    float* huit = repliables.data() + 4 * pas;
+    float* zero = repliables.data() + 5 * pas;
+    huit[0] = 0.0f;
+    for (int j = 1; j <= nbPrises / 2; ++j)
+        huit[nbPrises - j] = huit[j];
+    for (int j = 0; j < nbPrises / 2; ++j)
+        zero[nbPrises - 1 - j] = zero[j];
+
+    for (const bool avecPropres : { false, true })
+    {
+        const int paires = avecPropres ? 3 : 4;
+        const auto replis = avecPropres ? FiltresMiroirs::replier (repliables.data(), pas, 3, nbPrises, huit, zero)
+                                        : FiltresMiroirs::replier (repliables.data(), pas, 4, nbPrises);
+        std::vector<std::vector<float>> directes (5, std::vector<float> (place)), miroirs (4, std::vector<float> (place));
+        float* d5[5];
+        float* m4[4];
         for (int r = 0; r < 5; ++r)
+            d5[r] = directes[(size_t) r].data();
+        for (int r = 0; r < 4; ++r)
+            m4[r] = miroirs[(size_t) r].data();
+        FiltresMiroirs::filtrer (versionRetenue(), replis, x, n, d5, m4);
+
+        for (int i = 0; i < n; ++i)
         {
-            const float* c = repliables.data() + r * pas;
-            const Exacte directe = exacte (c, nbPrises, x + i, 1);
-            const Exacte miroir = exacte (c, nbPrises, x + i + nbPrises, -1);
             // The folded sums round against the folded magnitudes: each fold's taps and inputs
-            // together, whatever cancels between them.
-            double replie = 0.0;
-            for (int j = 0; j <= nbPrises / 2; ++j)
-                replie += (std::abs ((double) c[j]) + std::abs ((double) c[nbPrises - j]))
-                          * (std::abs ((double) x[i + j]) + std::abs ((double) x[i + nbPrises - j]));
-            ASSERT_LE (std::abs ((double) directes[(size_t) r][(size_t) i] - directe.somme), borne (replie))
-                << "mirror pair " << r << ", direct: output " << i << " of " << n << ", " << nbPrises << " taps, offset " << decalage;
-            ASSERT_LE (std::abs ((double) miroirs[(size_t) r][(size_t) i] - miroir.somme), borne (replie))
-                << "mirror pair " << r << ", mirror: output " << i << " of " << n << ", " << nbPrises << " taps, offset " << decalage;
+            // together, whatever cancels between them. Phase 0's folds pair tap j − 1 with m − j.
+            const auto replie = [&] (const float* c, int avant) {
+                double somme = avant * std::abs ((double) c[nbPrises / 2]) * std::abs ((double) x[i + nbPrises / 2]);
+                for (int j = 1; j <= nbPrises / 2; ++j)
+                    somme += (std::abs ((double) c[j - avant]) + std::abs ((double) c[nbPrises - j]))
+                             * (std::abs ((double) x[i + j - avant]) + std::abs ((double) x[i + nbPrises - j]));
+                return somme;
+            };
+            const auto ecrire = [&] (const char* quoi, int r) {
+                return std::string (quoi) + " " + std::to_string (r) + (avecPropres ? " (with phases 8 and 0)" : "") + ": output "
+                       + std::to_string (i) + " of " + std::to_string (n) + ", " + std::to_string (nbPrises) + " taps, offset "
+                       + std::to_string (decalage);
+            };
+            for (int r = 0; r < paires; ++r)
+            {
+                const float* c = repliables.data() + r * pas;
+                const Exacte directe = exacte (c, nbPrises, x + i, 1);
+                const Exacte miroir = exacte (c, nbPrises, x + i + nbPrises, -1);
+                ASSERT_LE (std::abs ((double) directes[(size_t) r][(size_t) i] - directe.somme), borne (replie (c, 0))) << ecrire ("direct", r);
+                ASSERT_LE (std::abs ((double) miroirs[(size_t) r][(size_t) i] - miroir.somme), borne (replie (c, 0))) << ecrire ("mirror", r);
+            }
+            if (avecPropres)
+            {
+                ASSERT_LE (std::abs ((double) directes[3][(size_t) i] - exacte (huit, nbPrises, x + i, 1).somme), borne (replie (huit, 0)))
+                    << ecrire ("phase 8", 3);
+                ASSERT_LE (std::abs ((double) directes[4][(size_t) i] - exacte (zero, nbPrises, x + i, 1).somme), borne (replie (zero, 1)))
+                    << ecrire ("phase 0", 4);
+            }
         }
     }
 }
