@@ -124,19 +124,42 @@ void Moteur::traiterMorceau (float* const* canaux, int c, int n, const Reglages&
     Mesures::eleverAu (mesures.limitDb, -20.0f * std::log10 (std::max (1e-6f, bilan.gainMinimal)));
 }
 
+namespace
+{
+/** Sample i of a ramp over n samples, from `depart` (the value before them) to `arrivee`, reached at
+    the last one. */
+inline float rampe (float depart, float arrivee, int i, int n) noexcept
+{
+    return depart + (arrivee - depart) * (float) (i + 1) / (float) n;
+}
+
+/** The limiter aims about 0.03 dB under the ceiling. */
+inline float visee (float plafond) noexcept { return 0.99655f * plafond; }
+
+/** A sample gets the full estimate from this fraction of the aim on (6 dB under it), where its
+    interpolated values could first come near the aim. */
+constexpr float partDeLaVisee = 0.5f;
+} // namespace
+
 float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles) noexcept
 {
-    for (int k = 0; k < c; ++k)
-    {
-        const float* entree = canaux[k];
-        float* travail = tamponTravail.getWritePointer (k);
-        float* sec = histoSec[(size_t) k].bloc();
-        for (int i = 0; i < n; ++i)
+    const auto appliquerGain = [&] (auto gain) {
+        for (int k = 0; k < c; ++k)
         {
-            const float g = gainEntreePrec + (cibles.gainEntree - gainEntreePrec) * (float) (i + 1) / (float) n;
-            travail[i] = sec[i] = echantillonFini (entree[i]) * g;
+            const float* entree = canaux[k];
+            float* travail = tamponTravail.getWritePointer (k);
+            float* sec = histoSec[(size_t) k].bloc();
+            for (int i = 0; i < n; ++i)
+                travail[i] = sec[i] = echantillonFini (entree[i]) * gain (i);
         }
-    }
+    };
+    // A gain that holds needs no division per sample: its ramp would give the gain itself at
+    // every one (start + 0 × q).
+    const float depart = gainEntreePrec, arrivee = cibles.gainEntree;
+    if (depart == arrivee)
+        appliquerGain ([arrivee] (int) { return arrivee; });
+    else
+        appliquerGain ([depart, arrivee, n] (int i) { return rampe (depart, arrivee, i, n); });
     gainEntreePrec = cibles.gainEntree;
 
     std::fill (cretesEchantillon.begin(), cretesEchantillon.begin() + n, 0.0f);
@@ -164,21 +187,15 @@ float Moteur::ecreter (float* const* canaux, int c, int n, const Cibles& cibles)
     return ratio;
 }
 
-namespace
-{
-/** The limiter aims about 0.03 dB under the ceiling. */
-inline float visee (float plafond) noexcept { return 0.99655f * plafond; }
-
-/** A sample gets the full estimate from this fraction of the aim on (6 dB under it), where its
-    interpolated values could first come near the aim. */
-constexpr float partDeLaVisee = 0.5f;
-} // namespace
-
 Moteur::BilanLimiteur Moteur::limiter (float* const* canaux, int c, int n, float gainPlafond, bool delta) noexcept
 {
-    // The ceiling in force at each sample: it moves from the previous call's value to the new one.
-    for (int i = 0; i < n; ++i)
-        plafonds[(size_t) i] = plafondPrec + (gainPlafond - plafondPrec) * (float) (i + 1) / (float) n;
+    // The ceiling in force at each sample: it moves from the previous call's value to the new one
+    // (and a ceiling that holds is itself at every sample, with no division).
+    if (plafondPrec == gainPlafond)
+        std::fill_n (plafonds.begin(), n, gainPlafond);
+    else
+        for (int i = 0; i < n; ++i)
+            plafonds[(size_t) i] = rampe (plafondPrec, gainPlafond, i, n);
 
     for (int k = 0; k < c; ++k)
         std::copy_n (tamponTravail.getReadPointer (k), n, histoDetecteur[(size_t) k].bloc());
