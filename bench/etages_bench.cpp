@@ -173,8 +173,9 @@ void EtageFiltreSortie (benchmark::State& etat)
         for (size_t k = 0; k < 2; ++k)
         {
             float* x = historiques[k].bloc();
+            const std::vector<float>& source = programmeFort()[k];
             for (int i = 0; i < tailleBloc; ++i)
-                x[i] = 0.5f * programmeFort()[k][debut + (size_t) i];
+                x[i] = 0.5f * source[debut + (size_t) i];
             FiltresEnBloc::uneLigne (versionRetenue(), filtre, x - (nbPrises - 1), tailleBloc, sortie.data());
             for (int i = 0; i < tailleBloc; ++i)
                 sortie[(size_t) i] = std::clamp (sortie[(size_t) i], -0.89f, 0.89f);
