@@ -13,7 +13,9 @@
     output keeps exactly that order, whatever the processor: the speed comes from computing
     many consecutive outputs side by side (several at once in vector registers, as wide as the
     version allows, with no product fused into an addition), never from reordering one output's sum.
-    Hence the result is the same, bit for bit, as a plain one-output-at-a-time loop.
+    Hence the result is the same, bit for bit, as a plain one-output-at-a-time loop. In AVX-512
+    it reads its inputs a cache line at a time, from the first output if x is at a 64-byte
+    boundary (TamponAligne), else from the first output whose inputs are.
 
     x must hold n + ecart samples; y must not overlap x. */
 void convolutionDemiBande (VersionProcesseur version, const float* x, const float* coefs, int nbCoefs, int ecart, float* y, int n) noexcept;

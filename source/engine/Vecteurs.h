@@ -53,6 +53,32 @@ inline void charger (V& v, const float* p) noexcept { std::memcpy (&v, p, sizeof
 template <typename V>
 inline void ranger (float* p, const V& v) noexcept { std::memcpy (p, &v, sizeof (V)); }
 
+/** The load of a vector from a 64-byte boundary, which never spans two cache lines. */
+ORVANE_CIBLE_V4 inline void chargerAligne (Seize& v, const float* p) noexcept
+{
+    v = (Seize) _mm512_load_ps (p);
+}
+
+/** The first n lanes (0 to 15) of the vector at a 64-byte boundary, and zeros: memory past them
+    is not read. */
+ORVANE_CIBLE_V4 inline void chargerDebut (Seize& v, const float* p, int n) noexcept
+{
+    v = (Seize) _mm512_maskz_load_ps ((__mmask16) ((1u << n) - 1), p);
+}
+
+/** The vector S lanes past the start of `bas`: its lanes S to 15, then `haut`'s first S. From two
+    aligned loads, the unaligned vector between them, in one shuffle. (Through the masked form,
+    every lane selected: the plain one starts from an undefined vector, which the compiler warns
+    may be used uninitialised.) */
+template <int S>
+ORVANE_CIBLE_V4 inline void decaler (Seize& v, const Seize& bas, const Seize& haut) noexcept
+{
+    if constexpr (S == 0)
+        v = bas;
+    else
+        v = (Seize) _mm512_maskz_alignr_epi32 ((__mmask16) 0xffff, (__m512i) haut, (__m512i) bas, S);
+}
+
 /** Keeps v in a register for its next uses. The compiler would rather fold a loaded vector into
     each instruction that uses it, as a memory operand, loading it again every time: where loads,
     not arithmetic, bound a loop, that costs more than the register. */
