@@ -35,10 +35,10 @@ void EtageDemiBande::initProcessing (int tailleEntreeMax)
 {
     const auto canaux = (size_t) nbCanaux;
     const auto n = (size_t) tailleEntreeMax;
-    histoHaut.assign (canaux, std::vector<float> ((size_t) haut.demiOrdre + n));
-    histoPairs.assign (canaux, std::vector<float> ((size_t) bas.demiOrdre + n));
-    histoImpairs.assign (canaux, std::vector<float> ((size_t) (bas.demiOrdre + 1) / 2 + n));
-    tamponSortie.assign (canaux, std::vector<float> (2 * n));
+    histoHaut.assign (canaux, TamponAligne ((size_t) haut.demiOrdre + n));
+    histoPairs.assign (canaux, TamponAligne ((size_t) bas.demiOrdre + n));
+    histoImpairs.assign (canaux, TamponAligne ((size_t) (bas.demiOrdre + 1) / 2 + n));
+    tamponSortie.assign (canaux, TamponAligne (2 * n));
     convolues.assign (n, 0.0f);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/TamponAligne.h"
 #include "engine/VersionsProcesseur.h"
 
 #include <cstddef>
@@ -67,9 +68,9 @@ private:
     Filtre haut, bas;
 
     // Per channel, each a history prefix followed by room for one block.
-    std::vector<std::vector<float>> histoHaut;    // inputs ×2 (the zero-stuffing's gain)
-    std::vector<std::vector<float>> histoPairs;   // even samples at the higher rate
-    std::vector<std::vector<float>> histoImpairs; // odd samples at the higher rate
-    std::vector<std::vector<float>> tamponSortie; // the up-sampled block
-    std::vector<float> convolues;                 // one block of filter outputs
+    std::vector<TamponAligne> histoHaut;    // inputs ×2 (the zero-stuffing's gain)
+    std::vector<TamponAligne> histoPairs;   // even samples at the higher rate
+    std::vector<TamponAligne> histoImpairs; // odd samples at the higher rate
+    std::vector<TamponAligne> tamponSortie; // the up-sampled block
+    TamponAligne convolues;                 // one block of filter outputs
 };
