@@ -43,11 +43,12 @@ Resultat analyser (const juce::AudioBuffer<float>& capture, double taux)
     const auto d = decider (entree.lufs, [&] (double gain) { return simulateur.simuler (gain); });
 
     Resultat r;
-    r.reglages = { { ids::entree, (float) d.gain },
-                   { ids::plafond, -1.0f },
-                   { ids::caractere, 50.0f },
-                   { ids::douceur, 30.0f },
-                   { ids::delta, 0.0f } };
+    const auto a = reglagesAuto (d.gain);
+    r.reglages = { { ids::entree, a.entree },
+                   { ids::plafond, a.plafond },
+                   { ids::caractere, a.caractere },
+                   { ids::douceur, a.douceur },
+                   { ids::delta, a.delta ? 1.0f : 0.0f } };
     r.explication = expliquer (d);
     return r;
 }

@@ -11,8 +11,6 @@ constexpr double margeDeja = 0.05;       // LU under the target at which the inp
 constexpr double tolerance = 0.05;       // LU around the target that ends the search
 constexpr double fourchetteMin = 0.100000001; // dB: one step of the gain, with room for rounding
 constexpr int iterationsMax = 10;
-constexpr double depassementPermis = 8.0; // dB the gained input may peak over the ceiling
-constexpr double ecrasementVise = 8.0;
 constexpr int baissesMax = 4;
 
 /** What the result costs in peaks: the gained input's overshoot of the ceiling, or the reduction
@@ -71,7 +69,7 @@ Decision decider (double sonieEntree, const std::function<Simulation (double)>& 
 
     // The largest gain, to the step below, at which the gained input peaks no more than the
     // permitted reduction over the ceiling.
-    double x = visee.plafond + depassementPermis - zero.crete;
+    double x = visee.plafond + ecrasementPermis - zero.crete;
     x = x < plancher ? plancher : std::min (x, gainMax);
     const double gmax = std::floor (x * 10.0 + 1e-6) / 10.0;
 
@@ -103,7 +101,7 @@ Decision decider (double sonieEntree, const std::function<Simulation (double)>& 
         const double e = ecrasementDe (s, visee);
         if (e <= ecrasementTrop)
             break;
-        d.gain = std::max (plancher, std::floor ((d.gain - (e - ecrasementVise)) * 10.0 - 1e-6) / 10.0);
+        d.gain = std::max (plancher, std::floor ((d.gain - (e - ecrasementPermis)) * 10.0 - 1e-6) / 10.0);
         d.limite = true;
         s = simuler (d.gain);
     }

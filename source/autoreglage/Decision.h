@@ -1,18 +1,23 @@
 #pragma once
 
 #include "autoreglage/Simulation.h"
+#include "parametres/Definitions.h"
 
 #include <cmath>
 #include <functional>
 
 namespace mirelda::autoreglage
 {
-/** dB of peaks removed above which a result removes too much: the gain is lowered, and the
-    summary says so. */
-inline constexpr double ecrasementTrop = 8.05;
+/** dB of peaks a result may remove: the gained input's overshoot of the ceiling, or the
+    reduction the engine applies. */
+inline constexpr double ecrasementPermis = 8.0;
+
+/** dB of peaks removed above which a result removes too much (with room for the rounding of the
+    gain's step): the gain is lowered, and the summary says so. */
+inline constexpr double ecrasementTrop = ecrasementPermis + 0.05;
 
 /** dB: the largest gain, the top of the plug-in's Input. */
-inline constexpr double gainMax = 24.0;
+inline constexpr double gainMax = definitionParametre (ids::entree)->fin;
 
 /** dB: the smallest gain a target may take, where attenuating becomes silencing. */
 inline constexpr double gainMin = -60.0;
@@ -29,7 +34,7 @@ inline double auDixieme (double x)
 struct Visee
 {
     double cible = -10.0;      // LUFS wanted at the output
-    double plafond = -1.0;     // dBTP the engine holds
+    double plafond = plafondAuto; // dBTP the engine holds
     bool attenuation = false;  // gains under 0 dB are possible
 };
 

@@ -42,7 +42,7 @@ Reglages reglagesAuto (double gain)
 {
     Reglages r;
     r.entree = (float) gain;
-    r.plafond = -1.0f;
+    r.plafond = plafondAuto;
     r.caractere = 50.0f;
     r.douceur = 30.0f;
     r.delta = false;
@@ -122,6 +122,19 @@ Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, con
              compteur.blocs() };
 }
 
+SourceFlux depuisTampon (const juce::AudioBuffer<float>& tampon, int nbCanaux, bool enBoucle)
+{
+    return [&tampon, nbCanaux, enBoucle, position = 0] (float* const* canaux, int n) mutable {
+        if (enBoucle && position == tampon.getNumSamples())
+            position = 0;
+        const int m = std::clamp (tampon.getNumSamples() - position, 0, n);
+        for (int c = 0; c < nbCanaux && m > 0; ++c)
+            std::copy_n (tampon.getReadPointer (c, position), m, canaux[c]);
+        position += m;
+        return m;
+    };
+}
+
 Simulateur::Simulateur (const juce::AudioBuffer<float>& capture_, double taux_, int nbCanaux_)
     : capture (capture_), taux (taux_), nbCanaux (nbCanaux_)
 {
@@ -129,25 +142,11 @@ Simulateur::Simulateur (const juce::AudioBuffer<float>& capture_, double taux_, 
 
 Simulation Simulateur::simuler (double gain)
 {
-    const long cle = std::lround (gain * 1000.0);
-    if (auto trouve = memo.find (cle); trouve != memo.end())
-        return trouve->second;
-    return memo[cle] = executer (gain);
+    return memo.obtenir (gain, [this] (double g) { return executer (g); });
 }
 
 Simulation Simulateur::executer (double gain)
 {
-    int lus = 0;
-    const auto lire = [&] (float* const* canaux, int n)
-    {
-        n = std::min (n, capture.getNumSamples() - lus);
-        if (n <= 0)
-            return 0;
-        for (int c = 0; c < nbCanaux; ++c)
-            std::copy_n (capture.getReadPointer (c, lus), n, canaux[c]);
-        lus += n;
-        return n;
-    };
-    return simulerFlux (lire, taux, nbCanaux, reglagesAuto (gain));
+    return simulerFlux (depuisTampon (capture, nbCanaux), taux, nbCanaux, reglagesAuto (gain));
 }
 }

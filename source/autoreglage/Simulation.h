@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,9 @@ struct Simulation
     std::vector<double> blocsSortie {};
 };
 
+/** The ceiling the auto-adjust sets, dBTP. */
+inline constexpr float plafondAuto = -1.0f;
+
 /** The auto-adjust's settings at an input gain in dB: ceiling −1 dBTP, Clip / Limit 50, Soft 30,
     no delta. */
 Reglages reglagesAuto (double gain);
@@ -34,6 +38,10 @@ Reglages reglagesAuto (double gain);
 /** Gives up to n samples of each channel of the next part of the stream into canaux; returns
     how many it gave, which may be fewer than n before the end, and 0 once the stream is over. */
 using SourceFlux = std::function<int (float* const* canaux, int n)>;
+
+/** The first nbCanaux channels of `tampon` as a stream from its start; `enBoucle`, its start
+    again after its end. The buffer must outlive the source. */
+SourceFlux depuisTampon (const juce::AudioBuffer<float>& tampon, int nbCanaux, bool enBoucle = false);
 
 /** What one chunk of the engine's run gave (for reports and pictures). */
 struct Tranche
@@ -56,6 +64,26 @@ struct Tranche
 Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, const Reglages& reglages,
                         const std::function<void (const Tranche&)>& observateur = {});
 
+/** The outcomes already simulated, by gain to the thousandth: a gain asked for again is not rerun. */
+class MemoSimulations
+{
+public:
+    /** The outcome at `gain`, from `executer (gain)` the first time only. */
+    template <typename Executer>
+    Simulation obtenir (double gain, Executer&& executer)
+    {
+        const long cle = std::lround (gain * 1000.0);
+        if (auto trouve = memo.find (cle); trouve != memo.end())
+            return trouve->second;
+        return memo[cle] = executer (gain);
+    }
+
+    void vider() { memo.clear(); }
+
+private:
+    std::map<long, Simulation> memo;
+};
+
 /** Runs fresh engines over one capture at the auto-adjust settings, remembering each gain's
     outcome for the life of the object. */
 class Simulateur
@@ -73,6 +101,6 @@ private:
     const juce::AudioBuffer<float>& capture;
     const double taux;
     const int nbCanaux;
-    std::map<long, Simulation> memo;
+    MemoSimulations memo;
 };
 }

@@ -53,7 +53,7 @@ inline constexpr DefinitionParametre definitionsParametres[] = {
 };
 
 /** The definition of the parameter with that ID, or null. */
-inline const DefinitionParametre* definitionParametre (std::string_view id) noexcept
+inline constexpr const DefinitionParametre* definitionParametre (std::string_view id) noexcept
 {
     for (const auto& d : definitionsParametres)
         if (id == d.id)

@@ -1,7 +1,10 @@
 #include "hote/Album.h"
 
+#include "autoreglage/CompteurSonie.h"
+
 #include <atomic>
-#include <cmath>
+#include <algorithm>
+#include <limits>
 #include <thread>
 
 namespace hote

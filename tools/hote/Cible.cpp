@@ -33,13 +33,6 @@ Repartition repartir (double gain)
     return { 0.0f, gain, juce::Decibels::decibelsToGain ((float) gain, -1000.0f) };
 }
 
-Reglages reglagesPour (double gain, const Reglages& autres)
-{
-    auto r = autres;
-    r.entree = repartir (gain).entree;
-    return r;
-}
-
 bool cibleAtteinte (double sonieSortie, double cible)
 {
     return std::abs (sonieSortie - cible) <= toleranceCible;
@@ -47,14 +40,15 @@ bool cibleAtteinte (double sonieSortie, double cible)
 
 juce::String bilanCible (const mirelda::autoreglage::Decision& d, const mirelda::autoreglage::Visee& visee)
 {
+    using mirelda::autoreglage::gainMax, mirelda::autoreglage::ecrasementPermis;
     const auto dB = [] (double x) { return juce::String (x, 1); };
     const auto gain = (d.gain > 0.0 ? "+" : "") + dB (d.gain) + " dB";
     if (cibleAtteinte (d.sortie.sonie, visee.cible))
         return "gain " + gain + " -> " + dB (d.sortie.sonie) + " LUFS, " + dB (d.ecrasement) + " dB of peaks removed at most";
     if (d.limite && d.sortie.sonie < visee.cible)
         return "target " + dB (visee.cible) + " LUFS not reached: "
-               + (d.gain >= mirelda::autoreglage::gainMax ? "the plug-in's Input goes no higher than +24 dB"
-                                                          : "it would take more than 8 dB of peaks removed")
+               + (d.gain >= gainMax ? "the plug-in's Input goes no higher than +" + juce::String (juce::roundToInt (gainMax)) + " dB"
+                                    : "it would take more than " + juce::String (juce::roundToInt (ecrasementPermis)) + " dB of peaks removed")
                + "; gain " + gain + " -> " + dB (d.sortie.sonie) + " LUFS";
     return "target " + dB (visee.cible) + " LUFS not reached: gain " + gain + " -> " + dB (d.sortie.sonie) + " LUFS";
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "autoreglage/Decision.h"
-#include "engine/Reglages.h"
 
 #include <juce_core/juce_core.h>
 
@@ -38,9 +37,6 @@ struct Repartition
 };
 
 Repartition repartir (double gain);
-
-/** The engine's settings for a total gain, the others as given. */
-Reglages reglagesPour (double gain, const Reglages& autres);
 
 /** One line for the user on the outcome: the target reached, or what held the gain. */
 juce::String bilanCible (const mirelda::autoreglage::Decision& d, const mirelda::autoreglage::Visee& visee);

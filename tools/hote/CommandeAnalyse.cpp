@@ -5,6 +5,7 @@
 #include "hote/Releves.h"
 
 #include <iostream>
+#include <optional>
 
 namespace hote
 {
@@ -13,24 +14,30 @@ int commandeAnalyse (const ArgumentsLus& a)
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto entree = cwd.getChildFile (a.positionnels[0]);
     juce::File image;
-    if (a.contient ("image") && ! (image = cwd.getChildFile (a.valeur ("image"))).hasFileExtension (".png"))
-        return refuser ("--image writes a PNG: " + image.getFileName() + " does not end in .png");
+    if (a.contient ("image"))
+        if (const auto refus = refusExtension (image = cwd.getChildFile (a.valeur ("image")), "--image", "a PNG", ".png"); refus.isNotEmpty())
+            return refuser (refus);
 
-    Lecture fichier;
-    if (auto r = fichier.ouvrir (entree); r.failed())
-        return echouer (r.getErrorMessage());
-    Releves mesures (fichier.getTaux(), fichier.getNbCanaux(), fichier.getLongueur(), colonnesImage());
+    // The picture's measures, sized for the file.
+    std::optional<Releves> mesures;
+    if (image != juce::File())
+    {
+        Lecture fichier;
+        if (auto r = fichier.ouvrir (entree); r.failed())
+            return echouer (r.getErrorMessage());
+        mesures.emplace (fichier.getTaux(), fichier.getNbCanaux(), fichier.getLongueur(), colonnesImage());
+    }
 
     AnalyseFichier analyse;
-    const auto surEntree = [&] (const float* const* canaux, int, int n) { mesures.ajouter (canaux, n); };
-    if (auto r = analyserFichier (entree, analyse, image != juce::File() ? SurBloc (surEntree) : SurBloc()); r.failed())
+    const auto surEntree = [&] (const float* const* canaux, int, int n) { mesures->ajouter (canaux, n); };
+    if (auto r = analyserFichier (entree, analyse, mesures ? SurBloc (surEntree) : SurBloc()); r.failed())
         return echouer (r.getErrorMessage());
-    if (image != juce::File())
+    if (mesures)
     {
         DonneesImage donnees;
         donnees.nom = entree.getFileName();
-        donnees.entree = &mesures;
-        donnees.chiffresEntree = mesures.resultats();
+        donnees.entree = &*mesures;
+        donnees.chiffresEntree = mesures->resultats();
         donnees.chiffresEntree.integree = analyse.sonieValide ? analyse.sonie : ResultatsReleves::rien;
         if (auto r = dessinerRapport (donnees, image); r.failed())
             return echouer (r.getErrorMessage());

@@ -3,7 +3,6 @@
 #include "hote/Lecture.h"
 #include "hote/Signal.h"
 
-#include "parametres/Nombre.h"
 
 namespace hote
 {
@@ -11,15 +10,15 @@ int commandeEditeur (const ArgumentsLus& a)
 {
     OptionsEditeur options;
     options.sombre = ! a.contient ("light");
-    const auto echelle = lireEntier (a.valeur ("scale"));
-    if (! echelle || *echelle < 1 || *echelle > 4)
+    const auto echelle = entierEntre (a.valeur ("scale"), 1, 4);
+    if (! echelle)
         return refuser ("--scale needs a whole number from 1 to 4, got \"" + a.valeur ("scale") + "\"");
     options.echelle = *echelle;
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto sortie = cwd.getChildFile (a.positionnels[0]);
-    if (! sortie.hasFileExtension (".png"))
-        return refuser ("editor writes a PNG: " + sortie.getFileName() + " does not end in .png");
+    if (const auto refus = refusExtension (sortie, "editor", "a PNG", ".png"); refus.isNotEmpty())
+        return refuser (refus);
 
     // The file is read as it plays, however long; without one, the test program, long enough for
     // Auto's six seconds and a little more.

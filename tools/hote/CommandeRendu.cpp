@@ -26,17 +26,8 @@ void afficherBarre (const juce::String& etape, double fraction)
 {
     const int largeur = 40;
     const int plein = (int) (fraction * largeur);
-    std::cerr << "\r" << nomEtape (etape) << " [" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
+    std::cerr << "\r" << etape << " [" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
               << (int) (fraction * 100.0) << "%  " << std::flush;
-}
-
-/** A number of the line within [bas, haut], or nothing. */
-std::optional<double> nombreEntre (const juce::String& texte, double bas, double haut)
-{
-    const auto v = lireNombre (texte);
-    if (! v || *v < bas || *v > haut)
-        return std::nullopt;
-    return (double) *v;
 }
 
 /** Reads the target options into the request; an empty string when they hold together. */
@@ -110,8 +101,8 @@ int commandeRendu (const ArgumentsLus& a)
         return refuser ("render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got "
                         + pluriel (fichiers.size(), "file"));
 
-    const auto bloc = lireEntier (a.valeur ("block"));
-    if (! bloc || *bloc < 1 || *bloc > blocMaximum)
+    const auto bloc = entierEntre (a.valeur ("block"), 1, blocMaximum);
+    if (! bloc)
         return refuser ("--block needs a whole number of samples from 1 to " + juce::String (blocMaximum));
     d.options.tailleBloc = *bloc;
     if (a.contient ("bits"))
@@ -137,8 +128,8 @@ int commandeRendu (const ArgumentsLus& a)
 
     if (lot)
     {
-        const auto jobs = a.contient ("jobs") ? lireEntier (a.valeur ("jobs")) : std::optional<int> (juce::SystemStats::getNumCpus());
-        if (! jobs || *jobs < 1 || *jobs > 256)
+        const auto jobs = a.contient ("jobs") ? entierEntre (a.valeur ("jobs"), 1, 256) : std::optional<int> (juce::SystemStats::getNumCpus());
+        if (! jobs)
             return refuser ("--jobs needs a whole number from 1 to 256, got \"" + a.valeur ("jobs") + "\"");
         d.paralleles = *jobs;
         for (const auto& f : fichiers)
@@ -164,14 +155,14 @@ int commandeRendu (const ArgumentsLus& a)
     if (a.contient ("rapport"))
     {
         un.rapport = cwd.getChildFile (a.valeur ("rapport"));
-        if (! un.rapport.hasFileExtension (".json"))
-            return refuser ("--rapport writes JSON: " + un.rapport.getFileName() + " does not end in .json");
+        if (const auto refus = refusExtension (un.rapport, "--rapport", "JSON", ".json"); refus.isNotEmpty())
+            return refuser (refus);
     }
     if (a.contient ("image"))
     {
         un.image = cwd.getChildFile (a.valeur ("image"));
-        if (! un.image.hasFileExtension (".png"))
-            return refuser ("--image writes a PNG: " + un.image.getFileName() + " does not end in .png");
+        if (const auto refus = refusExtension (un.image, "--image", "a PNG", ".png"); refus.isNotEmpty())
+            return refuser (refus);
     }
 
     // A child of a batch tells its parent how far it is and what to show; on a terminal, a bar.

@@ -19,8 +19,7 @@ int commandeSignal (const ArgumentsLus& a)
                         + ", got \"" + a.valeur ("seconds") + "\"");
     const auto taux = lireNombre (a.valeur ("rate"));
     if (! taux || ! tauxAccepte (*taux))
-        return refuser ("--rate needs a sample rate from " + juce::String ((int) tauxMinimum) + " to " + juce::String ((int) tauxMaximum)
-                        + " Hz, got \"" + a.valeur ("rate") + "\"");
+        return refuser ("--rate needs a sample rate from " + tauxAcceptes() + ", got \"" + a.valeur ("rate") + "\"");
     const auto sortie = juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]);
     if (auto r = verifierSortieAudio (sortie, std::nullopt); r.failed())
         return refuser (r.getErrorMessage());

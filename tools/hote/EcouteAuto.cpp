@@ -63,6 +63,6 @@ ReponseAuto ecouterCommeLePlugin (const Source& piste, double taux, int nbCanaux
 
 ReponseAuto ecouterCommeLePlugin (const juce::AudioBuffer<float>& signal, double taux)
 {
-    return ecouterCommeLePlugin (depuisTampon (signal), taux, signal.getNumChannels());
+    return ecouterCommeLePlugin (mirelda::autoreglage::depuisTampon (signal, signal.getNumChannels()), taux, signal.getNumChannels());
 }
 }

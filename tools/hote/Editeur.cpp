@@ -24,7 +24,7 @@ juce::Result peindreEditeur (const Source& enBoucle, double taux, int canaux, co
     using mirelda::autoreglage::Auto;
 
     if (! tauxAccepte (taux))
-        return juce::Result::fail ("sample rate " + juce::String (taux) + " Hz is outside 8000 to 384000 Hz");
+        return juce::Result::fail ("sample rate " + juce::String (taux) + " Hz is outside " + tauxAcceptes());
 
     Minuteries minuteries;
     OrvaneProcessor processeur;
@@ -84,6 +84,6 @@ juce::Result peindreEditeur (const Source& enBoucle, double taux, int canaux, co
 juce::Result peindreEditeur (const juce::AudioBuffer<float>& signal, double taux, const OptionsEditeur& options,
                              const juce::File& sortie)
 {
-    return peindreEditeur (depuisTampon (signal, true), taux, signal.getNumChannels(), options, sortie);
+    return peindreEditeur (mirelda::autoreglage::depuisTampon (signal, signal.getNumChannels(), true), taux, signal.getNumChannels(), options, sortie);
 }
 }

@@ -76,6 +76,18 @@ double pasTemps (double duree)
     return 3600.0;
 }
 
+/** Calls `marque (t, x)` at each time graduation t of a zone spanning `duree` seconds, x its
+    abscissa. */
+template <typename Marque>
+void pourChaqueGraduation (juce::Rectangle<float> zone, double duree, Marque&& marque)
+{
+    if (duree <= 0.0)
+        return;
+    const double pas = pasTemps (duree);
+    for (double t = 0.0; t <= duree; t += pas)
+        marque (t, zone.getX() + (float) (t / duree) * zone.getWidth());
+}
+
 struct Legende
 {
     juce::String texte;
@@ -111,12 +123,10 @@ void dessinerPanneau (juce::Graphics& g, juce::Rectangle<float> zone, const juce
         g.drawText (texteGraduation (v), juce::Rectangle<float> (ecran.getX() - 70.0f, y - 8.0f, 62.0f, 16.0f),
                     juce::Justification::centredRight, false);
     }
-    if (duree > 0.0)
-        for (double t = 0.0; t <= duree; t += pasTemps (duree))
-        {
-            g.setColour (blanc (24));
-            g.drawVerticalLine (juce::roundToInt (zone.getX() + (float) (t / duree) * zone.getWidth()), zone.getY(), zone.getBottom());
-        }
+    pourChaqueGraduation (zone, duree, [&] (double, float x) {
+        g.setColour (blanc (24));
+        g.drawVerticalLine (juce::roundToInt (x), zone.getY(), zone.getBottom());
+    });
 }
 
 // One column's span across a zone.
@@ -233,13 +243,10 @@ void dessinerSonie (juce::Graphics& g, juce::Rectangle<float> zone, const Donnee
 
     g.setFont (policeChiffres (13.0f, juce::Font::plain));
     g.setColour (couleurs.encre);
-    if (duree > 0.0)
-        for (double t = 0.0; t <= duree; t += pasTemps (duree))
-        {
-            const float x = zone.getX() + (float) (t / duree) * zone.getWidth();
-            g.drawText (texteTemps (t), juce::Rectangle<float> (x - 40.0f, ecranDe (zone).getBottom() + 6.0f, 80.0f, 18.0f),
-                        juce::Justification::centred, false);
-        }
+    pourChaqueGraduation (zone, duree, [&] (double t, float x) {
+        g.drawText (texteTemps (t), juce::Rectangle<float> (x - 40.0f, ecranDe (zone).getBottom() + 6.0f, 80.0f, 18.0f),
+                    juce::Justification::centred, false);
+    });
 }
 
 void dessinerTitre (juce::Graphics& g, const DonneesImage& d, double duree)

@@ -6,19 +6,6 @@
 
 namespace hote
 {
-Source depuisTampon (const juce::AudioBuffer<float>& tampon, bool enBoucle)
-{
-    return [&tampon, enBoucle, position = 0] (float* const* canaux, int n) mutable {
-        if (enBoucle && position == tampon.getNumSamples())
-            position = 0;
-        const int m = std::clamp (tampon.getNumSamples() - position, 0, n);
-        for (int c = 0; c < tampon.getNumChannels() && m > 0; ++c)
-            std::copy_n (tampon.getReadPointer (c, position), m, canaux[c]);
-        position += m;
-        return m;
-    };
-}
-
 Source Lecture::commeSource (bool enBoucle)
 {
     return [this, enBoucle] (float* const* canaux, int n) {
@@ -39,7 +26,7 @@ juce::Result Lecture::ouvrir (const juce::File& fichier)
     taux = lecteur->sampleRate;
     if (! tauxAccepte (taux))
         return juce::Result::fail ("sample rate " + juce::String (taux) + " Hz of " + fichier.getFileName()
-                                   + " is outside 8000 to 384000 Hz");
+                                   + " is outside " + tauxAcceptes());
     nbCanaux = (int) lecteur->numChannels;
     longueur = lecteur->lengthInSamples;
     position = 0;
@@ -51,15 +38,12 @@ int Lecture::lire (float* const* canaux, int n, float facteur)
     const int m = (int) std::min<juce::int64> (n, longueur - position);
     if (m <= 0)
         return 0;
-    bloc.setSize (nbCanaux, m, false, false, true);
-    lecteur->read (&bloc, 0, m, position, true, nbCanaux > 1);
+    lecteur->read (canaux, nbCanaux, position, m);
     position += m;
+    // In place: the reader has written straight into the caller's channels.
     for (int c = 0; c < nbCanaux; ++c)
-    {
-        const float* x = bloc.getReadPointer (c);
         for (int i = 0; i < m; ++i)
-            canaux[c][i] = echantillonFini (x[i]) * facteur;
-    }
+            canaux[c][i] = echantillonFini (canaux[c][i]) * facteur;
     return m;
 }
 }

@@ -14,12 +14,8 @@ using Source = mirelda::autoreglage::SourceFlux;
 /** Sees audio go by, block after block: its channels' next n samples. */
 using SurBloc = std::function<void (const float* const* canaux, int nbCanaux, int n)>;
 
-/** A buffer's samples from its first one; `enBoucle`: starting again at each end. The buffer must
-    outlive the source. */
-Source depuisTampon (const juce::AudioBuffer<float>& tampon, bool enBoucle = false);
-
 /** Reads an audio file from its start, a block at a time, as the plug-in hears it: a non-finite
-    sample reads as silence. Holds one block, whatever the file's length. */
+    sample reads as silence. A file of any length takes the same memory. */
 class Lecture
 {
 public:
@@ -45,7 +41,6 @@ public:
 private:
     juce::AudioFormatManager formats;
     std::unique_ptr<juce::AudioFormatReader> lecteur;
-    juce::AudioBuffer<float> bloc;
     int nbCanaux = 0;
     double taux = 0.0;
     juce::int64 longueur = 0, position = 0;

@@ -1,5 +1,7 @@
 #include "hote/LigneCommande.h"
 
+#include "parametres/Nombre.h"
+
 #include <iostream>
 
 namespace hote
@@ -245,6 +247,29 @@ LigneLue lireLigne (const std::vector<Commande>& commandes, const juce::StringAr
 juce::String pluriel (int n, const char* mot)
 {
     return juce::String (n) + " " + mot + (n == 1 ? "" : "s");
+}
+
+std::optional<double> nombreEntre (const juce::String& texte, double bas, double haut)
+{
+    const auto v = lireNombre (texte);
+    if (! v || *v < bas || *v > haut)
+        return std::nullopt;
+    return (double) *v;
+}
+
+std::optional<int> entierEntre (const juce::String& texte, int bas, int haut)
+{
+    const auto v = lireEntier (texte);
+    if (! v || *v < bas || *v > haut)
+        return std::nullopt;
+    return v;
+}
+
+juce::String refusExtension (const juce::File& fichier, const juce::String& qui, const char* format, const char* extension)
+{
+    if (fichier.hasFileExtension (extension))
+        return {};
+    return qui + " writes " + format + ": " + fichier.getFileName() + " does not end in " + extension;
 }
 
 juce::String usage (const std::vector<Commande>& commandes)

@@ -120,4 +120,14 @@ int echouer (const juce::String& message);
 
 /** "1 file", "2 files": a count and its noun, plural but for one. */
 juce::String pluriel (int n, const char* mot);
+
+/** A number of the line within [bas, haut], or nothing. */
+std::optional<double> nombreEntre (const juce::String& texte, double bas, double haut);
+
+/** A whole number of the line within [bas, haut], or nothing. */
+std::optional<int> entierEntre (const juce::String& texte, int bas, int haut);
+
+/** Why `fichier` cannot be what `qui` writes, `format` files ending in `extension` ("--image
+    writes a PNG: x.jpg does not end in .png"); empty when it can. */
+juce::String refusExtension (const juce::File& fichier, const juce::String& qui, const char* format, const char* extension);
 }

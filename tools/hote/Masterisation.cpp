@@ -3,10 +3,10 @@
 #include "hote/CourbesMoteur.h"
 #include "hote/EcritureAtomique.h"
 #include "hote/ImageRapport.h"
-#include "hote/ParametresSeuls.h"
 #include "hote/SimulationFichier.h"
 
 #include "autoreglage/CompteurSonie.h"
+#include "parametres/Definitions.h"
 #include "parametres/Nombre.h"
 
 #include <cmath>
@@ -51,17 +51,15 @@ juce::Result chiffresDuMoteur (const juce::File& entree, float facteur, const Re
 
 Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond)
 {
-    ParametresSeuls modele;
     auto r = reglagesAuto (0.0);
     r.plafond = (float) plafond;
     for (const auto& [id, texte] : options.parametres)
     {
-        auto* p = modele.etat.getParameter (id);
+        const auto* d = definitionParametre (id.toStdString());
         const auto brut = lireNombre (texte);
-        const auto normalisee = p != nullptr && brut ? normaliseeDuBrut (*p, *brut) : std::nullopt;
-        if (! normalisee)
+        if (d == nullptr || ! brut || ! std::isfinite (*brut))
             continue; // the render refuses it, with its own message
-        const float v = p->convertFrom0to1 (*normalisee);
+        const float v = d->legale (*brut);
         if (id == ids::caractere)
             r.caractere = v;
         else if (id == ids::douceur)
@@ -93,14 +91,14 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     double gainHote = 0.0;
     if (demande.visee || demande.gain)
     {
-        const double plafond = demande.visee ? demande.visee->plafond : demande.plafond;
+        const double plafond = demande.plafond;
         double gain = demande.gain.value_or (0.0);
         if (! demande.gain)
         {
             SimulationFichier simulation;
             if (auto r = simulation.ouvrir (demande.entree, reglagesDesSimulations (options, plafond)); r.failed())
                 return r;
-            simulation.surAvance = etape ("analyse");
+            simulation.surAvance = etape ("analysing");
             const auto sonie = integrer (simulation.blocsEntree());
             if (! sonie.valide)
                 return juce::Result::fail ("no loudness to measure in " + demande.entree.getFileName() + ": it is silent");
@@ -116,7 +114,8 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
 
     const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
     const int colonnes = colonnesImage();
-    Releves mesuresEntree (taux, nbCanaux, longueur, colonnes), mesuresSortie (taux, nbCanaux, longueur, colonnes);
+    // The input's figures, and the output's but its loudness, are the report's and the picture's only.
+    std::optional<Releves> mesuresEntree, mesuresSortie;
     CompteurSonie sonieEntree (taux, nbCanaux), sonieSortie (taux, nbCanaux);
     Reglages appliques;
     int latence = 0;
@@ -124,18 +123,21 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         latence = l;
         appliques = r;
     };
-    options.surEntree = [&] (const float* const* canaux, int, int n) {
-        if (! rendreCompte)
-            return; // the input's figures are the report's only
-        mesuresEntree.ajouter (canaux, n);
-        sonieEntree.ajouter (canaux, n);
-    };
+    if (rendreCompte)
+    {
+        mesuresEntree.emplace (taux, nbCanaux, longueur, colonnes);
+        mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes);
+        options.surEntree = [&] (const float* const* canaux, int, int n) {
+            mesuresEntree->ajouter (canaux, n);
+            sonieEntree.ajouter (canaux, n);
+        };
+    }
     options.surSortie = [&] (const float* const* canaux, int, int n) {
-        if (rendreCompte)
-            mesuresSortie.ajouter (canaux, n);
+        if (mesuresSortie)
+            mesuresSortie->ajouter (canaux, n);
         sonieSortie.ajouter (canaux, n);
     };
-    if (auto r = rendre (demande.module, demande.entree, demande.sortie, options, etape ("rendu")); r.failed())
+    if (auto r = rendre (demande.module, demande.entree, demande.sortie, options, etape ("rendering")); r.failed())
         return r;
 
     // The loudness the target is judged on: the plug-in's own meter, exact, over the output written.
@@ -161,10 +163,10 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         return juce::Result::ok();
 
     CourbesMoteur courbes (longueur, colonnes);
-    if (auto r = chiffresDuMoteur (demande.entree, options.facteurHote, appliques, courbes, rapport.moteur, etape ("mesure")); r.failed())
+    if (auto r = chiffresDuMoteur (demande.entree, options.facteurHote, appliques, courbes, rapport.moteur, etape ("measuring")); r.failed())
         return r;
-    rapport.mesuresEntree = mesuresEntree.resultats();
-    rapport.mesuresSortie = mesuresSortie.resultats();
+    rapport.mesuresEntree = mesuresEntree->resultats();
+    rapport.mesuresSortie = mesuresSortie->resultats();
     rapport.mesuresEntree.integree = sonieEntree.lire().lufs;
     rapport.mesuresSortie.integree = atteinte.lufs;
     rapport.secondesCalcul = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
@@ -176,8 +178,8 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     {
         DonneesImage donnees;
         donnees.nom = demande.entree.getFileName();
-        donnees.entree = &mesuresEntree;
-        donnees.sortie = &mesuresSortie;
+        donnees.entree = &*mesuresEntree;
+        donnees.sortie = &*mesuresSortie;
         donnees.moteur = &courbes;
         donnees.chiffresEntree = rapport.mesuresEntree;
         donnees.chiffresSortie = rapport.mesuresSortie;
@@ -188,10 +190,5 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
             return r;
     }
     return juce::Result::ok();
-}
-
-const char* nomEtape (const juce::String& etape)
-{
-    return etape == "analyse" ? "analysing" : etape == "mesure" ? "measuring" : "rendering";
 }
 }

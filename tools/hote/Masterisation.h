@@ -16,7 +16,7 @@ struct DemandeRendu
     OptionsRendu options;                             // block size, bits, the id=value settings
     std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under a ceiling
     std::optional<double> gain;                       // a gain fixed beforehand (an album's), dB
-    double plafond = -1.0;                            // the ceiling with a gain and no target, dBTP
+    double plafond = -1.0;                            // the ceiling, dBTP (the target's too)
     juce::File rapport, image;                        // a JSON report and a picture, when not empty
 };
 
@@ -35,10 +35,8 @@ Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond);
     file, as often as the choice of the gain takes (see decider), and the render applies that
     gain. With a report or a picture asked for, the file and the output are measured as they go
     by, and the engine runs once more beside the module for its own figures. `progression` hears
-    each stage ("analyse", "rendu", "mesure") and how far through the file it is. */
+    each stage, in the words the user reads ("analysing", "rendering", "measuring"), and how far
+    through the file it is. */
 juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
                             const std::function<void (const char* etape, double fraction)>& progression = {});
-
-/** A stage of rendreFichier as the user reads it: "analysing", "measuring" or "rendering". */
-const char* nomEtape (const juce::String& etape);
 }

@@ -2,8 +2,8 @@
 #include "hote/EcritureAudio.h"
 #include "hote/Lecture.h"
 #include "hote/Module.h"
-#include "hote/ParametresSeuls.h"
 
+#include "parametres/Definitions.h"
 #include "parametres/Nombre.h"
 
 namespace hote
@@ -35,11 +35,10 @@ juce::Result reglerParametres (juce::AudioPluginInstance& instance, const Option
     host sets, and the host's own measurements must run the engine on the same values. */
 Reglages reglagesDuModule (juce::AudioPluginInstance& instance)
 {
-    ParametresSeuls modele;
     const auto brut = [&] (const char* id) {
-        auto* p = trouverParametre (instance, id);
-        auto* r = modele.etat.getParameter (id);
-        return r->convertFrom0to1 (p != nullptr ? p->getValue() : r->getDefaultValue());
+        const auto* p = trouverParametre (instance, id);
+        const auto& d = *definitionParametre (id);
+        return p != nullptr ? d.depuisNormalisee (p->getValue()) : d.defaut;
     };
     Reglages r;
     r.entree = brut (ids::entree);

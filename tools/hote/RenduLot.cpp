@@ -39,7 +39,7 @@ juce::StringArray argumentsEnfant (const DemandeLot& d, const Plan& p, std::opti
     if (d.visee)
         a.addArray ({ "--cible", nombre (d.visee->cible) });
     if (d.visee || d.gain)
-        a.addArray ({ "--plafond", nombre (d.visee ? d.visee->plafond : d.plafond) });
+        a.addArray ({ "--plafond", nombre (d.plafond) });
     if (d.automatique)
         a.add ("--auto");
     if (p.rapport != juce::File())
@@ -101,7 +101,7 @@ public:
     {
         auto& ligne = lignes[(size_t) tache];
         if (fin == nullptr)
-            ligne = juce::String (nomEtape (etape)) + " " + juce::String ((int) (f * 100.0)) + "%";
+            ligne = etape + " " + juce::String ((int) (f * 100.0)) + "%";
         else
             ligne = fin->reussie ? "done" + (fin->lignes.isEmpty() ? juce::String() : ": " + fin->lignes[0]) : "FAILED: " + fin->erreur;
 
@@ -145,19 +145,18 @@ int rendreLot (const DemandeLot& d)
             return echouer ("cannot make the folder " + dossier.getFullPathName());
 
     std::vector<Issue> issues (plans.size());
-    std::vector<bool> aFaire (plans.size(), true);
     std::optional<double> gainAlbum;
     if (d.album)
     {
         // The files that cannot be read are out of the album, and reported as failed.
         std::vector<std::unique_ptr<SimulationFichier>> fichiers;
+        const auto reglages = reglagesDesSimulations (d.options, d.plafond);
         for (size_t i = 0; i < plans.size(); ++i)
         {
             auto f = std::make_unique<SimulationFichier>();
-            if (auto r = f->ouvrir (plans[i].entree, reglagesDesSimulations (d.options, d.visee->plafond)); r.failed())
+            if (auto r = f->ouvrir (plans[i].entree, reglages); r.failed())
             {
                 issues[i].erreur = r.getErrorMessage();
-                aFaire[i] = false;
                 continue;
             }
             fichiers.push_back (std::move (f));
@@ -173,8 +172,10 @@ int rendreLot (const DemandeLot& d)
 
     std::vector<Tache> taches;
     std::vector<size_t> indices;
+    // A file that failed already (out of the album) is not rendered.
+    const auto echoue = [&] (size_t i) { return issues[i].erreur.isNotEmpty(); };
     for (size_t i = 0; i < plans.size(); ++i)
-        if (aFaire[i])
+        if (! echoue (i))
         {
             taches.push_back ({ plans[i].entree.getFileName(), argumentsEnfant (d, plans[i], gainAlbum) });
             indices.push_back (i);
@@ -182,7 +183,7 @@ int rendreLot (const DemandeLot& d)
 
     Tableau tableau (plans);
     for (size_t i = 0; i < plans.size(); ++i)
-        if (! aFaire[i])
+        if (echoue (i))
             tableau.montrer ((int) i, 0.0, &issues[i], {});
     const auto faites = executerLot (taches, d.paralleles, [&] (int t, double f, const juce::String& etape, const Issue* fin) {
         tableau.montrer ((int) indices[(size_t) t], f, fin, etape);

@@ -15,7 +15,7 @@ struct DemandeLot
     OptionsRendu options;                             // block size, bits, the id=value settings
     std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under a ceiling
     std::optional<double> gain;                       // a fixed gain, dB
-    double plafond = -1.0;                            // the ceiling with a gain and no target, dBTP
+    double plafond = -1.0;                            // the ceiling, dBTP (the target's too)
     bool album = false;                               // one gain for all, from their loudness together
     bool automatique = false;                         // Auto's settings for each file
     bool force = false;                               // overwrite what is there

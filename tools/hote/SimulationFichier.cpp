@@ -1,7 +1,7 @@
 #include "hote/SimulationFichier.h"
 #include "hote/Cible.h"
 
-#include <cmath>
+#include "autoreglage/CompteurSonie.h"
 
 namespace hote
 {
@@ -10,7 +10,7 @@ using namespace mirelda::autoreglage;
 juce::Result SimulationFichier::ouvrir (const juce::File& fichier, const Reglages& autres_)
 {
     autres = autres_;
-    memo.clear();
+    memo.vider();
     return lecture.ouvrir (fichier);
 }
 
@@ -34,14 +34,13 @@ int SimulationFichier::lireEtDire (float* const* canaux, int n, float facteur)
 
 Simulation SimulationFichier::simuler (double gain)
 {
-    const long cle = std::lround (gain * 1000.0);
-    if (auto trouve = memo.find (cle); trouve != memo.end())
-        return trouve->second;
-
-    const float facteur = repartir (gain).facteurHote;
-    lecture.rembobiner();
-    const auto s = simulerFlux ([this, facteur] (float* const* canaux, int n) { return lireEtDire (canaux, n, facteur); },
-                                lecture.getTaux(), lecture.getNbCanaux(), reglagesPour (gain, autres));
-    return memo[cle] = s;
+    return memo.obtenir (gain, [this] (double g) {
+        const auto partage = repartir (g);
+        auto reglages = autres;
+        reglages.entree = partage.entree;
+        lecture.rembobiner();
+        return simulerFlux ([this, facteur = partage.facteurHote] (float* const* canaux, int n) { return lireEtDire (canaux, n, facteur); },
+                            lecture.getTaux(), lecture.getNbCanaux(), reglages);
+    });
 }
 }

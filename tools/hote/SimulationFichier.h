@@ -2,12 +2,10 @@
 
 #include "hote/Lecture.h"
 
-#include "autoreglage/CompteurSonie.h"
 #include "autoreglage/Simulation.h"
 #include "engine/Reglages.h"
 
 #include <functional>
-#include <map>
 
 namespace hote
 {
@@ -26,8 +24,6 @@ public:
         not rerun. */
     mirelda::autoreglage::Simulation simuler (double gain);
 
-    const Lecture& getLecture() const { return lecture; }
-
     /** Told how far through the file each pass is, 0..1. */
     std::function<void (double)> surAvance;
 
@@ -36,6 +32,6 @@ private:
 
     Lecture lecture;
     Reglages autres;
-    std::map<long, mirelda::autoreglage::Simulation> memo;
+    mirelda::autoreglage::MemoSimulations memo;
 };
 }
