@@ -58,7 +58,9 @@ struct CasCrete
     double attenduDb;
 };
 
-class CreteConnue : public ::testing::TestWithParam<int> {};
+void PrintTo (const CasCrete& c, std::ostream* os) { *os << c.nom; }
+
+class CreteConnue : public ::testing::TestWithParam<CasCrete> {};
 
 std::vector<CasCrete> casCrete()
 {
@@ -81,13 +83,13 @@ std::vector<CasCrete> casCrete()
 
 TEST_P (CreteConnue, IdealTruePeakWithinAHundredthOfADecibel)
 {
-    const auto cas = casCrete()[(size_t) GetParam()];
+    const auto& cas = GetParam();
     const auto j = jugerSignal (cas.signal, cas.taux);
     EXPECT_NEAR (j.creteDb, cas.attenduDb, 0.01) << cas.nom << ": expected " << cas.attenduDb << " dBTP, got " << j.creteDb;
 }
 
-INSTANTIATE_TEST_SUITE_P (Juge, CreteConnue, ::testing::Range (0, (int) casCrete().size()),
-                          [] (const auto& info) { return std::string (casCrete()[(size_t) info.param].nom); });
+INSTANTIATE_TEST_SUITE_P (Juge, CreteConnue, ::testing::ValuesIn (casCrete()),
+                          [] (const auto& info) { return std::string (info.param.nom); });
 
 TEST (Juge, SegmentsReadAsTheWholeFileReconstructedAtOnce)
 {

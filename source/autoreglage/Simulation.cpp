@@ -114,7 +114,7 @@ Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, con
     }
 
     const auto sonie = compteur.lire();
-    return { sonie.valide && std::isfinite (sonie.lufs) ? sonie.lufs : -std::numeric_limits<double>::infinity(),
+    return { sonie.valide ? sonie.lufs : -std::numeric_limits<double>::infinity(),
              20.0 * std::log10 (std::max (1e-12, (double) pic)),
              ecrasement.lire(),
              moteur->mesures.depassements.load(),

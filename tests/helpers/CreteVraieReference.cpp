@@ -1,10 +1,9 @@
 #include "helpers/CreteVraieReference.h"
-
-#include <ebur128.h>
+#include "helpers/Ebur128.h"
+#include "helpers/Tampons.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace CreteVraieReference
 {
@@ -118,25 +117,5 @@ double mesurerDb (const std::vector<std::vector<float>>& canaux)
 
 double creteVraieEbur128 (const std::vector<std::vector<float>>& canaux, double tauxEchantillonnage)
 {
-    const auto nbCanaux = (unsigned) canaux.size();
-    const size_t n = canaux.front().size();
-    ebur128_state* etat = ebur128_init (nbCanaux, (unsigned long) tauxEchantillonnage, EBUR128_MODE_TRUE_PEAK);
-    if (etat == nullptr)
-        throw std::runtime_error ("ebur128_init failed");
-
-    std::vector<float> entrelace (n * nbCanaux);
-    for (size_t i = 0; i < n; ++i)
-        for (unsigned k = 0; k < nbCanaux; ++k)
-            entrelace[i * nbCanaux + k] = canaux[k][i];
-    ebur128_add_frames_float (etat, entrelace.data(), n);
-
-    double plusGrande = 0.0;
-    for (unsigned k = 0; k < nbCanaux; ++k)
-    {
-        double crete = 0.0;
-        ebur128_true_peak (etat, k, &crete);
-        plusGrande = std::max (plusGrande, crete);
-    }
-    ebur128_destroy (&etat);
-    return plusGrande;
+    return Ebur128 (tampon (canaux), tauxEchantillonnage, EBUR128_MODE_TRUE_PEAK).creteVraie();
 }

@@ -1,6 +1,7 @@
 #include "helpers/signaux_analyse.h"
+#include "helpers/Ebur128.h"
 
-#include <ebur128.h>
+#include <algorithm>
 
 #include <cmath>
 #include <random>
@@ -89,19 +90,6 @@ juce::AudioBuffer<float> bruitBlanc (int nbCanaux, double taux, double secondes,
 
 double sonieReference (const juce::AudioBuffer<float>& tampon, double taux)
 {
-    const int nbCanaux = std::min (2, tampon.getNumChannels());
-    const int n = tampon.getNumSamples();
-    auto* etat = ebur128_init ((unsigned) nbCanaux, (unsigned long) std::lround (taux), EBUR128_MODE_I);
-
-    std::vector<float> entrelace ((size_t) (n * nbCanaux));
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < nbCanaux; ++c)
-            entrelace[(size_t) (i * nbCanaux + c)] = tampon.getSample (c, i);
-    ebur128_add_frames_float (etat, entrelace.data(), (size_t) n);
-
-    double sonie = 0.0;
-    ebur128_loudness_global (etat, &sonie);
-    ebur128_destroy (&etat);
-    return sonie;
+    return Ebur128 (tampon, taux, EBUR128_MODE_I, std::min (2, tampon.getNumChannels())).sonie();
 }
 }

@@ -1,4 +1,5 @@
 // The picture of a file's report: the editor's screens and colours, the ceiling and target lines.
+#include "EnBlocs.h"
 #include "Fichiers.h"
 #include "editor/Palette.h"
 #include "hote/ImageRapport.h"
@@ -8,21 +9,6 @@
 
 namespace
 {
-// Measures a signal as the batch will, in host-sized blocks, at a gain.
-std::unique_ptr<hote::Releves> mesurer (const juce::AudioBuffer<float>& signal, double taux, float gain, int nbColonnes)
-{
-    auto releves = std::make_unique<hote::Releves> (taux, signal.getNumChannels(), signal.getNumSamples(), nbColonnes);
-    juce::AudioBuffer<float> bloc (signal.getNumChannels(), 512);
-    for (int debut = 0; debut < signal.getNumSamples(); debut += 512)
-    {
-        const int n = juce::jmin (512, signal.getNumSamples() - debut);
-        for (int c = 0; c < signal.getNumChannels(); ++c)
-            bloc.copyFrom (c, 0, signal.getReadPointer (c, debut), n, gain);
-        releves->ajouter (bloc.getArrayOfReadPointers(), n);
-    }
-    return releves;
-}
-
 // How many of the rows [y - 1, y] at a few places across a zone are of that colour.
 int pixelsDeLaLigne (const juce::Image& image, juce::Rectangle<float> zone, float y, juce::Colour couleur)
 {
@@ -39,8 +25,8 @@ TEST (ImageRapport, drawsTheCeilingAndTargetLinesAtTheirLevelsWithOrWithoutTheOu
     Dossier d;
     const double taux = 48000.0;
     const auto programme = hote::genererSignal (taux, 12.0);
-    const auto entree = mesurer (programme, taux, 0.5f, 1500);
-    const auto sortie = mesurer (programme, taux, 0.9f, 1500);
+    const auto entree = mesurerEnBlocs (programme, taux, { 512 }, 1500, 0.5f);
+    const auto sortie = mesurerEnBlocs (programme, taux, { 512 }, 1500, 0.9f);
     hote::CourbesMoteur moteur (programme.getNumSamples(), 1500);
     for (juce::int64 p = -256; p < programme.getNumSamples(); p += 512)
         moteur.ajouter (p, 512, (float) (p % 7000) / 2000.0f, (float) (p % 11000) / 5000.0f);
@@ -51,11 +37,11 @@ TEST (ImageRapport, drawsTheCeilingAndTargetLinesAtTheirLevelsWithOrWithoutTheOu
         SCOPED_TRACE (avecSortie ? "with the output" : "loudness only");
         hote::DonneesImage donnees;
         donnees.nom = "piste, version 2.wav";
-        donnees.entree = entree.get();
-        donnees.sortie = avecSortie ? sortie.get() : nullptr;
+        donnees.entree = &entree;
+        donnees.sortie = avecSortie ? &sortie : nullptr;
         donnees.moteur = avecSortie ? &moteur : nullptr;
-        donnees.chiffresEntree = entree->resultats();
-        donnees.chiffresSortie = sortie->resultats();
+        donnees.chiffresEntree = entree.resultats();
+        donnees.chiffresSortie = sortie.resultats();
         donnees.cible = -14.0;
         donnees.plafond = -1.0;
         const auto png = d ("image.png");

@@ -2,11 +2,11 @@
 // a folder, as an independent meter reads the outputs; the batch's bad files, refusals, album and
 // progress. Files of a few seconds, and few renders: each test checks all it can of one run.
 #include "Fichiers.h"
+#include "helpers/Decibels.h"
+#include "helpers/Ebur128.h"
 #include "helpers/Signaux.h"
 #include "helpers/Tampons.h"
 #include "hote/Signal.h"
-
-#include <ebur128.h>
 
 #include <gtest/gtest.h>
 
@@ -23,38 +23,39 @@ constexpr double toleranceSonie = 0.1;
 constexpr double toleranceCreteEbur128 = 0.2;
 
 /** A file read by libebur128 with the integrated loudness and the true peak, not in histogram
-    mode (the exact gating). The state stays for an album's loudness over several files. */
+    mode (the exact gating). The meter stays, for an album's loudness over several files. */
 struct MesureEbur128
 {
-    explicit MesureEbur128 (const juce::File& fichier)
+    explicit MesureEbur128 (const juce::File& fichier) : MesureEbur128 (lire (fichier)) {}
+
+    Ebur128 compteur;
+    double lufs = 0.0;
+    double creteDbtp = -240.0;
+
+private:
+    struct Lu
     {
+        juce::AudioBuffer<float> signal { 1, 1 }; // a sample of silence when the file does not read
+        double taux = ::taux;
+    };
+
+    static Lu lire (const juce::File& fichier)
+    {
+        Lu lu;
         juce::AudioBuffer<float> b;
         double tauxLu = 0.0;
         const auto r = lireFichierAudio (fichier, b, tauxLu);
         EXPECT_TRUE (r.wasOk()) << r.getErrorMessage();
-        const int nbCanaux = std::max (1, b.getNumChannels());
-        etat = ebur128_init ((unsigned) nbCanaux, (unsigned long) std::lround (tauxLu > 0.0 ? tauxLu : taux),
-                             EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
-        std::vector<float> entrelace ((size_t) (b.getNumSamples() * b.getNumChannels()));
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            for (int c = 0; c < b.getNumChannels(); ++c)
-                entrelace[(size_t) (i * b.getNumChannels() + c)] = b.getSample (c, i);
-        ebur128_add_frames_float (etat, entrelace.data(), (size_t) b.getNumSamples());
-        for (int c = 0; c < b.getNumChannels(); ++c)
-        {
-            double crete = 0.0;
-            ebur128_true_peak (etat, (unsigned) c, &crete);
-            creteDbtp = std::max (creteDbtp, 20.0 * std::log10 (std::max (crete, 1e-12)));
-        }
-        ebur128_loudness_global (etat, &lufs);
+        if (r.wasOk())
+            lu = { b, tauxLu };
+        return lu;
     }
-    ~MesureEbur128() { ebur128_destroy (&etat); }
-    MesureEbur128 (const MesureEbur128&) = delete;
-    MesureEbur128& operator= (const MesureEbur128&) = delete;
 
-    ebur128_state* etat = nullptr;
-    double lufs = 0.0;
-    double creteDbtp = -240.0;
+    explicit MesureEbur128 (const Lu& lu) : compteur (lu.signal, lu.taux, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK)
+    {
+        lufs = compteur.sonie();
+        creteDbtp = dB (std::max (compteur.creteVraie(), 1e-12));
+    }
 };
 
 /** The host's program of that length, `gainDb` from its own level. */
@@ -265,7 +266,7 @@ TEST (Lot, anAlbumGivesEveryFileOneGainSoTheirDifferenceKeepsAndTheAlbumReadsThe
     const MesureEbur128 mUn (d ("lot/un.wav")), mDeux (d ("lot/deux.wav"));
     EXPECT_NEAR (mUn.lufs - mDeux.lufs, difference, toleranceSonie)
         << "the files were " << difference << " LU apart, the outputs are " << mUn.lufs - mDeux.lufs << " LU apart";
-    ebur128_state* etats[] = { mUn.etat, mDeux.etat };
+    ebur128_state* etats[] = { mUn.compteur.etat, mDeux.compteur.etat };
     double album = 0.0;
     ASSERT_EQ (ebur128_loudness_global_multiple (etats, 2, &album), EBUR128_SUCCESS);
     EXPECT_NEAR (album, -18.0, toleranceSonie) << "expected the album at -18 LUFS, libebur128 reads " << album << " LUFS";

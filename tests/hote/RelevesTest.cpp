@@ -1,4 +1,5 @@
 // The measurements of one signal that the host's reports hold, fed as a render streams.
+#include "EnBlocs.h"
 #include "helpers/Decibels.h"
 #include "helpers/Signaux.h"
 #include "helpers/Tampons.h"
@@ -15,16 +16,7 @@ namespace
 // Feeds a whole signal in blocks of the sizes given in turn (repeated), the last one shorter.
 hote::Releves mesurer (const Signal& s, double taux, std::vector<int> tailles, int nbColonnes = 16)
 {
-    const auto longueur = (int) s[0].size();
-    hote::Releves releves (taux, (int) s.size(), longueur, nbColonnes);
-    for (int debut = 0, k = 0; debut < longueur; ++k)
-    {
-        const int n = std::min (tailles[(size_t) k % tailles.size()], longueur - debut);
-        const float* canaux[2] = { s[0].data() + debut, s.back().data() + debut };
-        releves.ajouter (canaux, n);
-        debut += n;
-    }
-    return releves;
+    return mesurerEnBlocs (tampon (s), taux, tailles, nbColonnes);
 }
 }
 

@@ -4,6 +4,7 @@
 // outside its outputs.
 #include "engine/ConvolutionDemiBande.h"
 #include "engine/TamponAligne.h"
+#include "helpers/Versions.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -47,11 +48,8 @@ TEST (HalfBandConvolution, everyVersionGivesThePlainSumBitForBit)
 
     for (const auto version : { VersionProcesseur::portable, VersionProcesseur::v3, VersionProcesseur::v4 })
     {
-        if (versionProcesseur() < version)
-        {
-            std::printf ("%s: not on this processor\n", nomVersion (version));
+        if (! tourneIci (version))
             continue;
-        }
 
         for (const Filtre& f : filtres)
         {

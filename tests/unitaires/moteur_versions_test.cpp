@@ -3,6 +3,7 @@
 // and v4 filters fuse their multiply-adds, so by a few float roundings of the output.
 #include "helpers/Signaux.h"
 #include "helpers/Traitement.h"
+#include "helpers/Versions.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +63,8 @@ TEST_P (MoteurVersions, v3AndV4StayWithinAFewRoundingsOfThePortableVersion)
     const Signal portable = traiterEn (VersionProcesseur::portable, c);
     for (const auto version : { VersionProcesseur::v3, VersionProcesseur::v4 })
     {
-        if (versionProcesseur() < version)
-        {
-            std::printf ("%s: not on this processor\n", nomVersion (version));
+        if (! tourneIci (version))
             continue;
-        }
         const double ecart = plusGrandEcart (traiterEn (version, c), portable);
         std::printf ("%s against x86-64: largest difference %.3g\n", nomVersion (version), ecart);
         EXPECT_LE (ecart, borne) << nomVersion (version);
