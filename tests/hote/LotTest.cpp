@@ -271,3 +271,58 @@ TEST (Lot, anAlbumGivesEveryFileOneGainSoTheirDifferenceKeepsAndTheAlbumReadsThe
     ASSERT_EQ (ebur128_loudness_global_multiple (etats, 2, &album), EBUR128_SUCCESS);
     EXPECT_NEAR (album, -18.0, toleranceSonie) << "expected the album at -18 LUFS, libebur128 reads " << album << " LUFS";
 }
+
+TEST (Lot, aTargetKeepsItsDecimalsAndACeilingIsSnappedAsTheModuleTakesIt)
+{
+    // A batch's children once got the target to a tenth; a lone render simulated at the ceiling
+    // as typed while the module took it snapped to its 0.1 dB step.
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("piste.wav"), programme (3.0, -12.0f), taux));
+    const juce::StringArray cible { "--cible", "-16.25", "--plafond", "-1.04" };
+    struct Cas
+    {
+        const char* nom;
+        juce::StringArray ligne;
+        juce::File rapport;
+    };
+    const Cas cas[] = {
+        { "one file", { "render", d ("piste.wav").getFullPathName(), d ("seul.wav").getFullPathName(), "--rapport", d ("seul.json").getFullPathName() },
+          d ("seul.json") },
+        { "a batch", { "render", d ("piste.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--rapport", d ("rapports").getFullPathName() },
+          d ("rapports/piste.json") },
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        auto ligne = c.ligne;
+        ligne.addArray (cible);
+        juce::String sortie;
+        ASSERT_EQ (lancerHote (ligne, sortie, hote::Format::vst3, Flux::sortie), 0) << sortie;
+        const auto rapport = lireJson (c.rapport);
+        EXPECT_EQ ((double) rapport["target"]["lufs"], -16.25);
+        EXPECT_EQ ((double) rapport["target"]["ceilingDbtp"], -1.0);
+        EXPECT_EQ (reglage (rapport, "plafond"), -1.0);
+    }
+}
+
+TEST (Lot, anAlbumWithNothingToMeasureFailsEachFileAndWritesNone)
+{
+    Dossier d;
+    const juce::AudioBuffer<float> silence (2, (int) (3 * taux));
+    for (const char* nom : { "un.wav", "deux.wav" })
+    {
+        auto b = silence;
+        b.clear();
+        ASSERT_TRUE (ecrireWav (d (nom), b, taux));
+    }
+    juce::String sortie;
+    EXPECT_EQ (lancerHote ({ "render", d ("un.wav").getFullPathName(), d ("deux.wav").getFullPathName(), "-o", d ("lot").getFullPathName(),
+                             "--album", "--cible", "-14" },
+                           sortie, hote::Format::vst3, Flux::sortie),
+               1)
+        << sortie;
+    const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
+    for (const char* nom : { "un.wav", "deux.wav" })
+        EXPECT_TRUE (ligneDe (lignes, nom).contains ("FAILED: no loudness to measure in the album: all of it is silent")) << sortie;
+    EXPECT_TRUE (d ("lot").findChildFiles (juce::File::findFiles, false).isEmpty()) << sortie;
+}

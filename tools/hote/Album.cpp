@@ -28,7 +28,7 @@ void enParallele (int n, int paralleles, const std::function<void (int)>& fn)
 }
 }
 
-Decision deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers, const Visee& visee, int paralleles)
+std::optional<Decision> deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers, const Visee& visee, int paralleles)
 {
     const int n = (int) fichiers.size();
     std::vector<std::vector<double>> entrees ((size_t) n);
@@ -37,6 +37,8 @@ Decision deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers
     for (const auto& b : entrees)
         album.insert (album.end(), b.begin(), b.end());
     const auto sonieEntree = integrer (album);
+    if (! sonieEntree.valide)
+        return std::nullopt; // no gain brings silence to a loudness
 
     // Each file remembers its own runs, so a gain asked for again is only pooled again.
     const auto simuler = [&] (double gain) {

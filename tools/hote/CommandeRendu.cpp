@@ -64,8 +64,10 @@ juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
             return "--plafond needs a ceiling in dBTP from " + juce::String (juce::roundToInt (plage.debut)) + " to "
                    + juce::String (juce::roundToInt (plage.fin)) + ", got \"" + a.valeur ("plafond") + "\"";
     }
+    // Snapped to the parameter's step here, as the module will take it, so that the engine's
+    // simulations choose the gain at the ceiling the render runs at.
     if (plafond)
-        d.plafond = *plafond;
+        d.plafond = definitionParametre (ids::plafond)->legale ((float) *plafond);
     if (cible)
         d.visee = mirelda::autoreglage::Visee { *cible, d.plafond, true };
 

@@ -33,17 +33,19 @@ void fermer (int& fd)
     fd = -1;
 }
 
-/** Starts the task's child with both of its outputs on pipes; false if it could not start. */
-bool lancer (const Tache& tache, Enfant& enfant)
+/** Starts the task's child with both of its outputs on pipes; returns 0, or the error number
+    when it could not start. */
+int lancer (const Tache& tache, Enfant& enfant)
 {
     int tubeSortie[2], tubeErreurs[2];
     if (::pipe2 (tubeSortie, O_CLOEXEC) != 0)
-        return false;
+        return errno;
     if (::pipe2 (tubeErreurs, O_CLOEXEC) != 0)
     {
+        const int erreur = errno;
         ::close (tubeSortie[0]);
         ::close (tubeSortie[1]);
-        return false;
+        return erreur;
     }
 
     posix_spawn_file_actions_t actions;
@@ -78,11 +80,11 @@ bool lancer (const Tache& tache, Enfant& enfant)
     {
         ::close (tubeSortie[0]);
         ::close (tubeErreurs[0]);
-        return false;
+        return r; // posix_spawn returns its error rather than setting errno
     }
     enfant.sortie = tubeSortie[0];
     enfant.erreurs = tubeErreurs[0];
-    return true;
+    return 0;
 }
 
 /** Takes the complete lines out of what a pipe gave. */
@@ -122,14 +124,14 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
         {
             Enfant enfant;
             enfant.tache = (int) suivante++;
-            if (lancer (taches[(size_t) enfant.tache], enfant))
+            if (const int erreur = lancer (taches[(size_t) enfant.tache], enfant); erreur == 0)
             {
                 afficher (enfant.tache, 0.0, {}, nullptr);
                 actifs.push_back (std::move (enfant));
             }
             else
             {
-                issues[(size_t) enfant.tache].erreur = "cannot start a process: " + juce::String (std::strerror (errno));
+                issues[(size_t) enfant.tache].erreur = "cannot start a process: " + juce::String (std::strerror (erreur));
                 afficher (enfant.tache, 0.0, {}, &issues[(size_t) enfant.tache]);
             }
         }

@@ -37,7 +37,7 @@ juce::StringArray argumentsEnfant (const DemandeLot& d, const Plan& p, std::opti
     else if (d.gain)
         a.addArray ({ "--gain", nombre (*d.gain) });
     if (d.visee)
-        a.addArray ({ "--cible", nombre (d.visee->cible) });
+        a.addArray ({ "--cible", juce::String (d.visee->cible) }); // as given: a target is not rounded
     if (d.visee || d.gain)
         a.addArray ({ "--plafond", nombre (d.plafond) });
     if (d.automatique)
@@ -150,6 +150,7 @@ int rendreLot (const DemandeLot& d)
     {
         // The files that cannot be read are out of the album, and reported as failed.
         std::vector<std::unique_ptr<SimulationFichier>> fichiers;
+        std::vector<size_t> membres; // their plans
         const auto reglages = reglagesDesSimulations (d.options, d.plafond);
         for (size_t i = 0; i < plans.size(); ++i)
         {
@@ -160,13 +161,19 @@ int rendreLot (const DemandeLot& d)
                 continue;
             }
             fichiers.push_back (std::move (f));
+            membres.push_back (i);
         }
         if (! fichiers.empty())
         {
             std::cerr << "measuring the album's " << fichiers.size() << " files" << std::endl;
-            const auto decision = deciderAlbum (fichiers, *d.visee, d.paralleles);
-            gainAlbum = decision.gain;
-            std::cout << "album: " << bilanCible (decision, *d.visee) << std::endl;
+            if (const auto decision = deciderAlbum (fichiers, *d.visee, d.paralleles))
+            {
+                gainAlbum = decision->gain;
+                std::cout << "album: " << bilanCible (*decision, *d.visee) << std::endl;
+            }
+            else
+                for (const auto i : membres)
+                    issues[i].erreur = "no loudness to measure in the album: all of it is silent";
         }
     }
 
