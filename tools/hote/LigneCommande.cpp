@@ -329,18 +329,18 @@ int lancer (const std::vector<Commande>& commandes, int argc, const char* const*
     refuser (lu.erreur);
     if (lu.avecUsage)
         std::cerr << usage (commandes) << std::flush;
-    return 2;
+    return codeRefus;
 }
 
 int refuser (const juce::String& message)
 {
     std::cerr << prefixeErreur << message << std::endl;
-    return 2;
+    return codeRefus;
 }
 
 int echouer (const juce::String& message)
 {
     std::cerr << prefixeErreur << message << std::endl;
-    return 1;
+    return codeEchec;
 }
 }

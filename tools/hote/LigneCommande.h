@@ -112,6 +112,12 @@ int lancer (const std::vector<Commande>& commandes, int argc, const char* const*
 inline constexpr const char* programme = "orvane-hote";
 inline constexpr const char* prefixeErreur = "orvane-hote: ";
 
+/** The exit codes, apart for a script to tell them: all done; a failure at work (nothing written
+    under a final name for what failed); a command line refused before any work; a result written
+    that is not what was asked (a loudness target not reached, an input that ends before its header
+    says); stopped by an interruption (SIGINT or SIGTERM). */
+inline constexpr int codeReussi = 0, codeEchec = 1, codeRefus = 2, codeNonConforme = 3, codeInterrompu = 130;
+
 /** Prints "orvane-hote: `message`" on standard error; returns 2, the exit code of a bad command line. */
 int refuser (const juce::String& message);
 
