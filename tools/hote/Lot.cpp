@@ -111,6 +111,11 @@ void lire (int& fd, std::string& reste)
 }
 }
 
+bool lotInterrompu()
+{
+    return false;
+}
+
 std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
                                 const std::function<void (int, double, const juce::String&, const Issue*)>& afficher)
 {
@@ -184,7 +189,8 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
             }
             auto& issue = issues[(size_t) e->tache];
             issue = std::move (e->issue);
-            issue.reussie = WIFEXITED (statut) && WEXITSTATUS (statut) == 0;
+            issue.code = WIFEXITED (statut) ? WEXITSTATUS (statut) : -1;
+            issue.reussie = issue.code == 0;
             if (! issue.reussie)
                 issue.erreur = e->derniereErreur.isNotEmpty() ? e->derniereErreur
                              : WIFSIGNALED (statut)         ? "the process died of signal " + juce::String (WTERMSIG (statut))

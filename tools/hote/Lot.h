@@ -28,7 +28,8 @@ struct Tache
 /** How a task ended. */
 struct Issue
 {
-    bool reussie = false;
+    bool reussie = false;     // the child ran to its end with exit code 0
+    int code = -1;            // the child's exit code; -1 when it did not run to its end (a signal, never started)
     juce::String erreur;      // the child's last line on its standard error, when it failed
     juce::StringArray lignes; // the lines it gave for the user
     juce::String csv;         // its line of the summary, if it wrote a report
@@ -38,6 +39,10 @@ struct Issue
     its own engine and plug-in instance, so a file that crashes its child takes no other file down).
     `afficher` hears of a task whenever it moves: its progress in 0..1 through a stage, or its end.
     Returns the issues in the tasks' order. */
+/** Whether the batch was asked to stop (SIGINT or SIGTERM): executerLot then starts no more tasks
+    and returns once the running children have ended. */
+bool lotInterrompu();
+
 std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
                                 const std::function<void (int tache, double progression, const juce::String& etape, const Issue* fin)>& afficher);
 }
