@@ -92,18 +92,24 @@ bool Membre::chercherChef()
         }
     }
 
-    // Only the ports where a socket of this user listens are tried: a member without a leader
-    // makes no connection attempt at all, and another account's leader is no leader.
-    const auto ports = portsEcoutesPar (socketsTcpDuSysteme(), lirePort(), (std::uint32_t) ::geteuid());
-    for (const int port : ports)
+    const auto uid = (std::uint32_t) ::geteuid();
+    const int base = lirePort();
+    for (int port = base; port < base + nbPorts; ++port)
     {
         if (threadShouldExit())
             return false;
 
-        // The owner is checked again on the connection itself, before a byte of it is read: the
-        // listener may have changed hands since the table was read.
+        // Only a port where a socket of this user listens is tried: a member without a leader
+        // makes no connection attempt at all, and another account's leader is passed by without
+        // being touched. The kernel is asked about that one port, which costs the same however
+        // many sockets the machine holds.
+        if (const auto proprietaire = proprietaireEcoute (port); ! proprietaire || *proprietaire != uid)
+            continue;
+
+        // The owners are checked again on the connection itself, before a byte of it is read:
+        // the listener may have changed hands since.
         auto socket = std::make_unique<juce::StreamingSocket>();
-        if (! socket->connect (hoteLocal, port, delais.connexion) || ! pairDeCetUtilisateur (socket->getRawSocketHandle()))
+        if (! socket->connect (hoteLocal, port, delais.connexion) || ! chefDeCetUtilisateur (socket->getRawSocketHandle(), delais.connexion))
             continue;
 
         auto nouvelle = std::make_unique<Connexion> (*this);

@@ -2,12 +2,15 @@
 
 #include "reseau/Port.h"
 
-#include <array>
+#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <thread>
 
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,167 +18,194 @@ namespace mirelda::reseau
 {
 namespace
 {
-using Adresse = std::array<std::uint8_t, 16>;
+// The loopback interface's index, fixed by the kernel in every network namespace. A segment to
+// 127.0.0.1 arrives on it, and the lookup takes it as the arriving interface, so that a leader
+// bound to that interface is found as the segment would find it.
+constexpr std::uint32_t indexBouclage = 1;
 
-/** Reads `n` hexadecimal digits; false on anything else. */
-bool lireHexa (const std::string& texte, std::size_t debut, std::size_t n, std::uint32_t& valeur)
+// The reply is the record and a few attributes; whatever is past the record is not read.
+constexpr std::size_t tailleReponse = 1024;
+
+// The kernel answers an exact lookup before the request's send returns; this only bounds a wait
+// that should never come.
+constexpr int attenteReponseMs = 1000;
+
+/** A descriptor closed when it goes out of scope. */
+struct Descripteur
 {
-    if (n > 8 || debut + n > texte.size())
-        return false;
-    valeur = 0;
-    for (std::size_t i = debut; i < debut + n; ++i)
+    explicit Descripteur (int d) : valeur (d) {}
+    ~Descripteur()
     {
-        const char c = texte[i];
-        const int chiffre = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (chiffre < 0)
-            return false;
-        valeur = valeur << 4 | (std::uint32_t) chiffre;
+        if (valeur >= 0)
+            ::close (valeur);
     }
-    return true;
+    Descripteur (const Descripteur&) = delete;
+    Descripteur& operator= (const Descripteur&) = delete;
+
+    const int valeur;
+};
+
+sockaddr_in bouclage (int port)
+{
+    sockaddr_in adresse {};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    adresse.sin_port = htons ((std::uint16_t) port);
+    return adresse;
 }
 
-/** "ADDRESS:PORT" as the kernel prints it: the address as 32-bit words in the machine's byte
-    order (one word for IPv4, four for IPv6), the port as a number. The address comes back as
-    an IPv6 address, IPv4 ones in their mapped form, so that both tables read alike. */
-bool lireExtremite (const std::string& texte, Adresse& adresse, int& port)
+/** The kernel's record of the TCP socket whose own end is `sienne` and whose peer is `autre`,
+    or of the listener that would take a connection from `autre` to `sienne` when no such
+    connection exists (`autre` all zero asks for the listener). */
+std::optional<FicheSocket> demander (const sockaddr_in& sienne, const sockaddr_in& autre)
 {
-    const auto deuxPoints = texte.find (':');
-    if (deuxPoints != 8 && deuxPoints != 32)
-        return false;
-
-    std::uint8_t octets[16] {};
-    for (std::size_t mot = 0; mot < deuxPoints / 8; ++mot)
+    struct
     {
-        std::uint32_t valeur = 0;
-        if (! lireHexa (texte, mot * 8, 8, valeur))
-            return false;
-        std::memcpy (octets + 4 * mot, &valeur, 4);
-    }
+        nlmsghdr entete;
+        inet_diag_req_v2 demande;
+    } requete {};
+    constexpr std::uint32_t numero = 1;
+    requete.entete.nlmsg_len = sizeof (requete);
+    requete.entete.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    requete.entete.nlmsg_flags = NLM_F_REQUEST; // one socket by its addresses, not a dump of them all
+    requete.entete.nlmsg_seq = numero;
+    auto& d = requete.demande;
+    d.sdiag_family = AF_INET; // also finds IPv6 sockets speaking IPv4 through mapped addresses
+    d.sdiag_protocol = IPPROTO_TCP;
+    d.id.idiag_sport = sienne.sin_port;
+    d.id.idiag_src[0] = sienne.sin_addr.s_addr;
+    d.id.idiag_dport = autre.sin_port;
+    d.id.idiag_dst[0] = autre.sin_addr.s_addr;
+    d.id.idiag_if = indexBouclage;
+    d.id.idiag_cookie[0] = d.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
 
-    adresse = {};
-    if (deuxPoints == 8)
-    {
-        adresse[10] = adresse[11] = 0xFF;
-        std::memcpy (adresse.data() + 12, octets, 4);
-    }
-    else
-        std::memcpy (adresse.data(), octets, 16);
+    const Descripteur lien (::socket (AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    if (lien.valeur < 0)
+        return std::nullopt;
 
-    std::uint32_t p = 0;
-    if (texte.size() - deuxPoints - 1 != 4 || ! lireHexa (texte, deuxPoints + 1, 4, p))
-        return false;
-    port = (int) p;
-    return true;
+    sockaddr_nl noyau {};
+    noyau.nl_family = AF_NETLINK;
+    if (::sendto (lien.valeur, &requete, sizeof (requete), 0, reinterpret_cast<const sockaddr*> (&noyau), sizeof (noyau))
+        != (ssize_t) sizeof (requete))
+        return std::nullopt;
+
+    pollfd attente { lien.valeur, POLLIN, 0 };
+    if (::poll (&attente, 1, attenteReponseMs) != 1)
+        return std::nullopt;
+
+    alignas (nlmsghdr) std::uint8_t reponse[tailleReponse];
+    sockaddr_nl source {};
+    socklen_t tailleSource = sizeof (source);
+    const auto lus = ::recvfrom (lien.valeur, reponse, sizeof (reponse), MSG_DONTWAIT, reinterpret_cast<sockaddr*> (&source),
+                                 &tailleSource);
+    // Only the kernel speaks from port 0; an error, or "no such socket", comes as NLMSG_ERROR.
+    const auto* message = reinterpret_cast<const nlmsghdr*> (reponse);
+    if (lus < (ssize_t) NLMSG_LENGTH (sizeof (inet_diag_msg)) || tailleSource != sizeof (source) || source.nl_pid != 0
+        || ! NLMSG_OK (message, (std::uint32_t) lus) || message->nlmsg_type != SOCK_DIAG_BY_FAMILY
+        || message->nlmsg_seq != numero || message->nlmsg_len < NLMSG_LENGTH (sizeof (inet_diag_msg)))
+        return std::nullopt;
+
+    inet_diag_msg fiche;
+    std::memcpy (&fiche, NLMSG_DATA (message), sizeof (fiche));
+    if (fiche.idiag_family != AF_INET && fiche.idiag_family != AF_INET6)
+        return std::nullopt;
+    return FicheSocket { fiche.idiag_state, fiche.idiag_uid, ntohs (fiche.id.idiag_sport), ntohs (fiche.id.idiag_dport) };
 }
 
-bool ipv4Mappee (const Adresse& a, std::uint8_t o0, std::uint8_t o1, std::uint8_t o2, std::uint8_t o3)
-{
-    static constexpr std::uint8_t prefixe[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF };
-    return std::memcmp (a.data(), prefixe, 12) == 0 && a[12] == o0 && a[13] == o1 && a[14] == o2 && a[15] == o3;
-}
-
-bool bouclage (const Adresse& a) { return ipv4Mappee (a, 127, 0, 0, 1); }
-bool toutes (const Adresse& a) { return a == Adresse {} || ipv4Mappee (a, 0, 0, 0, 0); }
-
-std::string lireFichier (const char* chemin)
-{
-    // The kernel gives these files no size: read until the end, not up to a length.
-    std::ifstream fichier (chemin);
-    std::ostringstream texte;
-    texte << fichier.rdbuf();
-    return texte.str();
-}
-
-int portDe (const sockaddr_storage& adresse)
+/** `adresse` as an IPv4 address: as it is, or out of its IPv4-mapped IPv6 form. */
+bool enIpv4 (const sockaddr_storage& adresse, sockaddr_in& ipv4)
 {
     if (adresse.ss_family == AF_INET)
-        return ntohs (reinterpret_cast<const sockaddr_in&> (adresse).sin_port);
-    if (adresse.ss_family == AF_INET6)
-        return ntohs (reinterpret_cast<const sockaddr_in6&> (adresse).sin6_port);
-    return 0;
-}
-}
-
-std::vector<SocketTcp> lireTableTcp (const std::string& texte)
-{
-    std::vector<SocketTcp> sockets;
-    std::istringstream lignes (texte);
-    std::string ligne;
-    while (std::getline (lignes, ligne))
     {
-        // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid ...
-        std::istringstream champs (ligne);
-        std::string numero, local, distant, etat, files, minuterie, renvois, uid;
-        if (! (champs >> numero >> local >> distant >> etat >> files >> minuterie >> renvois >> uid))
-            continue;
-
-        SocketTcp s;
-        Adresse adresseLocale {}, adresseDistante {};
-        std::uint32_t e = 0;
-        if (! lireExtremite (local, adresseLocale, s.portLocal) || ! lireExtremite (distant, adresseDistante, s.portDistant)
-            || etat.size() != 2 || ! lireHexa (etat, 0, 2, e) || uid.empty() || uid.size() > 10
-            || uid.find_first_not_of ("0123456789") != std::string::npos)
-            continue;
-
-        const auto u = std::stoull (uid);
-        if (u > UINT32_MAX)
-            continue;
-        s.uid = (std::uint32_t) u;
-        s.etat = (int) e;
-        s.localBouclage = bouclage (adresseLocale);
-        s.localToutes = toutes (adresseLocale);
-        s.distantBouclage = bouclage (adresseDistante);
-        sockets.push_back (s);
+        std::memcpy (&ipv4, &adresse, sizeof (ipv4));
+        return true;
     }
-    return sockets;
+
+    if (adresse.ss_family != AF_INET6)
+        return false;
+    sockaddr_in6 ipv6;
+    std::memcpy (&ipv6, &adresse, sizeof (ipv6));
+    if (! IN6_IS_ADDR_V4MAPPED (&ipv6.sin6_addr))
+        return false;
+    ipv4 = {};
+    ipv4.sin_family = AF_INET;
+    ipv4.sin_port = ipv6.sin6_port;
+    std::memcpy (&ipv4.sin_addr, ipv6.sin6_addr.s6_addr + 12, 4);
+    return true;
 }
 
-std::vector<SocketTcp> socketsTcpDuSysteme()
+/** The two ends of the connected socket `descripteur`, which speaks IPv4. */
+bool extremites (int descripteur, sockaddr_in& locale, sockaddr_in& distante)
 {
-    auto sockets = lireTableTcp (lireFichier ("/proc/net/tcp"));
-    const auto v6 = lireTableTcp (lireFichier ("/proc/net/tcp6"));
-    sockets.insert (sockets.end(), v6.begin(), v6.end());
-    return sockets;
+    sockaddr_storage l {}, d {};
+    socklen_t tailleLocale = sizeof (l), tailleDistante = sizeof (d);
+    return ::getsockname (descripteur, reinterpret_cast<sockaddr*> (&l), &tailleLocale) == 0
+           && ::getpeername (descripteur, reinterpret_cast<sockaddr*> (&d), &tailleDistante) == 0
+           && enIpv4 (l, locale) && enIpv4 (d, distante);
 }
 
-std::vector<int> portsEcoutesPar (const std::vector<SocketTcp>& sockets, int base, std::uint32_t uid)
-{
-    std::vector<int> ports;
-    for (int p = base; p < base + nbPorts; ++p)
-        for (const auto& s : sockets)
-            if (s.portLocal == p && s.etat == etatEcoute && s.uid == uid && (s.localBouclage || s.localToutes))
-            {
-                ports.push_back (p);
-                break;
-            }
-    return ports;
+bool deCetUtilisateur (const std::optional<std::uint32_t>& uid) { return uid.has_value() && *uid == (std::uint32_t) ::geteuid(); }
 }
 
-std::optional<std::uint32_t> proprietaireDuPair (const std::vector<SocketTcp>& sockets, int portLocal, int portDistant)
+std::optional<FicheSocket> socketBouclage (int portLocal, int portDistant)
 {
-    // The far end's own line: its local side is our peer's port, its remote side our port.
-    for (const auto& s : sockets)
-        if (s.portLocal == portDistant && s.portDistant == portLocal && s.localBouclage && s.distantBouclage
-            && s.etat != etatEcoute)
-            return s.uid;
-    return std::nullopt;
+    if (! portValide (portLocal) || (portDistant != 0 && ! portValide (portDistant)))
+        return std::nullopt;
+    return demander (bouclage (portLocal), portDistant == 0 ? sockaddr_in {} : bouclage (portDistant));
 }
 
-bool pairDeCetUtilisateur (int descripteur)
+std::optional<std::uint32_t> proprietaireEcoute (int port)
 {
-    sockaddr_storage local {}, distant {};
-    socklen_t tailleLocale = sizeof (local), tailleDistante = sizeof (distant);
-    if (::getsockname (descripteur, reinterpret_cast<sockaddr*> (&local), &tailleLocale) != 0
-        || ::getpeername (descripteur, reinterpret_cast<sockaddr*> (&distant), &tailleDistante) != 0)
+    const auto fiche = socketBouclage (port, 0);
+    if (! fiche || fiche->etat != etatEcoute || fiche->portLocal != port)
+        return std::nullopt;
+    return fiche->uid;
+}
+
+std::optional<std::uint32_t> proprietaireDuPair (int descripteur, int delaiMs)
+{
+    sockaddr_in locale {}, distante {};
+    if (! extremites (descripteur, locale, distante))
+        return std::nullopt;
+
+    // A connection to a free port of the ephemeral range can meet itself (simultaneous open): its
+    // far end is then this very socket, of this user whoever listens elsewhere.
+    if (locale.sin_port == distante.sin_port && locale.sin_addr.s_addr == distante.sin_addr.s_addr)
+        return std::nullopt;
+
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds (delaiMs);
+    for (;;)
+    {
+        // The far end's own record: its end is our peer's address, its peer ours.
+        const auto fiche = demander (distante, locale);
+        if (! fiche)
+            return std::nullopt;
+
+        // Only a live connection has an owner the kernel vouches for. A far end that is closing
+        // may be kept as a husk that belongs to nobody and reads as root's; one whose handshake
+        // has not reached it yet is a request, read as root's too, or is not there and the
+        // listener answers in its place: that one comes in a moment.
+        const bool pareille = fiche->portLocal == ntohs (distante.sin_port) && fiche->portDistant == ntohs (locale.sin_port);
+        if (fiche->etat == etatEtablie && pareille)
+            return fiche->uid;
+
+        const bool enRoute = fiche->etat == etatSynRecue || fiche->etat == etatEcoute;
+        if (! enRoute || std::chrono::steady_clock::now() >= limite)
+            return std::nullopt;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
+
+bool chefDeCetUtilisateur (int descripteur, int delaiMs)
+{
+    sockaddr_in locale {}, distante {};
+    if (! extremites (descripteur, locale, distante))
         return false;
 
-    // A connection to a free port of the ephemeral range can meet itself (simultaneous open):
-    // then the only line that matches is our own.
-    const int portLocal = portDe (local), portDistant = portDe (distant);
-    if (portLocal == portDistant)
-        return false;
-
-    const auto proprietaire = proprietaireDuPair (socketsTcpDuSysteme(), portLocal, portDistant);
-    return proprietaire.has_value() && *proprietaire == (std::uint32_t) ::geteuid();
+    // Both the listener that takes connections there and the socket the connection reached at
+    // the far end: either one of another account's is enough for the leader to be no leader.
+    const auto ecoute = demander (distante, sockaddr_in {});
+    return ecoute && ecoute->etat == etatEcoute && ecoute->portLocal == ntohs (distante.sin_port) && deCetUtilisateur (ecoute->uid)
+           && deCetUtilisateur (proprietaireDuPair (descripteur, delaiMs));
 }
 }

@@ -5,7 +5,6 @@
 #include "reseau/Demandes.h"
 #include "reseau/Messages.h"
 #include "reseau/Port.h"
-#include "reseau/SocketsLocaux.h"
 #include "reseau/Trame.h"
 
 #include <gtest/gtest.h>
@@ -208,41 +207,4 @@ TEST (NetworkRequests, aLaterRequestForTheSameParameterReplacesTheEarlierOneInIt
     for (int i = 0; i < 1000; ++i)
         demandes.deposer ({ "p" + juce::String (i), 0.0f, true });
     EXPECT_EQ (demandes.prendre().size(), Demandes::nbMax) << "requests for ever more IDs are not kept";
-}
-
-namespace
-{
-// Lines as the kernel writes them: a leader of user 65534 on 127.0.0.1:45001 (0xAFC9) with a
-// member connected from port 42840 (0xA758), whose own socket belongs to root; a listener of
-// user 1000 on every IPv6 and IPv4 address at 45002, one of user 0 on ::1 only at 45003, and
-// an IPv4-mapped connection to a dual-stack leader of user 1000 at 45004.
-const char* const tableTcp =
-    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 0100007F:AFC9 00000000:0000 0A 00000000:00000000 00:00000000 00000000 65534        0 8101 1 0 100 0 0 10 0\n"
-    "   1: 0100007F:A758 0100007F:AFC9 01 00000000:00000000 00:00000000 00000000     0        0 8102 1 0 20 4 30 10 -1\n"
-    "   2: 0100007F:AFC9 0100007F:A758 01 00000000:00000000 00:00000000 00000000 65534        0 8103 1 0 20 4 30 10 -1\n"
-    "   3: garbage\n"
-    "   4: 0100007F:ZZZZ 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 8104 1\n";
-const char* const tableTcp6 =
-    "  sl  local_address                         remote_address                        st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 00000000000000000000000000000000:AFCA 00000000000000000000000000000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 8201 1\n"
-    "   1: 00000000000000000000000001000000:AFCB 00000000000000000000000000000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 8202 1\n"
-    "   2: 0000000000000000FFFF00000100007F:AFCC 0000000000000000FFFF00000100007F:B000 01 00000000:00000000 00:00000000 00000000  1000        0 8203 1\n";
-}
-
-TEST (NetworkOwners, theKernelsTablesSayWhoListensWhereAndWhoIsAtTheFarEnd)
-{
-    auto sockets = lireTableTcp (tableTcp);
-    const auto v6 = lireTableTcp (tableTcp6);
-    sockets.insert (sockets.end(), v6.begin(), v6.end());
-    ASSERT_EQ (sockets.size(), 6u) << "the header, the garbage and the unreadable port are left out";
-
-    EXPECT_EQ (portsEcoutesPar (sockets, 45000, 65534), std::vector<int> ({ 45001 }));
-    EXPECT_EQ (portsEcoutesPar (sockets, 45000, 1000), std::vector<int> ({ 45002 })) << "every address includes 127.0.0.1";
-    EXPECT_EQ (portsEcoutesPar (sockets, 45000, 0), std::vector<int>()) << "::1 cannot be reached at 127.0.0.1";
-    EXPECT_EQ (portsEcoutesPar (sockets, 44990, 65534), std::vector<int>()) << "45001 is past 44990's six ports";
-
-    EXPECT_EQ (proprietaireDuPair (sockets, 0xA758, 45001), std::optional<std::uint32_t> (65534)) << "the leader's side, not ours";
-    EXPECT_EQ (proprietaireDuPair (sockets, 0xB000, 45004), std::optional<std::uint32_t> (1000)) << "an IPv4-mapped connection";
-    EXPECT_EQ (proprietaireDuPair (sockets, 0xA759, 45001), std::nullopt) << "no such connection";
 }

@@ -14,13 +14,12 @@ namespace
 {
 /** Why `port` could not be taken, and what that means for the instances, which go to the first
     port where a program of their own user listens. */
-juce::String raison (int port, const std::vector<SocketTcp>& sockets)
+juce::String raison (int port)
 {
-    const auto uid = (std::uint32_t) ::geteuid();
-    for (const auto& s : sockets)
-        if (s.portLocal == port && s.etat == etatEcoute && (s.localBouclage || s.localToutes))
-            return s.uid == uid ? "port " + juce::String (port) + " is held by another program of yours (another leader?): instances stop at the first port they reach"
-                                : "port " + juce::String (port) + " is held by another user's program, which instances pass by";
+    if (const auto uid = proprietaireEcoute (port))
+        return *uid == (std::uint32_t) ::geteuid()
+                   ? "port " + juce::String (port) + " is held by another program of yours (another leader?): instances stop at the first port they reach"
+                   : "port " + juce::String (port) + " is held by another user's program, which instances pass by";
     return "port " + juce::String (port) + " cannot be listened on";
 }
 }
@@ -47,7 +46,7 @@ bool Ecoute::ecouter (juce::String& erreur, juce::String& avis)
                 avis = pris.joinIntoString ("; ") + "; listening on " + juce::String (p);
             return true;
         }
-        pris.add (raison (p, socketsTcpDuSysteme()));
+        pris.add (raison (p));
     }
     erreur = "ports " + juce::String (base) + " to " + juce::String (base + nbPorts - 1) + " are all taken: "
              + pris.joinIntoString ("; ");
