@@ -1,6 +1,9 @@
 #include "reseau/Chef.h"
 
 #include "reseau/Messages.h"
+#include "reseau/SocketsLocaux.h"
+
+#include <unistd.h>
 
 namespace mirelda::reseau
 {
@@ -8,15 +11,34 @@ Chef::Chef() = default;
 
 Chef::~Chef()
 {
+    // No new connection first: the server's thread reads `jeton` when it refuses one.
+    stop();
     jeton.reset();
     surChangement = nullptr;
-    stop();
+    surRefus = nullptr;
 
     {
         const std::lock_guard<std::mutex> garde (verrou);
         clients.clear();
     }
     membres.clear();
+}
+
+bool Chef::admettre (const juce::StreamingSocket& socket)
+{
+    // TCP says nothing of who is at the other end: the kernel's record of the member's own
+    // socket does. Another account's process would otherwise be listed beside the user's own
+    // instances, under any name it likes, and be sent the requests meant for them.
+    const auto proprietaire = proprietaireDuPair (socket.getRawSocketHandle());
+    if (proprietaire == (std::uint32_t) ::geteuid())
+        return true;
+
+    juce::MessageManager::callAsync ([this, proprietaire, vivant = std::weak_ptr<int> (jeton)]
+    {
+        if (vivant.lock() != nullptr && surRefus)
+            surRefus (proprietaire);
+    });
+    return false;
 }
 
 Liaison* Chef::createConnectionObject()

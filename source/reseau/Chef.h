@@ -3,9 +3,11 @@
 #include "reseau/Serveur.h"
 
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace mirelda::reseau
@@ -21,7 +23,9 @@ struct FicheMembre
 };
 
 /** The leader: accepts members on a port, keeps a record of each and says when the records
-    change. Records are read and changed on the message thread only. */
+    change. Records are read and changed on the message thread only. Only members of the user
+    this process runs as are taken: a connection from another account's process is closed before
+    a byte of it is read, so nothing it says reaches the records, and nothing is sent to it. */
 class Chef : public Serveur
 {
 public:
@@ -33,6 +37,11 @@ public:
     /** Called on the message thread after every change of the records. */
     std::function<void()> surChangement;
 
+    /** Called on the message thread for each connection refused because it does not come from
+        this process's user: with the user who made it, or nothing when the kernel did not say
+        (it is refused all the same). */
+    std::function<void (std::optional<std::uint32_t>)> surRefus;
+
     /** Files a member's message in its record (message thread). */
     void traiterMessage (Client* client, const juce::var& message);
 
@@ -43,6 +52,7 @@ public:
     bool envoyer (const Client* client, const juce::var& message);
 
 protected:
+    bool admettre (const juce::StreamingSocket& socket) override;
     Liaison* createConnectionObject() override;
 
 private:

@@ -43,7 +43,7 @@ void Serveur::run()
     while (! threadShouldExit())
     {
         std::unique_ptr<juce::StreamingSocket> client (socket->waitForNextConnection());
-        if (client != nullptr && ! threadShouldExit())
+        if (client != nullptr && ! threadShouldExit() && admettre (*client))
             if (auto* connexion = createConnectionObject())
                 connexion->initialiseWithSocket (std::move (client));
     }

@@ -21,7 +21,11 @@ public:
     int getBoundPort() const noexcept;
 
 protected:
-    /** Called on the server's thread for each accepted socket. The returned connection stays
+    /** Called on the server's thread for each accepted socket, before anything is read from it:
+        false closes it. */
+    virtual bool admettre (const juce::StreamingSocket& socket) = 0;
+
+    /** Called on the server's thread for each admitted socket. The returned connection stays
         the derived class's to own; null refuses the socket. */
     virtual Liaison* createConnectionObject() = 0;
 

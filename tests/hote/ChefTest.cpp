@@ -2,7 +2,9 @@
 // members find it on this test's own ports, and the requests it sends are applied here, on the
 // message loop the test keeps running while the child works.
 #include "Construits.h"
+#include "helpers/AutreCompte.h"
 #include "helpers/Reseau.h"
+#include "reseau/Membre.h"
 #include "processor/LienReseau.h"
 #include "processor/OrvaneProcessor.h"
 
@@ -272,32 +274,103 @@ long long commutations (pid_t pid)
     }
     return total;
 }
+
+
+/** The live view run as a child process, its standard output and error in one file. */
+struct VueEnFond
+{
+    juce::TemporaryFile fichier;
+    pid_t pid = 0;
+
+    VueEnFond()
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, fichier.getFile().getFullPathName().toRawUTF8(),
+                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        const char* const arguments[] = { cheminChefConstruit(), nullptr };
+        if (posix_spawn (&pid, cheminChefConstruit(), &actions, nullptr, const_cast<char* const*> (arguments), environ) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~VueEnFond()
+    {
+        if (pid > 0)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+    juce::String texte() const { return fichier.getFile().loadFileAsString(); }
+    bool montre (const juce::String& t) const { return texte().contains (t); }
+
+    /** Ends it as Ctrl-C does; its exit status, as waitpid gives it. */
+    int interrompre()
+    {
+        int etat = -1;
+        if (::kill (pid, SIGINT) != 0 || ::waitpid (pid, &etat, 0) != pid)
+            return -1;
+        pid = 0;
+        return etat;
+    }
+};
 }
 
 TEST_F (DeuxInstances, liveViewShowsTheInstancesSleepsWhileNothingChangesAndEndsCleanlyOnCtrlC)
 {
-    juce::TemporaryFile fichier;
-    const auto chemin = fichier.getFile().getFullPathName();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, chemin.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-    const char* const arguments[] = { cheminChefConstruit(), nullptr };
-    pid_t pid = 0;
-    ASSERT_EQ (posix_spawn (&pid, cheminChefConstruit(), &actions, nullptr, const_cast<char* const*> (arguments), environ), 0);
-    posix_spawn_file_actions_destroy (&actions);
-
-    const auto montre = [&] (const char* texte) { return fichier.getFile().loadFileAsString().contains (texte); };
-    EXPECT_TRUE (pumpUntil ([&] { return montre ("2 instances (Ctrl-C to stop)"); })) << fichier.getFile().loadFileAsString();
-    EXPECT_TRUE (montre ("1  Bass") && montre ("2  Drums")) << fichier.getFile().loadFileAsString();
+    VueEnFond vue;
+    ASSERT_GT (vue.pid, 0);
+    EXPECT_TRUE (pumpUntil ([&] { return vue.montre ("2 instances (Ctrl-C to stop)"); })) << vue.texte();
+    EXPECT_TRUE (vue.montre ("1  Bass") && vue.montre ("2  Drums")) << vue.texte();
 
     // Two seconds of nothing happening: a view that polls would wake about two thousand times.
-    const auto avant = commutations (pid);
+    const auto avant = commutations (vue.pid);
     pumpFor (2000);
-    EXPECT_LT (commutations (pid) - avant, 100) << "wake-ups in 2 s of an idle view";
+    EXPECT_LT (commutations (vue.pid) - avant, 100) << "wake-ups in 2 s of an idle view";
 
-    ASSERT_EQ (::kill (pid, SIGINT), 0);
-    int etat = 0;
-    ASSERT_EQ (::waitpid (pid, &etat, 0), pid);
+    const int etat = vue.interrompre();
+    EXPECT_TRUE (WIFEXITED (etat) && WEXITSTATUS (etat) == 0) << "status " << etat;
+}
+
+TEST_F (DeuxInstances, aMemberOfAnotherAccountIsRefusedAndSaidOnceWhileTheUsersOwnAreListed)
+{
+    if (! AutreCompte::possible())
+        GTEST_SKIP() << "running a member as another account needs root";
+
+    VueEnFond vue;
+    ASSERT_GT (vue.pid, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return vue.montre ("2 instances (Ctrl-C to stop)"); })) << vue.texte();
+
+    // A process of another account that says it is an instance on "Lead Vocal", and comes back
+    // each time it is hung up on.
+    constexpr int fois = 3;
+    mirelda::reseau::Membre faux ("Orvane", "plugin", "1.0.0");
+    faux.changerPiste ("Lead Vocal");
+    const auto bonjour = mirelda::reseau::encoderTrame (mirelda::reseau::versOctets (faux.messageBonjour()));
+    AutreCompte intrus ([&bonjour] (int r, int o)
+                        { return autre_compte::membre (mirelda::reseau::lirePort(), bonjour.getData(), bonjour.getSize(), fois, r, o); });
+    for (int i = 0; i < fois; ++i)
+    {
+        ASSERT_EQ (intrus.lire(), 'c') << "connection " << i + 1;
+        ASSERT_EQ (intrus.lire(), 'h') << "connection " << i + 1 << ": the leader kept another account's member";
+    }
+
+    // An instance of the user's own that comes after them is listed after the leader has dealt
+    // with every refusal.
+    OrvaneProcessor accordion;
+    accordion.updateTrackProperties ({ "Accordion", {} });
+    ASSERT_TRUE (pumpUntil ([&] { return vue.montre ("3 instances (Ctrl-C to stop)"); })) << vue.texte();
+
+    const auto texte = vue.texte();
+    const juce::String note = "orvane-chef: note: refused a connection from user 65534 (nobody): only your own instances are listed\n";
+    EXPECT_TRUE (texte.contains (note)) << texte;
+    EXPECT_EQ (texte.indexOf (note), texte.lastIndexOf (note)) << "said more than once: " << texte;
+    EXPECT_FALSE (texte.contains ("Lead Vocal")) << texte;
+    EXPECT_FALSE (texte.contains ("4 instances")) << texte;
+
+    const int etat = vue.interrompre();
     EXPECT_TRUE (WIFEXITED (etat) && WEXITSTATUS (etat) == 0) << "status " << etat;
 }

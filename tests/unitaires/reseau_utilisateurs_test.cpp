@@ -1,8 +1,9 @@
 // On a machine shared by several accounts (a studio's workstation, a render farm), an instance
-// takes requests only from a leader of its own user: the kernel says who owns the socket at the
-// other end of each connection.
+// takes requests only from a leader of its own user, and a leader lists only its own user's
+// instances: the kernel says who owns the socket at the other end of each connection.
 #include "helpers/AutreCompte.h"
 #include "helpers/membre_fixture.h"
+#include "reseau/Chef.h"
 #include "reseau/SocketsLocaux.h"
 
 #include <arpa/inet.h>
@@ -206,4 +207,35 @@ TEST (MemberAndOtherAccounts, anotherAccountsLeaderIsPassedByAndOneOfItsOwnFound
     ASSERT_TRUE (autreChef.dire ('x'));
     EXPECT_EQ (autreChef.lire(), 0) << "the member connected to another account's leader";
     EXPECT_EQ (raw (processor, ids::delta), 0.0f) << "another account switched delta on";
+}
+
+TEST (LeaderAndOtherAccounts, anotherAccountsMemberIsRefusedEachTimeAndTheUsersOwnIsListed)
+{
+    if (! AutreCompte::possible())
+        GTEST_SKIP() << "running a member as another account needs root";
+
+    Chef leader;
+    std::vector<std::optional<std::uint32_t>> refus;
+    leader.surRefus = [&refus] (std::optional<std::uint32_t> uid) { refus.push_back (uid); };
+    ASSERT_TRUE (leader.beginWaitingForSocket (lirePort(), hoteLocal));
+    OrvaneProcessor own;
+
+    constexpr int fois = 3;
+    const auto intrusion = trameBonjour ("Lead Vocal");
+    AutreCompte intrus ([&intrusion] (int r, int o)
+                        { return autre_compte::membre (lirePort(), intrusion.getData(), intrusion.getSize(), fois, r, o); });
+    for (int i = 0; i < fois; ++i)
+    {
+        ASSERT_EQ (intrus.lire(), 'c') << "connection " << i + 1;
+        ASSERT_EQ (intrus.lire(), 'h') << "connection " << i + 1 << ": the leader kept another account's member";
+    }
+
+    ASSERT_TRUE (pumpUntil ([&] { return refus.size() == fois && leader.lireMembres().size() == 1; }))
+        << refus.size() << " refusals, " << leader.lireMembres().size() << " members";
+    EXPECT_EQ (refus, std::vector<std::optional<std::uint32_t>> (fois, autre));
+    for (const auto& [client, fiche] : leader.lireMembres())
+    {
+        EXPECT_EQ (fiche.id, own.membre.id);
+        EXPECT_NE (fiche.piste, "Lead Vocal");
+    }
 }

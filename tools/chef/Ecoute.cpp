@@ -1,9 +1,11 @@
 #include "chef/Ecoute.h"
 
+#include "chef/Sortie.h"
 #include "reseau/Port.h"
 #include "reseau/SocketsLocaux.h"
 
 #include <cstdlib>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace chef
@@ -22,6 +24,28 @@ juce::String raison (int port)
                    : "port " + juce::String (port) + " is held by another user's program, which instances pass by";
     return "port " + juce::String (port) + " cannot be listened on";
 }
+
+/** The account `uid` as the refusal names it: its number, and its name when it has one. */
+juce::String compte (std::uint32_t uid)
+{
+    passwd entree {}, *trouvee = nullptr;
+    char tampon[4096];
+    const bool nomme = ::getpwuid_r ((uid_t) uid, &entree, tampon, sizeof (tampon), &trouvee) == 0 && trouvee != nullptr;
+    return "user " + juce::String (uid) + (nomme ? " (" + juce::String::fromUTF8 (entree.pw_name) + ")" : juce::String());
+}
+}
+
+Ecoute::Ecoute()
+{
+    // Said once per account: a process that comes back every few seconds must not bury the
+    // output under the same line.
+    leader.surRefus = [this] (std::optional<std::uint32_t> uid)
+    {
+        const auto note = (uid ? "refused a connection from " + compte (*uid) : juce::String ("refused a connection whose user could not be known"))
+                          + ": only your own instances are listed";
+        if (refus.addIfNotAlreadyThere (note))
+            remarque (note);
+    };
 }
 
 bool Ecoute::ecouter (juce::String& erreur, juce::String& avis)

@@ -10,6 +10,10 @@ namespace chef
 class Ecoute
 {
 public:
+    /** Connections from other accounts' processes are refused, each account said once on
+        standard error. */
+    Ecoute();
+
     /** Listens on the first free port of P to P + 5 (P as the members read it); false with the
         reason in `erreur` when the base port is unusable or every port is taken. When ports
         before the one taken are held by other programs, `avis` says so and what it means for
@@ -22,6 +26,12 @@ public:
 
     int port() const noexcept { return leader.getBoundPort(); }
 
+    /** What was said of the connections refused so far, one line per account. */
+    const juce::StringArray& notesRefus() const noexcept { return refus; }
+
     mirelda::reseau::Chef leader;
+
+private:
+    juce::StringArray refus;
 };
 }

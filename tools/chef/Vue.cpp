@@ -45,7 +45,13 @@ int vue()
             std::cout << "\x1b[H\x1b[2J";
         std::cout << "Leader on 127.0.0.1:" << ecoute.port() << ", " << (int) instances.size()
                   << (instances.size() == 1 ? " instance" : " instances") << " (Ctrl-C to stop)\n"
-                  << (instances.empty() ? juce::String() : tableau (instances)) << '\n' << std::flush;
+                  << (instances.empty() ? juce::String() : tableau (instances)) << '\n';
+        // Standard error shares the terminal, which every drawing clears: the refusals said
+        // there are kept in view.
+        if (terminal)
+            for (const auto& note : ecoute.notesRefus())
+                std::cout << lisible (note) << '\n';
+        std::cout << std::flush;
 
         boucle.tournerJusqua ([&] { return change && juce::Time::getMillisecondCounterHiRes() >= prochain; }, -1);
     }
