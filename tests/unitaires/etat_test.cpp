@@ -2,6 +2,7 @@
 #include "helpers/EtatsHostiles.h"
 #include "helpers/LocaleVirgule.h"
 #include "processor/BornesEtat.h"
+#include "processor/DonneesPriveesVst3.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -267,4 +268,44 @@ TEST (EtatSauve, boundsScanSeesTheNestingTheParserWouldRead)
         p.setStateInformation (c.bloc.getData(), (int) c.bloc.getSize());
         EXPECT_EQ (lire (p).entree, c.lisible && c.nom != "a saved state" ? 5.0f : 0.0f) << c.nom;
     }
+}
+
+TEST (DonneesPriveesVst3, onlyASectionInsideTheBlockAndShapedAsTheWrappersIsRead)
+{
+    const auto etat = bloc (document ("<PARAM id=\"entree\" value=\"5\"/>"));
+    const auto section = EtatsHostiles::sectionPrivee (true);
+    const auto arbre = [] (std::initializer_list<int> octets)
+    {
+        juce::MemoryOutputStream sortie;
+        sortie << "JUCEPrivateData";
+        sortie.writeByte (0);
+        for (const int o : octets)
+            sortie.writeByte ((char) o);
+        return sortie.getMemoryBlock();
+    };
+    struct Cas
+    {
+        std::string nom;
+        juce::MemoryBlock bloc;
+        uint64_t attendu;
+    };
+    const auto complet = EtatsHostiles::avecSectionPrivee (etat, section);
+    const Cas cas[] = {
+        { "the wrapper's own section", complet, section.getSize() },
+        { "a section of 0x7FFFFFFF bytes", EtatsHostiles::avecSectionPrivee (etat, section, 0x7fffffff), 0 },
+        { "a section larger than the block", EtatsHostiles::avecSectionPrivee (etat, section, (int64_t) complet.getSize()), 0 },
+        { "a section that leaves no room for the zero bytes",
+          EtatsHostiles::avecSectionPrivee (etat, section, (int64_t) (etat.getSize() + section.getSize() + 1)), 0 },
+        { "a section of 2^32 bytes and a few", EtatsHostiles::avecSectionPrivee (etat, section, (1ll << 32) + (int64_t) section.getSize()), 0 },
+        { "an empty section", EtatsHostiles::avecSectionPrivee (etat, {}, 0), 0 },
+        { "a section past the size allowed",
+          EtatsHostiles::avecSectionPrivee (etat, juce::MemoryBlock (tailleMaxDonneesPrivees + 1, true)), 0 },
+        { "2^31 properties", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 4, 0xff, 0xff, 0xff, 0x7f, 0 })), 0 },
+        { "2^31 children", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 0, 4, 0xff, 0xff, 0xff, 0x7f })), 0 },
+        { "a child", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 0, 1, 1, 'a', 0, 0, 0 })), 0 },
+        { "a string longer than the section", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 1, 'B', 0, 4, 0xff, 0xff, 0xff, 0x7f, 5, 0 })), 0 },
+        { "an array", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 1, 'B', 0, 1, 2, 7, 0, 0 })), 0 },
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ (tailleDonneesPriveesVst3 (c.bloc.getData(), c.bloc.getSize()), c.attendu) << c.nom;
 }
