@@ -1,15 +1,16 @@
 #pragma once
 // Included before anything else into the translation unit of JUCE's VST3 wrapper, and into no
-// other (source/CMakeLists.txt). The wrapper's setStateInformation finds the size of its private
-// section at the end of the state and uses it unchecked, before the plug-in is called: a hostile
-// size sends its tree reader gigabytes away from the block (that function and its caller are
-// inline members of a class of that file, out of reach of the linker). Its one use of
+// other (source/CMakeLists.txt). The wrapper's setStateInformation takes the size of its private
+// section from the end of the state and uses it unchecked, before the plug-in is called: a
+// hostile size sends its tree reader gigabytes away from the block. That function and its caller
+// are inline members of a class of that file, out of the linker's reach, and a wrap of the tree
+// reader itself would get the section's address without the block's bounds. Its one use of
 // ByteOrder::swapIfBigEndian is the conversion of that size, with the block (`buffer`) and its
-// size (`size`) in scope: the macro below replaces the size it reads with the one
-// tailleDonneesPriveesVst3 allows. Any other use of that name in the file would name no
-// `buffer` and fail to compile; a JUCE version other than the one this was checked against
-// stops the build here, to be checked again. The framework's headers come first: theirs are
-// uses the macro must not reach; with the X11 declarations, as the wrapper asks for them.
+// length (`size`) in scope: the macro below gives it the size tailleDonneesPriveesVst3 allows
+// instead. The framework's headers are read first, so that their own uses of the name stay as
+// they are (with the X11 declarations, which the wrapper asks for); any other use in the file
+// would name no `buffer` and fail to compile, and another JUCE version stops the build, for the
+// wrapper to be checked again.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 
