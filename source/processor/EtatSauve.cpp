@@ -2,6 +2,7 @@
 // per parameter. A block that cannot be read changes nothing and reports nothing; a block that
 // names only some parameters changes only those.
 #include "parametres/Nombre.h"
+#include "processor/BornesEtat.h"
 #include "processor/OrvaneProcessor.h"
 
 namespace
@@ -44,6 +45,12 @@ void OrvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Bounded before anything parses it: a block from a damaged or hostile project must not take
+    // the host's stack or its message thread. The size may be negative: JUCE's VST3 wrapper
+    // passes what is left of the block once it has taken off its own trailer.
+    if (! etatLisibleSansRisque (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     const auto type = parametres.state.getType();
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (type.toString()))

@@ -1,5 +1,6 @@
 // The built Orvane.vst3 and Orvane.lv2 as hosts see them: loaded through JUCE's hosting of each
 // format, not linked in.
+#include "helpers/EtatsHostiles.h"
 #include "helpers/Reseau.h"
 #include "hote/Construits.h"
 #include "hote/Fichiers.h"
@@ -149,6 +150,114 @@ TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
     hote::tourner (*nouvelle);
     for (const auto& [id, valeur] : valeurs)
         EXPECT_NEAR (hote::trouverParametre (*nouvelle, id)->getValue(), valeur, 1e-6f) << id;
+}
+
+namespace
+{
+// The plug-in's block inside the state JUCE's hosting keeps for an instance. VST3: the
+// component's state (the wrapper's, which ends with its private section) in base64 in an XML
+// element. LV2: the wrapper's state property, in base64, in the preset's Turtle text.
+const juce::String cleLv2 = ":StateString> \"";
+
+juce::MemoryBlock contenu (hote::Format format, const juce::MemoryBlock& etat)
+{
+    juce::MemoryBlock b;
+    if (format == hote::Format::vst3)
+    {
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (etat.getData(), (int) etat.getSize()))
+            if (auto* e = xml->getChildByName ("IComponent"))
+                b.fromBase64Encoding (e->getAllSubText());
+    }
+    else
+        b.fromBase64Encoding (etat.toString().fromFirstOccurrenceOf (cleLv2, false, false).upToFirstOccurrenceOf ("\"", false, false));
+    return b;
+}
+
+juce::MemoryBlock remplacerContenu (hote::Format format, const juce::MemoryBlock& etat, const juce::MemoryBlock& bloc)
+{
+    if (format == hote::Format::vst3)
+    {
+        juce::XmlElement xml ("VST3PluginState");
+        xml.createNewChildElement ("IComponent")->addTextElement (bloc.toBase64Encoding());
+        juce::MemoryBlock b;
+        juce::AudioProcessor::copyXmlToBinary (xml, b);
+        return b;
+    }
+    const auto texte = etat.toString();
+    const auto debut = texte.indexOf (cleLv2) + cleLv2.length();
+    const auto fin = texte.indexOfChar (debut, '"');
+    const auto nouveau = texte.substring (0, debut) + bloc.toBase64Encoding() + texte.substring (fin);
+    return juce::MemoryBlock (nouveau.toRawUTF8(), nouveau.getNumBytesAsUTF8() + 1);
+}
+}
+
+TEST_P (Module, hostileStatesChangeNothingAndAValidOneStillRestores)
+{
+    // As a host loads a project: through the VST3 module's IComponent::setState, where JUCE's
+    // wrapper first reads the private section at the end, or the LV2 module's state interface.
+    const std::pair<const char*, float> valeurs[] = { { "entree", 0.25f }, { "plafond", 0.5f }, { "caractere", 0.8f },
+                                                      { "douceur", 0.1f }, { "delta", 1.0f } };
+    auto instance = chargerConstruit (GetParam());
+    ASSERT_NE (instance, nullptr);
+    auto* contournement = vst3() ? instance->getParameters()[5] : nullptr;
+    juce::MemoryBlock initial;
+    instance->getStateInformation (initial);
+    const auto regler = [&]
+    {
+        for (const auto& [id, valeur] : valeurs)
+            hote::trouverParametre (*instance, id)->setValueNotifyingHost (valeur);
+        if (contournement != nullptr)
+            contournement->setValueNotifyingHost (1.0f);
+        hote::tourner (*instance);
+    };
+    regler();
+    juce::MemoryBlock etat;
+    instance->getStateInformation (etat);
+
+    auto cas = EtatsHostiles::corpsHostiles();
+    if (vst3())
+    {
+        // The plug-in's own part says what the instance holds already; a section the wrapper
+        // read would turn the bypass off.
+        const auto brut = contenu (GetParam(), etat);
+        ASSERT_GT (brut.getSize(), 9u);
+        const auto* octets = static_cast<const uint8_t*> (brut.getData());
+        const auto longueur = (size_t) (octets[4] | (octets[5] << 8) | (octets[6] << 16) | ((uint32_t) octets[7] << 24));
+        ASSERT_LE (longueur + 9, brut.getSize());
+        const juce::MemoryBlock etatPlugin (brut.getData(), longueur + 9);
+        const auto section = EtatsHostiles::sectionPrivee (false);
+        using EtatsHostiles::avecSectionPrivee;
+        const auto complet = avecSectionPrivee (etatPlugin, section);
+        cas.push_back ({ "a private section of 0x7FFFFFFF bytes", avecSectionPrivee (etatPlugin, section, 0x7fffffff) });
+        cas.push_back ({ "a private section larger than the state", avecSectionPrivee (etatPlugin, section, (int64_t) complet.getSize() - 20) });
+        cas.push_back ({ "a private section of 2^32 bytes and a few", avecSectionPrivee (etatPlugin, section, (1ll << 32) + (int64_t) section.getSize()) });
+        cas.push_back ({ "a private section of 0 bytes", avecSectionPrivee (etatPlugin, section, 0) });
+        cas.push_back ({ "a private section of 2^31 children",
+                         avecSectionPrivee (etatPlugin, juce::MemoryBlock ("JUCEPrivateData\0\0\x04\xff\xff\xff\x7f", 22)) });
+    }
+
+    for (const auto& c : cas)
+    {
+        regler();
+        const auto hostile = remplacerContenu (GetParam(), etat, c.bloc);
+        instance->setStateInformation (hostile.getData(), (int) hostile.getSize());
+        hote::tourner (*instance);
+        for (const auto& [id, valeur] : valeurs)
+            EXPECT_NEAR (hote::trouverParametre (*instance, id)->getValue(), valeur, 1e-6f) << c.nom << ": " << id;
+        if (contournement != nullptr)
+        {
+            EXPECT_EQ (contournement->getValue(), 1.0f) << c.nom << ": bypass";
+        }
+    }
+
+    instance->setStateInformation (initial.getData(), (int) initial.getSize());
+    hote::tourner (*instance);
+    EXPECT_NEAR (hote::trouverParametre (*instance, "entree")->getValue(), 0.0f, 1e-6f) << "a valid state after the hostile ones";
+    EXPECT_NEAR (hote::trouverParametre (*instance, "plafond")->getValue(), 5.0f / 6.0f, 1e-6f) << "a valid state after the hostile ones";
+    if (contournement != nullptr)
+    {
+        EXPECT_EQ (contournement->getValue(), 0.0f) << "a valid state's bypass";
+    }
 }
 
 TEST_P (Module, infoCommandPrintsTheModuleTheEffectAndItsLatency)

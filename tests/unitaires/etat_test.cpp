@@ -1,5 +1,8 @@
 // Saved state: round trips, and blocks a host (or a damaged project file) may hand back.
+#include "helpers/EtatsHostiles.h"
 #include "helpers/LocaleVirgule.h"
+#include "processor/BornesEtat.h"
+#include "processor/DonneesPriveesVst3.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +10,7 @@
 
 namespace
 {
-// A state block laid out byte by byte: magic, little-endian length, the text, a zero byte.
-juce::MemoryBlock bloc (const std::string& xml, uint32_t magie = 0x21324356, int64_t longueur = -1)
-{
-    juce::MemoryOutputStream sortie;
-    sortie.writeInt ((int) magie);
-    sortie.writeInt ((int) (longueur >= 0 ? longueur : (int64_t) xml.size()));
-    sortie.write (xml.data(), xml.size());
-    sortie.writeByte (0);
-    return sortie.getMemoryBlock();
-}
+using EtatsHostiles::bloc;
 
 std::string document (const std::string& enfants, const std::string& racine = "ORVANE")
 {
@@ -190,4 +184,138 @@ TEST (EtatSauve, aHostWithACommaDecimalLocaleGetsItsProjectBack)
     OrvaneProcessor p;
     p.setStateInformation (main.getData(), (int) main.getSize());
     attendre (p, { 7.3f, -2.5f, 50.0f, 30.0f, 0.0f }, "hand-made block under de_DE.UTF-8");
+}
+
+TEST (EtatSauve, hostileBlocksAreRefusedBeforeParsingAndAValidStateStillRestores)
+{
+    struct Cas
+    {
+        std::string nom;
+        juce::MemoryBlock bloc;
+        int taille;
+    };
+    std::vector<Cas> cas;
+    for (auto& c : EtatsHostiles::corpsHostiles())
+        cas.push_back ({ c.nom, c.bloc, (int) c.bloc.getSize() });
+    // Sizes a wrapper's arithmetic may give for a valid block.
+    const auto valide = bloc (document ("<PARAM id=\"entree\" value=\"5\"/>"));
+    for (const int taille : { -1, -(int) valide.getSize(), std::numeric_limits<int>::min() })
+        cas.push_back ({ "a valid block given a size of " + std::to_string (taille), valide, taille });
+
+    OrvaneProcessor p;
+    for (const auto& c : cas)
+    {
+        regler (p, reglees);
+        // Refused by the bounds, so never handed to the parser: the 20 000 levels cost no time.
+        EXPECT_FALSE (etatLisibleSansRisque (c.bloc.getData(), c.taille)) << c.nom;
+        p.setStateInformation (c.bloc.getData(), c.taille);
+        attendre (p, reglees, c.nom);
+    }
+    p.setStateInformation (nullptr, 100);
+    attendre (p, reglees, "no data");
+
+    p.setStateInformation (valide.getData(), (int) valide.getSize());
+    attendre (p, { 5.0f, -2.5f, 80.0f, 64.0f, 1.0f }, "a valid block after the hostile ones");
+}
+
+TEST (EtatSauve, boundsScanSeesTheNestingTheParserWouldRead)
+{
+    const auto repeter = [] (const std::string& motif, int n)
+    {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += motif;
+        return s;
+    };
+    const auto param = std::string ("<PARAM id=\"entree\" value=\"5\"/>");
+    const auto profond = repeter ("<a>", 40) + repeter ("</a>", 40);
+    OrvaneProcessor source;
+    juce::MemoryBlock sauve;
+    source.getStateInformation (sauve);
+    struct Cas
+    {
+        std::string nom;
+        juce::MemoryBlock bloc;
+        bool lisible;
+    };
+    const Cas cas[] = {
+        { "a saved state", sauve, true },
+        { "nested to the limit", bloc (EtatsHostiles::imbrication (profondeurMaxEtat - 1)), true },
+        { "nested one level past the limit", bloc (EtatsHostiles::imbrication (profondeurMaxEtat)), false },
+        { "tags in a comment", bloc (document ("<!--" + profond + "-->" + param)), true },
+        { "tags in a CDATA section", bloc (document ("<![CDATA[" + profond + "]]>" + param)), true },
+        { "tags in a processing instruction", bloc (document ("<?x " + profond + "?>" + param)), true },
+        { "tags in attribute values", bloc (document ("<b v=\"" + profond + "\" w='" + profond + "'/>" + param)), true },
+        { "entities", bloc (document ("&lt;&#60;&#x3C;&amp;<b v=\"&quot;&apos;&gt;\"/>" + param)), true },
+        { "UTF-8 text", bloc (document ("\xc3\xa9t\xc3\xa9<b v=\"\xe2\x88\x92\"/>" + param)), true },
+        { "comments and spaces around the root", bloc ("<!-- c --> <?x?>\n<ORVANE>" + param + "</ORVANE> trailing text"), true },
+        { "a quote outside an attribute value", bloc (document ("<x \"" + repeter ("<a>", 40) + "\"/>" + param)), false },
+        { "a DOCTYPE", bloc ("<!DOCTYPE ORVANE [<!ENTITY e \"" + profond + "\">]><ORVANE>&e;" + param + "</ORVANE>"), false },
+        { "an entity whose ';' lies far away", bloc (document ("&x <b c=\";" + repeter ("<a>", 40) + "\"/>" + param)), false },
+        { "a numeric entity without its ';'", bloc (document ("&#60 " + param)), false },
+        { "text that is not UTF-8", bloc (document ("\xff<" + param.substr (1))), false },
+        { "a lead byte cut short", bloc (document ("\xe2\x88<" + param.substr (1))), false },
+        { "an unterminated comment", bloc (document ("<!--" + param)), false },
+        { "a '<' inside a tag", bloc (document ("<b <a>/>" + param)), false },
+        { "an attribute without a value", bloc (document ("<b v/>" + param)), false },
+        { "a closing tag before any opening", bloc ("</ORVANE><ORVANE>" + param + "</ORVANE>"), false },
+    };
+    for (const auto& c : cas)
+    {
+        EXPECT_EQ (etatLisibleSansRisque (c.bloc.getData(), (int) c.bloc.getSize()), c.lisible) << c.nom;
+        if (c.lisible)
+        {
+            // What the scan lets through, the framework's parser reads as the state it is (the
+            // value tree is left out: it asserts on the text elements some of these hold).
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (c.bloc.getData(), (int) c.bloc.getSize());
+            ASSERT_NE (xml, nullptr) << c.nom;
+            EXPECT_NE (xml->getChildByAttribute ("id", "entree"), nullptr) << c.nom;
+        }
+        else
+        {
+            OrvaneProcessor p;
+            p.setStateInformation (c.bloc.getData(), (int) c.bloc.getSize());
+            EXPECT_EQ (lire (p).entree, 0.0f) << c.nom;
+        }
+    }
+}
+
+TEST (DonneesPriveesVst3, onlyASectionInsideTheBlockAndShapedAsTheWrappersIsRead)
+{
+    const auto etat = bloc (document ("<PARAM id=\"entree\" value=\"5\"/>"));
+    const auto section = EtatsHostiles::sectionPrivee (true);
+    const auto arbre = [] (std::initializer_list<int> octets)
+    {
+        juce::MemoryOutputStream sortie;
+        sortie << "JUCEPrivateData";
+        sortie.writeByte (0);
+        for (const int o : octets)
+            sortie.writeByte ((char) o);
+        return sortie.getMemoryBlock();
+    };
+    struct Cas
+    {
+        std::string nom;
+        juce::MemoryBlock bloc;
+        uint64_t attendu;
+    };
+    const auto complet = EtatsHostiles::avecSectionPrivee (etat, section);
+    const Cas cas[] = {
+        { "the wrapper's own section", complet, section.getSize() },
+        { "a section of 0x7FFFFFFF bytes", EtatsHostiles::avecSectionPrivee (etat, section, 0x7fffffff), 0 },
+        { "a section larger than the block", EtatsHostiles::avecSectionPrivee (etat, section, (int64_t) complet.getSize()), 0 },
+        { "a section that leaves no room for the zero bytes",
+          EtatsHostiles::avecSectionPrivee (etat, section, (int64_t) (etat.getSize() + section.getSize() + 1)), 0 },
+        { "a section of 2^32 bytes and a few", EtatsHostiles::avecSectionPrivee (etat, section, (1ll << 32) + (int64_t) section.getSize()), 0 },
+        { "an empty section", EtatsHostiles::avecSectionPrivee (etat, {}, 0), 0 },
+        { "a section past the size allowed",
+          EtatsHostiles::avecSectionPrivee (etat, juce::MemoryBlock (tailleMaxDonneesPrivees + 1, true)), 0 },
+        { "2^31 properties", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 4, 0xff, 0xff, 0xff, 0x7f, 0 })), 0 },
+        { "2^31 children", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 0, 4, 0xff, 0xff, 0xff, 0x7f })), 0 },
+        { "a child", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 0, 1, 1, 'a', 0, 0, 0 })), 0 },
+        { "a string longer than the section", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 1, 'B', 0, 4, 0xff, 0xff, 0xff, 0x7f, 5, 0 })), 0 },
+        { "an array", EtatsHostiles::avecSectionPrivee (etat, arbre ({ 1, 'B', 0, 1, 2, 7, 0, 0 })), 0 },
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ (tailleDonneesPriveesVst3 (c.bloc.getData(), c.bloc.getSize()), c.attendu) << c.nom;
 }
