@@ -25,7 +25,11 @@ int commandeAnalyse (const ArgumentsLus& a)
         Lecture fichier;
         if (auto r = fichier.ouvrir (entree); r.failed())
             return echouer (r.getErrorMessage());
-        mesures.emplace (fichier.getTaux(), fichier.getNbCanaux(), fichier.getLongueur(), colonnesImage());
+        // Its time axis: what the file holds, which a header may overstate.
+        const auto longueur = fichier.compter();
+        if (auto r = fichier.getEchec(); r.failed())
+            return echouer (r.getErrorMessage());
+        mesures.emplace (fichier.getTaux(), fichier.getNbCanaux(), longueur, colonnesImage());
     }
 
     AnalyseFichier analyse;

@@ -13,6 +13,7 @@ extern "C"
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -176,7 +177,7 @@ Decodeur::~Decodeur() = default;
 
 juce::String instant (juce::int64 echantillons, double taux)
 {
-    const auto ms = taux > 0.0 ? (juce::int64) ((double) echantillons * 1000.0 / taux) : 0;
+    const auto ms = taux > 0.0 ? (juce::int64) std::llround ((double) echantillons * 1000.0 / taux) : 0;
     return juce::String (ms / 60000) + ":" + juce::String ((ms / 1000) % 60).paddedLeft ('0', 2) + "."
            + juce::String (ms % 1000).paddedLeft ('0', 3);
 }

@@ -22,7 +22,7 @@ struct Troncature
     juce::String raison;                    // what showed it, in a few words
 };
 
-/** A time of a stream as M:SS.mmm, for messages: 1:02.500 (rounded down, locale-free). */
+/** A time of a stream as M:SS.mmm, for messages: 1:02.500 (to the nearest millisecond, locale-free). */
 juce::String instant (juce::int64 echantillons, double taux);
 
 /** "truncated at 0:01.800 (86400 of 144000 samples the header claims: the file ends inside its

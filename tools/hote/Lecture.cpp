@@ -3,6 +3,8 @@
 
 #include "engine/EchantillonFini.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cstring>
 
 namespace hote
@@ -82,6 +84,19 @@ int Lecture::lire (float* const* canaux, int n, float facteur)
     if (m < n)
         finirPasse();
     return m;
+}
+
+juce::int64 Lecture::compter()
+{
+    if (! premiere)
+    {
+        rembobiner();
+        juce::AudioBuffer<float> bloc (getNbCanaux(), 4096);
+        while (lire (bloc.getArrayOfWritePointers(), bloc.getNumSamples()) > 0)
+        {
+        }
+    }
+    return premiere ? premiere->longueur : position;
 }
 
 void Lecture::finirPasse()

@@ -50,6 +50,11 @@ public:
     /** How far through the file the reading is, 0..1. */
     double getAvance() const { return decodeur.getAvance(); }
 
+    /** The samples the file holds: the length of the first complete pass, read through now
+        (without the engine, only decoded) if none has been. For a picture's time axis, which
+        must be known before the pass that draws it. */
+    juce::int64 compter();
+
     /** Samples read so far in this pass: once it has ended, where the audio ends. */
     juce::int64 getPosition() const { return position; }
     /** Once a pass has ended: where the file came short of its own account. */

@@ -85,9 +85,6 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         return r;
     const double taux = fichier.getTaux();
     const int nbCanaux = fichier.getNbCanaux();
-    // The length the header claims, or a guess: the pictures' time axis only. The render and
-    // the report go by what the file holds.
-    const auto longueur = fichier.getLongueur();
 
     auto options = demande.options;
     std::optional<Decision> decision;
@@ -119,6 +116,11 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     }
 
     const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
+    // The pictures' time axis: what the file holds, which a header may overstate; the report's
+    // figures need no length beforehand.
+    const auto longueur = demande.image != juce::File() ? fichier.compter() : fichier.getLongueur();
+    if (auto r = fichier.getEchec(); r.failed())
+        return r;
     const int colonnes = colonnesImage();
     // The input's figures, and the output's but its loudness, are the report's and the picture's only.
     std::optional<Releves> mesuresEntree, mesuresSortie;
