@@ -200,7 +200,8 @@ juce::Result Decodeur::ouvrir (const juce::File& f)
     taireFFmpeg();
     fichier = f;
     av = std::make_unique<Proprietaires>();
-    const auto chemin = f.getFullPathName().toRawUTF8();
+    const auto nomComplet = f.getFullPathName();
+    const char* chemin = nomComplet.toRawUTF8();
 
     // What is not a regular file is refused before it is opened: opening a FIFO for reading
     // would wait for a writer, a device may do something of its own when opened.
@@ -238,6 +239,8 @@ juce::Result Decodeur::ouvrir (const juce::File& f)
                                    + nom + ": " + f.getFullPathName());
     }
     taux = parametres->sample_rate;
+    if (taux <= 0)
+        return refus ("its header gives no sample rate");
 
     // A PCM depth that is not its codec's whole bytes (a 7-bit WAV) is not one the decoder
     // reads as such: it would read the bytes as another depth.
