@@ -6,7 +6,8 @@ paquets=(
     cmake g++ make ninja-build pkg-config
     ccache                                        # a compiler cache outside the clone, for a second build
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
-    libflac-dev                                   # FLAC files in the headless host
+    libflac-dev                                   # FLAC files the headless host writes
+    libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader: FFmpeg's demuxers and decoders
     libgtest-dev libbenchmark-dev                 # tests and benchmarks
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
     libfftw3-dev                                  # the ideal reconstruction the loudness comparison is judged by

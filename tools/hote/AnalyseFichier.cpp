@@ -13,6 +13,15 @@ namespace
 constexpr double planchedB = -120.0; // what silence prints as
 }
 
+juce::String pourquoiSansSonie (const juce::File& fichier, juce::int64 lus, double taux)
+{
+    const double secondes = (double) lus / taux;
+    if (secondes < dureeBlocSonie)
+        return "no loudness to measure in " + fichier.getFileName() + ": it is too short, " + juce::String (secondes, 3)
+               + " s where a loudness takes at least " + juce::String (dureeBlocSonie, 3) + " s";
+    return "no loudness to measure in " + fichier.getFileName() + ": it is silent";
+}
+
 juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse, const SurBloc& surEntree)
 {
     Lecture lecture;
@@ -34,6 +43,10 @@ juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse
             return m;
         },
         analyse.taux, nbCanaux, Reglages {});
+    if (auto r = lecture.getEchec(); r.failed())
+        return r;
+    analyse.longueur = lecture.getPosition();
+    analyse.troncature = lecture.getTroncature();
 
     const auto sonie = compteur.lire();
     analyse.sonieValide = sonie.valide;
@@ -42,6 +55,7 @@ juce::Result analyserFichier (const juce::File& fichier, AnalyseFichier& analyse
 
     lecture.rembobiner();
     analyse.autoReglage = ecouterCommeLePlugin (lecture.commeSource(), analyse.taux, nbCanaux);
-    return juce::Result::ok();
+    // Auto reads only as much as it hears; a pass it completes is checked against the first.
+    return lecture.getEchec();
 }
 }

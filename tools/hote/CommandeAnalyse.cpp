@@ -25,7 +25,11 @@ int commandeAnalyse (const ArgumentsLus& a)
         Lecture fichier;
         if (auto r = fichier.ouvrir (entree); r.failed())
             return echouer (r.getErrorMessage());
-        mesures.emplace (fichier.getTaux(), fichier.getNbCanaux(), fichier.getLongueur(), colonnesImage());
+        // Its time axis: what the file holds, which a header may overstate.
+        const auto longueur = fichier.compter();
+        if (auto r = fichier.getEchec(); r.failed())
+            return echouer (r.getErrorMessage());
+        mesures.emplace (fichier.getTaux(), fichier.getNbCanaux(), longueur, colonnesImage());
     }
 
     AnalyseFichier analyse;
@@ -43,8 +47,14 @@ int commandeAnalyse (const ArgumentsLus& a)
             return echouer (r.getErrorMessage());
     }
 
+    const double secondes = (double) analyse.longueur / analyse.taux;
+    const auto sansSonie = secondes < dureeBlocSonie ? "not measurable (too short: " + juce::String (secondes, 3) + " s, it takes "
+                                                          + juce::String (dureeBlocSonie, 3) + " s)"
+                                          : juce::String ("not measurable (silence)");
+    if (analyse.troncature)
+        std::cout << entree.getFileName() << " is " << decrire (*analyse.troncature, analyse.taux) << ": measured as far as it goes\n";
     std::cout << "Integrated loudness  "
-              << (analyse.sonieValide ? juce::String (analyse.sonie, 1) + " LUFS" : juce::String ("not measurable (silence)")) << '\n'
+              << (analyse.sonieValide ? juce::String (analyse.sonie, 1) + " LUFS" : sansSonie) << '\n'
               << "True peak            " << juce::String (analyse.creteVraie, 1) << " dBTP\n"
               << "Auto hears           " << juce::String (analyse.autoReglage.secondesEntendues, 1) << " s of non-silent audio\n"
               << "Auto                 " << analyse.autoReglage.message << '\n';
@@ -56,6 +66,6 @@ int commandeAnalyse (const ArgumentsLus& a)
         std::cout << '\n';
     }
     std::cout << std::flush;
-    return 0;
+    return analyse.troncature ? codeNonConforme : codeReussi;
 }
 }

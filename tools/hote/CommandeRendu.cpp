@@ -210,6 +210,7 @@ int commandeRendu (const ArgumentsLus& a)
         std::cout << prefixeLigne << ligne << std::endl;
     if (suivi && un.rapport != juce::File())
         std::cout << motCsv << ligneCsv (issue.rapport).trimEnd() << std::endl;
-    return 0;
+    // What was written is what the file held, not what its header promised.
+    return issue.troncature ? codeNonConforme : codeReussi;
 }
 }

@@ -1,4 +1,5 @@
 #include "hote/Masterisation.h"
+#include "hote/AnalyseFichier.h"
 #include "hote/Cible.h"
 #include "hote/CourbesMoteur.h"
 #include "hote/EcritureAtomique.h"
@@ -19,12 +20,10 @@ using namespace mirelda::autoreglage;
 
 /** The engine beside the module, over the same input with the same settings, for what only the
     engine knows: its own true-peak estimate, its overs and reductions. */
-juce::Result chiffresDuMoteur (const juce::File& entree, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
+juce::Result chiffresDuMoteur (Lecture& lecture, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
                                ChiffresMoteur& chiffres, const std::function<void (double)>& avance)
 {
-    Lecture lecture;
-    if (auto r = lecture.ouvrir (entree); r.failed())
-        return r;
+    lecture.rembobiner();
     float creteSortie = 0.0f, clip = 0.0f, limit = 0.0f;
     const auto s = simulerFlux (
         [&] (float* const* canaux, int n) {
@@ -40,6 +39,8 @@ juce::Result chiffresDuMoteur (const juce::File& entree, float facteur, const Re
             clip = std::max (clip, t.clipDb);
             limit = std::max (limit, t.limitDb);
         });
+    if (auto r = lecture.getEchec(); r.failed())
+        return r;
     chiffres.creteVraie = enDb (creteSortie);
     chiffres.depassements = s.depassements;
     chiffres.picsFantomes = s.picsFantomes;
@@ -84,7 +85,6 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         return r;
     const double taux = fichier.getTaux();
     const int nbCanaux = fichier.getNbCanaux();
-    const auto longueur = fichier.getLongueur();
 
     auto options = demande.options;
     std::optional<Decision> decision;
@@ -96,13 +96,16 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         if (! demande.gain)
         {
             SimulationFichier simulation;
-            if (auto r = simulation.ouvrir (demande.entree, reglagesDesSimulations (options, plafond)); r.failed())
-                return r;
+            simulation.ouvrir (fichier, reglagesDesSimulations (options, plafond));
             simulation.surAvance = etape ("analysing");
             const auto sonie = integrer (simulation.blocsEntree());
+            if (auto r = simulation.getEchec(); r.failed())
+                return r;
             if (! sonie.valide)
-                return juce::Result::fail ("no loudness to measure in " + demande.entree.getFileName() + ": it is silent");
+                return juce::Result::fail (pourquoiSansSonie (demande.entree, simulation.getLongueurLue(), taux));
             decision = decider (sonie.lufs, [&] (double g) { return simulation.simuler (g); }, *demande.visee);
+            if (auto r = simulation.getEchec(); r.failed())
+                return r;
             gain = decision->gain;
         }
         const auto partage = repartir (gain);
@@ -113,6 +116,11 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     }
 
     const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
+    // The pictures' time axis: what the file holds, which a header may overstate; the report's
+    // figures need no length beforehand.
+    const auto longueur = demande.image != juce::File() ? fichier.compter() : fichier.getLongueur();
+    if (auto r = fichier.getEchec(); r.failed())
+        return r;
     const int colonnes = colonnesImage();
     // The input's figures, and the output's but its loudness, are the report's and the picture's only.
     std::optional<Releves> mesuresEntree, mesuresSortie;
@@ -137,15 +145,21 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
             mesuresSortie->ajouter (canaux, n);
         sonieSortie.ajouter (canaux, n);
     };
-    if (auto r = rendre (demande.module, demande.entree, demande.sortie, options, etape ("rendering")); r.failed())
+    if (auto r = rendre (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
         return r;
+    const auto lus = fichier.getPosition();
+    if (const auto& t = fichier.getTroncature())
+    {
+        issue.troncature = *t;
+        issue.lignes.add (demande.entree.getFileName() + " is " + decrire (*t, taux) + ": rendered as far as it goes");
+    }
 
     // The loudness the target is judged on: the plug-in's own meter, exact, over the output written.
     const auto atteinte = sonieSortie.lire();
     if (decision)
     {
         decision->sortie.sonie = atteinte.lufs;
-        issue.lignes.add (bilanCible (*decision, *demande.visee));
+        issue.lignes.insert (0, bilanCible (*decision, *demande.visee));
     }
 
     auto& rapport = issue.rapport;
@@ -156,14 +170,15 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         rapport.cible = ResultatCible { demande.visee->cible, demande.visee->plafond, cibleAtteinte (atteinte.lufs, demande.visee->cible),
                                         issue.lignes[0] };
     rapport.latence = latence;
-    rapport.duree = (double) longueur / taux;
+    rapport.duree = (double) lus / taux;
+    rapport.troncature = issue.troncature;
     rapport.taux = taux;
     rapport.nbCanaux = nbCanaux;
     if (! rendreCompte)
         return juce::Result::ok();
 
     CourbesMoteur courbes (longueur, colonnes);
-    if (auto r = chiffresDuMoteur (demande.entree, options.facteurHote, appliques, courbes, rapport.moteur, etape ("measuring")); r.failed())
+    if (auto r = chiffresDuMoteur (fichier, options.facteurHote, appliques, courbes, rapport.moteur, etape ("measuring")); r.failed())
         return r;
     rapport.mesuresEntree = mesuresEntree->resultats();
     rapport.mesuresSortie = mesuresSortie->resultats();

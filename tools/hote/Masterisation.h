@@ -25,6 +25,7 @@ struct IssueRendu
 {
     RapportFichier rapport;
     juce::StringArray lignes;
+    std::optional<Troncature> troncature; // the input ended before its header says: the output is what it held
 };
 
 /** The settings of the line the engine's simulations take (balance and softness, Auto's by

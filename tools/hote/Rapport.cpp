@@ -61,6 +61,7 @@ std::vector<Groupe> groupes (const RapportFichier& r)
     const auto& m = r.moteur;
     const auto& g = r.reglages;
     const auto cible = r.cible.value_or (ResultatCible {});
+    const auto coupe = r.troncature.value_or (Troncature {});
     return {
         { nullptr, true,
           { texte ("inputFile", r.entree.getFullPathName()), texte ("outputFile", r.sortie.getFullPathName()),
@@ -75,6 +76,10 @@ std::vector<Groupe> groupes (const RapportFichier& r)
           { reglage (ids::entree, g.module.entree), reglage (ids::plafond, g.module.plafond),
             reglage (ids::caractere, g.module.caractere), reglage (ids::douceur, g.module.douceur),
             reglage (ids::delta, g.module.delta ? 1.0f : 0.0f), nombre ("hostGainDb", g.gainHote, 2) } },
+        { "truncated", r.troncature.has_value(),
+          { nombre ("atSeconds", r.taux > 0.0 ? (double) coupe.lus / r.taux : 0.0, 3), entier ("samplesRead", coupe.lus),
+            { "samplesClaimed", coupe.annonces ? std::optional<juce::String> (juce::String (*coupe.annonces)) : std::nullopt },
+            texte ("reason", coupe.raison) } },
         { "target", r.cible.has_value(),
           { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
             texte ("message", cible.message) } },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hote/Decodeur.h"
 #include "hote/Releves.h"
 
 #include "engine/Reglages.h"
@@ -46,7 +47,8 @@ struct RapportFichier
     ReglagesAppliques reglages;
     std::optional<ResultatCible> cible;
     int latence = 0;             // samples
-    double duree = 0.0;          // s
+    double duree = 0.0;          // s, of what the input holds
+    std::optional<Troncature> troncature; // the input ended before its header says
     double taux = 0.0;           // Hz
     int nbCanaux = 0;
     double secondesCalcul = 0.0; // how long the render took, s
@@ -54,7 +56,8 @@ struct RapportFichier
 
 /** The report as one JSON object, keys in English (camelCase), numbers locale-free with fixed
     decimals (2 for dB, LU and LUFS, 3 for seconds, the parameter's own for a setting); an
-    unmeasured figure is null, and so is the target when there was none. */
+    unmeasured figure is null, and so is the target when there was none, and "truncated" when the
+    input held all its header claims. */
 juce::String enJson (const RapportFichier& rapport);
 
 /** The CSV summary's header line: one column for each of the JSON's values, named by its path

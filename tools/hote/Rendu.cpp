@@ -6,6 +6,8 @@
 #include "parametres/Definitions.h"
 #include "parametres/Nombre.h"
 
+#include <optional>
+
 namespace hote
 {
 namespace
@@ -61,18 +63,23 @@ juce::AudioProcessor::BusesLayout disposition (int canaux)
 juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
                      const std::function<void (double)>& progression)
 {
+    Lecture lecture;
+    if (auto r = lecture.ouvrir (entree); r.failed())
+        return r;
+    return rendre (module, lecture, sortie, options, progression);
+}
+
+juce::Result rendre (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsRendu& options,
+                     const std::function<void (double)>& progression)
+{
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");
     if (auto r = verifierSortieAudio (sortie, options.bits); r.failed())
         return r;
 
-    Lecture lecture;
-    if (auto r = lecture.ouvrir (entree); r.failed())
-        return r;
-
+    lecture.rembobiner();
     const int canaux = lecture.getNbCanaux();
     const double taux = lecture.getTaux();
-    const auto longueur = lecture.getLongueur();
 
     juce::String erreur;
     auto instance = chargerModule (module, taux, options.tailleBloc, erreur);
@@ -98,29 +105,46 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
         options.surDepart ((int) latence, reglagesDuModule (*instance));
 
     // The plug-in's first `latence` output samples precede the first input sample: they are
-    // dropped, and as many samples of silence are fed after the end to bring out the tail.
+    // dropped, and as many samples of silence are fed after the end to bring out the tail. The
+    // end is where the reading ends, whatever the header claimed: the output holds as many
+    // samples as were read.
     return ecrireAudio (sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
         juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
         juce::MidiBuffer midi;
-        const juce::int64 total = longueur + latence;
-        for (juce::int64 position = 0; position < total; position += options.tailleBloc)
+        std::optional<juce::int64> total; // known once the reading has ended
+        for (juce::int64 position = 0;; position += options.tailleBloc)
         {
-            const int n = (int) std::min<juce::int64> (options.tailleBloc, total - position);
+            int n = options.tailleBloc;
             bloc.setSize (canauxGreffon, n, false, false, true);
             bloc.clear();
-            if (const int lus = lecture.lire (bloc.getArrayOfWritePointers(), n); lus > 0)
+            if (! total)
             {
-                if (options.surEntree)
-                    options.surEntree (bloc.getArrayOfReadPointers(), canaux, lus);
-                bloc.applyGain (0, lus, options.facteurHote);
+                const int lus = lecture.lire (bloc.getArrayOfWritePointers(), n);
+                if (lus > 0)
+                {
+                    if (options.surEntree)
+                        options.surEntree (bloc.getArrayOfReadPointers(), canaux, lus);
+                    bloc.applyGain (0, lus, options.facteurHote);
+                }
+                if (lus < n)
+                {
+                    if (auto r = lecture.getEchec(); r.failed())
+                        return r;
+                    total = position + lus + latence;
+                }
             }
+            if (total)
+                n = (int) std::min<juce::int64> (n, *total - position);
+            if (n <= 0)
+                break;
+            bloc.setSize (canauxGreffon, n, true, false, true);
             if (canauxGreffon > canaux)
                 bloc.copyFrom (1, 0, bloc, 0, 0, n);
 
             instance->processBlock (bloc, midi);
 
             const auto debut = std::max<juce::int64> (0, latence - position);
-            const auto fin = std::min<juce::int64> (n, total - position);
+            const auto fin = (juce::int64) n;
             if (fin > debut && ! ecrivain.writeFromAudioSampleBuffer (bloc, (int) debut, (int) (fin - debut)))
                 return juce::Result::fail ("cannot write " + sortie.getFullPathName());
             if (fin > debut && options.surSortie)
@@ -130,7 +154,7 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
             }
 
             if (progression)
-                progression ((double) (position + n) / (double) std::max<juce::int64> (1, total));
+                progression (total ? (double) (position + n) / (double) std::max<juce::int64> (1, *total) : lecture.getAvance());
         }
         instance->releaseResources();
         return juce::Result::ok();

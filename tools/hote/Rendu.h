@@ -32,4 +32,11 @@ struct OptionsRendu
     file that replaces `sortie` only once complete. `progression` receives 0..1. */
 juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
                      const std::function<void (double)>& progression = {});
+
+/** The same from a file already open, read from its first sample: one reading serves every pass
+    over a file, which must all read the same samples (see Lecture). The output has the length
+    read; a file that ends before its header says is rendered as far as it goes (see
+    Lecture::getTroncature), and one that fails to read writes nothing. */
+juce::Result rendre (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsRendu& options,
+                     const std::function<void (double)>& progression = {});
 }

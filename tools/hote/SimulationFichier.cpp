@@ -11,14 +11,22 @@ juce::Result SimulationFichier::ouvrir (const juce::File& fichier, const Reglage
 {
     autres = autres_;
     memo.vider();
-    return lecture.ouvrir (fichier);
+    lecture = &propre;
+    return propre.ouvrir (fichier);
+}
+
+void SimulationFichier::ouvrir (Lecture& partagee, const Reglages& autres_)
+{
+    autres = autres_;
+    memo.vider();
+    lecture = &partagee;
 }
 
 std::vector<double> SimulationFichier::blocsEntree()
 {
-    CompteurSonie compteur (lecture.getTaux(), lecture.getNbCanaux());
-    juce::AudioBuffer<float> bloc (lecture.getNbCanaux(), tailleTranche);
-    lecture.rembobiner();
+    CompteurSonie compteur (lecture->getTaux(), lecture->getNbCanaux());
+    juce::AudioBuffer<float> bloc (lecture->getNbCanaux(), tailleTranche);
+    lecture->rembobiner();
     for (int n; (n = lireEtDire (bloc.getArrayOfWritePointers(), tailleTranche, 1.0f)) > 0;)
         compteur.ajouter (bloc.getArrayOfReadPointers(), n);
     return compteur.blocs();
@@ -26,9 +34,9 @@ std::vector<double> SimulationFichier::blocsEntree()
 
 int SimulationFichier::lireEtDire (float* const* canaux, int n, float facteur)
 {
-    const int m = lecture.lire (canaux, n, facteur);
+    const int m = lecture->lire (canaux, n, facteur);
     if (surAvance)
-        surAvance (lecture.getAvance());
+        surAvance (lecture->getAvance());
     return m;
 }
 
@@ -38,9 +46,9 @@ Simulation SimulationFichier::simuler (double gain)
         const auto partage = repartir (g);
         auto reglages = autres;
         reglages.entree = partage.entree;
-        lecture.rembobiner();
+        lecture->rembobiner();
         return simulerFlux ([this, facteur = partage.facteurHote] (float* const* canaux, int n) { return lireEtDire (canaux, n, facteur); },
-                            lecture.getTaux(), lecture.getNbCanaux(), reglages);
+                            lecture->getTaux(), lecture->getNbCanaux(), reglages);
     });
 }
 }

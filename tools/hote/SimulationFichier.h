@@ -17,6 +17,15 @@ public:
     /** `autres`: the settings other than the gain (ceiling, balance, softness). */
     juce::Result ouvrir (const juce::File& fichier, const Reglages& autres);
 
+    /** The same over a reading the caller owns and keeps open (the render's, so that every pass
+        over the file is checked against the first; see Lecture). */
+    void ouvrir (Lecture& lecture, const Reglages& autres);
+
+    /** Why a pass could not read the file through (see Lecture::getEchec); ok otherwise. */
+    juce::Result getEchec() const { return lecture->getEchec(); }
+    /** Samples the file holds, once a pass has read it through. */
+    juce::int64 getLongueurLue() const { return lecture->getPosition(); }
+
     /** The loudness blocks of the file itself, as the plug-in would hear it (see CompteurSonie). */
     std::vector<double> blocsEntree();
 
@@ -30,7 +39,8 @@ public:
 private:
     int lireEtDire (float* const* canaux, int n, float facteur);
 
-    Lecture lecture;
+    Lecture propre;
+    Lecture* lecture = &propre;
     Reglages autres;
     mirelda::autoreglage::MemoSimulations memo;
 };
