@@ -259,7 +259,7 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
     {
         SCOPED_TRACE (c.entree);
         juce::StringArray ligne { "render", d (c.entree).getFullPathName(), d ("sortie.wav").getFullPathName(),
-                                  "--rapport", d ("sortie.json").getFullPathName(), "--force" };
+                                  "--rapport", d ("sortie.json").getFullPathName() };
         ligne.addArray (c.options);
         juce::String sortie;
         // A target not reached is a result written that is not what was asked.
@@ -283,6 +283,8 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
         {
             EXPECT_GT (MesureEbur128 (d (c.entree)).creteDbtp + gain, c.plafond + 1.0) << "the gain must take peaks over the ceiling";
         }
+        // The next case writes them again, which a render does not do unasked.
+        ASSERT_TRUE (d ("sortie.wav").deleteFile() && d ("sortie.json").deleteFile());
     }
 
     // In a batch, the file that misses its target says so on its line, and the exit code with the
@@ -528,9 +530,11 @@ TEST (Lot, aSecondBatchIntoAFolderAnotherHoldsIsRefusedAndTheLockGoesWithItsHold
     for (int essai = 0; essai < 60000 && (pid = verrou.loadFileAsString().trim()).isEmpty(); ++essai)
         juce::Thread::sleep (1); // waits on the lock's pid, not on a time
     ASSERT_TRUE (pid.isNotEmpty()) << "the first batch never took its lock";
+    // It is this process's child: waitpid tells when the stop has taken, without reaping it.
     ASSERT_EQ (::kill (pid.getIntValue(), SIGSTOP), 0);
-    const auto etat = juce::File ("/proc/" + pid + "/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false).trim();
-    ASSERT_TRUE (etat.startsWith ("T")) << "the first batch must still be at work when stopped: " << etat;
+    int statut = 0;
+    ASSERT_EQ (::waitpid (pid.getIntValue(), &statut, WUNTRACED), pid.getIntValue());
+    ASSERT_TRUE (WIFSTOPPED (statut)) << "the first batch must still be at work when stopped; it ended with status " << statut;
 
     juce::String erreurs;
     EXPECT_EQ (lancerHote ({ "render", d ("court.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--gain", "-3" }, erreurs,
