@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAnyWork)
 {
     Dossier d;
@@ -17,7 +19,13 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
     // same name as the first in another folder.
     ASSERT_TRUE (d ("fait").createDirectory() && d ("autre").createDirectory());
     ASSERT_TRUE (d ("entree.wav").copyFileTo (d ("fait/entree.wav")) && d ("entree.wav").copyFileTo (d ("autre/entree.wav")));
-    const auto dejaLa = d.dossier.findChildFiles (juce::File::findFilesAndDirectories, true);
+    ASSERT_TRUE (d ("fait/r.json").replaceWithText ("{}"));
+    // The input itself by other paths: a hard link, a folder holding one, a link to its folder.
+    ASSERT_TRUE (d ("liens").createDirectory());
+    ASSERT_EQ (::link (entree.toRawUTF8(), d ("lien.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::link (entree.toRawUTF8(), d ("liens/entree.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (d.dossier.createSymbolicLink (d ("miroir"), false));
+    const auto dejaLa = d.dossier.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
 
     struct Cas
     {
@@ -67,7 +75,21 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
         { { "render", entree, "-o", chemin ("lot"), "-j", "0" }, "--jobs needs a whole number from 1 to 256, got \"0\"" },
         { { "render", entree, chemin ("sortie.wav"), "--cible", "-80" }, "--cible needs a loudness in LUFS from -70 to 0, got \"-80\"" },
         { { "render", entree, chemin ("sortie.wav"), "--cible", "-14", "--rapport", chemin ("x.txt") }, "--rapport writes JSON: x.txt does not end in .json" },
-        { { "render", entree, chemin ("autre/entree.wav"), "-o", chemin ("lot") }, "entree.wav and " + entree + " would both go to " + chemin ("lot/entree.wav") },
+        { { "render", entree, chemin ("autre/entree.wav"), "-o", chemin ("lot") },
+          d.dossier.getFileName() + "/entree.wav and autre/entree.wav would both go to one output, " + chemin ("lot/entree.wav") },
+        // Never over the input, whatever path leads to it, even with --force; before what is there.
+        { { "render", entree, entree }, entree + " is the input: a render never writes over its input, not even with --force" },
+        { { "render", entree, d.dossier.getFullPathName() + "/./entree.wav", "--force" }, "is the input: a render never writes over its input" },
+        { { "render", entree, chemin ("lien.wav"), "--force" }, chemin ("lien.wav") + " is the input: a render never writes over its input" },
+        { { "render", entree, "-o", d.dossier.getFullPathName() }, entree + " is the input " + entree + ": a render never writes over an input, not even with --force" },
+        { { "render", entree, "-o", chemin ("miroir"), "--force" }, chemin ("miroir/entree.wav") + " is the input " + entree },
+        { { "render", entree, "-o", chemin ("liens"), "--force", "--gain", "-3" }, chemin ("liens/entree.wav") + " is the input " + entree },
+        { { "render", entree, chemin ("fait/entree.wav") }, chemin ("fait/entree.wav") + " is already there; --force writes over it" },
+        { { "render", entree, chemin ("sortie.wav"), "--rapport", chemin ("fait/r.json") }, chemin ("fait/r.json") + " is already there; --force writes over it" },
+        { { "render", entree, chemin ("sortie.wav"), "--resume" }, "--resume is for a batch (-o DIR)" },
+        { { "render", entree, "-o", chemin ("lot"), "--rapport", chemin ("r.json") },
+          "--rapport r.json: a batch writes one file for each input into a folder; give the folder's name, not a file's" },
+        { { "render", entree, "-o", chemin ("lot"), "--image", chemin ("i.png") }, "--image i.png: a batch writes one file for each input into a folder" },
         { { "render", entree, "-o", chemin ("fait"), "--gain", "-3" }, chemin ("fait/entree.wav") + " already there; --force writes over them" },
     };
     for (const auto& c : cas)
@@ -82,7 +104,7 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
             EXPECT_TRUE (lignes[1].startsWith ("usage: orvane-hote")) << ligne << "\n" << erreurs;
         else
             EXPECT_EQ (lignes.size(), 1) << ligne << "\none line expected, got: " << erreurs;
-        for (const auto& f : d.dossier.findChildFiles (juce::File::findFilesAndDirectories, true))
+        for (const auto& f : d.dossier.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
             if (f != d ("entree.wav") && ! dejaLa.contains (f))
             {
                 ADD_FAILURE() << ligne << ": " << f.getRelativePathFrom (d.dossier) << " was written";

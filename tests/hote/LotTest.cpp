@@ -6,9 +6,22 @@
 #include "helpers/Ebur128.h"
 #include "helpers/Signaux.h"
 #include "helpers/Tampons.h"
+#include "Construits.h"
+#include "hote/Octets.h"
 #include "hote/Signal.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -83,6 +96,76 @@ juce::String ligneDe (const juce::StringArray& lignes, const juce::String& nom)
             return l;
     return {};
 }
+
+/** The host run on the built VST3 with arguments that are bytes, as a shell passes them (a test's
+    juce::ChildProcess would send their UTF-8); returns its exit code, with its standard output. */
+int lancerOctets (const std::vector<std::string>& arguments, juce::String& sortie)
+{
+    std::vector<std::string> mots { cheminHoteConstruit() };
+    mots.insert (mots.end(), arguments.begin(), arguments.end());
+    mots.insert (mots.end(), { "--module", moduleConstruit().getFullPathName().toStdString() });
+    std::vector<char*> argv;
+    for (auto& m : mots)
+        argv.push_back (m.data());
+    argv.push_back (nullptr);
+
+    int tube[2];
+    if (::pipe2 (tube, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, tube[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int r = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (tube[1]);
+    std::string lu;
+    char octets[4096];
+    for (ssize_t n; r == 0 && (n = ::read (tube[0], octets, sizeof (octets))) != 0;)
+        if (n > 0)
+            lu.append (octets, (size_t) n);
+    ::close (tube[0]);
+    sortie = hote::depuisOctets (lu);
+    int statut = 0;
+    return r == 0 && ::waitpid (pid, &statut, 0) == pid && WIFEXITED (statut) ? WEXITSTATUS (statut) : -1;
+}
+
+/** The rows of a CSV text (RFC 4180), each a list of its fields. */
+std::vector<juce::StringArray> lireCsv (const juce::String& texte)
+{
+    std::vector<juce::StringArray> lignes (1);
+    juce::String champ;
+    bool entreGuillemets = false;
+    for (auto p = texte.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (entreGuillemets && c == '"' && p[1] == '"')
+            champ << (++p, '"');
+        else if (c == '"')
+            entreGuillemets = ! entreGuillemets;
+        else if (c == ',' && ! entreGuillemets)
+            lignes.back().add (std::exchange (champ, {}));
+        else if (c == '\r' && p[1] == '\n' && ! entreGuillemets)
+        {
+            ++p;
+            lignes.back().add (std::exchange (champ, {}));
+            lignes.emplace_back();
+        }
+        else
+            champ << juce::String::charToString (c);
+    }
+    if (lignes.back().isEmpty())
+        lignes.pop_back();
+    return lignes;
+}
+
+/** A file's whole bytes, to tell a file left as it was. */
+juce::MemoryBlock contenu (const juce::File& f)
+{
+    juce::MemoryBlock m;
+    EXPECT_TRUE (f.loadFileAsData (m)) << f.getFullPathName();
+    return m;
+}
 }
 
 TEST (Lot, aBatchBringsItsGoodFilesToTheTargetOneLineEachAndReportsItsBadOnesWithoutLeavingAFile)
@@ -114,16 +197,16 @@ TEST (Lot, aBatchBringsItsGoodFilesToTheTargetOneLineEachAndReportsItsBadOnesWit
     EXPECT_TRUE (ligneDe (lignes, "x.wav").contains ("not a readable audio file")) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "bas.wav").contains ("FAILED: sample rate 4000 Hz of bas.wav is outside 8000 to 384000 Hz")) << sortie;
 
-    // Only the good files' outputs, and no temporary file.
+    // Only the good files' outputs and the folder's journal, and no temporary file.
     juce::StringArray ecrits;
     for (const auto& f : d ("lot").findChildFiles (juce::File::findFilesAndDirectories, false))
         ecrits.add (f.getFileName());
     for (const auto& f : d ("rapports").findChildFiles (juce::File::findFilesAndDirectories, false))
         ecrits.add ("rapports/" + f.getFileName());
     ecrits.sort (false);
-    EXPECT_EQ (ecrits.joinIntoString (" "), "doux.wav fort.wav rapports/doux.json rapports/fort.json rapports/resume.csv");
+    EXPECT_EQ (ecrits.joinIntoString (" "), ".orvane-hote.journal doux.wav fort.wav rapports/doux.json rapports/fort.json rapports/resume.csv");
     const auto resume = juce::StringArray::fromLines (d ("rapports/resume.csv").loadFileAsString().trimEnd());
-    EXPECT_EQ (resume.size(), 3) << "a header and a line a good file expected, got:\n" << resume.joinIntoString ("\n");
+    EXPECT_EQ (resume.size(), 5) << "a header and a line a file expected, got:\n" << resume.joinIntoString ("\n");
 
     for (const char* nom : { "doux", "fort" })
     {
@@ -179,7 +262,8 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
                                   "--rapport", d ("sortie.json").getFullPathName() };
         ligne.addArray (c.options);
         juce::String sortie;
-        ASSERT_EQ (lancerHote (ligne, sortie, hote::Format::vst3, Flux::sortie), 0) << sortie;
+        // A target not reached is a result written that is not what was asked.
+        ASSERT_EQ (lancerHote (ligne, sortie, hote::Format::vst3, Flux::sortie), c.atteinte ? 0 : 3) << sortie;
         EXPECT_TRUE (sortie.startsWith (c.ligne)) << "expected \"" << c.ligne << "...\", got: " << sortie;
 
         const MesureEbur128 m (d ("sortie.wav"));
@@ -199,7 +283,24 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
         {
             EXPECT_GT (MesureEbur128 (d (c.entree)).creteDbtp + gain, c.plafond + 1.0) << "the gain must take peaks over the ceiling";
         }
+        // The next case writes them again, which a render does not do unasked.
+        ASSERT_TRUE (d ("sortie.wav").deleteFile() && d ("sortie.json").deleteFile());
     }
+
+    // In a batch, the file that misses its target says so on its line, and the exit code with the
+    // summary tell a script that not everything is as asked.
+    ASSERT_TRUE (ecrireWav (d ("doux.wav"), programme (3.0, -12.0f), taux));
+    juce::String sortie;
+    EXPECT_EQ (lancerHote ({ "render", d ("loin.wav").getFullPathName(), d ("doux.wav").getFullPathName(), "-o", d ("lot").getFullPathName(),
+                             "--preset", "streaming" },
+                           sortie, hote::Format::vst3, Flux::sortie),
+               3)
+        << sortie;
+    const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
+    EXPECT_TRUE (ligneDe (lignes, "loin.wav").startsWith ("loin.wav  DOES NOT CONFORM: target -14.0 LUFS not reached: the plug-in's Input goes no higher"))
+        << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "doux.wav").startsWith ("doux.wav  done: gain +")) << sortie;
+    EXPECT_EQ (lignes[lignes.size() - 1], "1 of 2 files rendered into " + d ("lot").getFullPathName() + "; 1 not conforming");
 }
 
 TEST (Lot, aSecondRunIsRefusedWithoutForceLeavingTheOutputsAsTheyWereAndWritesOverThemWithIt)
@@ -325,4 +426,171 @@ TEST (Lot, anAlbumWithNothingToMeasureFailsEachFileAndWritesNone)
     for (const char* nom : { "un.wav", "deux.wav" })
         EXPECT_TRUE (ligneDe (lignes, nom).contains ("FAILED: no loudness to measure in the album: all of it is silent")) << sortie;
     EXPECT_TRUE (d ("lot").findChildFiles (juce::File::findFiles, false).isEmpty()) << sortie;
+}
+
+TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsBytes)
+{
+    // Inputs whose output would be unwritable (.ogg, .wave), a folder, a Latin-1 name and a name
+    // with a line break, beside a plain one: every file gets its line and its row.
+    Dossier d;
+    const auto signal = programme (2.0, -20.0f);
+    for (const char* nom : { "a.wav", "x.ogg", "y.wave", "latin.wav" })
+        ASSERT_TRUE (ecrireWav (d (nom), signal, taux));
+    ASSERT_TRUE (d ("dossier").createDirectory());
+    const auto chemin = [&] (const char* nom) { return d (nom).getFullPathName().toStdString(); };
+    const auto cafe = d.dossier.getFullPathName().toStdString() + "/Caf\xe9.wav";
+    ASSERT_EQ (::rename (chemin ("latin.wav").c_str(), cafe.c_str()), 0);
+    const auto saut = chemin ("a.wav").substr (0, chemin ("a.wav").size() - 5) + "new\nline.wav";
+    ASSERT_TRUE (d ("a.wav").copyFileTo (juce::File (saut)));
+
+    juce::String sortie;
+    EXPECT_EQ (lancerOctets ({ "render", chemin ("a.wav"), chemin ("x.ogg"), chemin ("y.wave"), chemin ("dossier"), cafe, saut, "-o",
+                               chemin ("lot"), "--rapport", chemin ("rapports"), "--gain", "-3" },
+                             sortie),
+               1)
+        << sortie;
+    const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
+    ASSERT_EQ (lignes.size(), 7) << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "x.ogg").startsWith ("x.ogg  FAILED: cannot write x.ogg: the output's extension picks its format")) << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "y.wave").startsWith ("y.wave  FAILED: cannot write y.wave")) << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "dossier").startsWith ("dossier  FAILED: dossier is a folder: a batch takes files")) << sortie;
+    EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  done") << sortie;
+    EXPECT_EQ (ligneDe (lignes, "Caf\\xE9.wav"), "Caf\\xE9.wav  done") << sortie;
+    EXPECT_EQ (ligneDe (lignes, "new\\x0Aline.wav"), "new\\x0Aline.wav  done") << sortie;
+    EXPECT_EQ (lignes[6], "3 of 6 files rendered into " + d ("lot").getFullPathName() + "; 3 failed");
+
+    // The outputs under the inputs' own bytes, the Latin-1 one read back as the input scaled.
+    const auto lot = d ("lot").getFullPathName().toStdString();
+    EXPECT_TRUE (hote::existe (hote::depuisOctets (lot + "/Caf\xe9.wav"))) << "the Latin-1 name's output is missing";
+    EXPECT_TRUE (hote::existe (hote::depuisOctets (lot + "/new\nline.wav")));
+    EXPECT_TRUE (hote::existe (hote::depuisOctets (d ("rapports").getFullPathName().toStdString() + "/Caf\xe9.json")));
+    juce::StringArray ecrits;
+    if (auto* rep = ::opendir (lot.c_str()))
+    {
+        while (const auto* e = ::readdir (rep))
+            if (std::string (e->d_name) != "." && std::string (e->d_name) != "..")
+                ecrits.add (hote::lisible (hote::depuisOctets (e->d_name)));
+        ::closedir (rep);
+    }
+    ecrits.sort (false);
+    EXPECT_EQ (ecrits.joinIntoString (" "), ".orvane-hote.journal Caf\\xE9.wav a.wav new\\x0Aline.wav") << "no alias left behind, no lock";
+
+    // resume.csv: a row for every file, a line break inside a name quoted, the Latin-1 byte as
+    // text, the failed files with their reason.
+    const auto csv = lireCsv (d ("rapports/resume.csv").loadFileAsString());
+    ASSERT_EQ (csv.size(), 7u) << d ("rapports/resume.csv").loadFileAsString();
+    const auto& entete = csv[0];
+    const int statut = entete.indexOf ("status"), raison = entete.indexOf ("reason"), gain = entete.indexOf ("settings.hostGainDb");
+    ASSERT_TRUE (statut > 0 && raison == statut + 1 && gain > 0) << entete.joinIntoString (",");
+    std::map<juce::String, juce::StringArray> rangs;
+    for (size_t i = 1; i < csv.size(); ++i)
+    {
+        EXPECT_EQ (csv[i].size(), entete.size()) << csv[i].joinIntoString (",");
+        rangs[juce::File (csv[i][0]).getFileName()] = csv[i];
+    }
+    for (const char* nom : { "a.wav", "Caf\\xE9.wav", "new\nline.wav" })
+    {
+        ASSERT_EQ (rangs.count (nom), 1u) << nom;
+        EXPECT_EQ (rangs[nom][statut], "done") << nom;
+        EXPECT_EQ (rangs[nom][gain], "-3.00") << nom;
+        EXPECT_EQ (juce::File (rangs[nom][1]).getFileName(), nom) << "the output's name in the row";
+    }
+    for (const char* nom : { "x.ogg", "y.wave", "dossier" })
+    {
+        ASSERT_EQ (rangs.count (nom), 1u) << nom;
+        EXPECT_EQ (rangs[nom][statut], "failed") << nom;
+        EXPECT_TRUE (rangs[nom][raison].isNotEmpty()) << nom;
+        EXPECT_EQ (rangs[nom][gain], "") << nom;
+    }
+
+    // The Latin-1 file's report names the real files, not the aliases its child was given.
+    std::ifstream flux (d ("rapports").getFullPathName().toStdString() + "/Caf\xe9.json");
+    const std::string texte ((std::istreambuf_iterator<char> (flux)), std::istreambuf_iterator<char>());
+    juce::var rapport;
+    ASSERT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (texte.c_str()), rapport).wasOk()) << texte;
+    EXPECT_EQ (rapport["inputFile"].toString(), d.dossier.getFullPathName() + "/Caf\\xE9.wav");
+    EXPECT_EQ (rapport["outputFile"].toString(), d ("lot").getFullPathName() + "/Caf\\xE9.wav");
+}
+
+TEST (Lot, aSecondBatchIntoAFolderAnotherHoldsIsRefusedAndTheLockGoesWithItsHolder)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("long.wav"), programme (20.0, -20.0f), taux));
+    ASSERT_TRUE (ecrireWav (d ("court.wav"), programme (1.0, -20.0f), taux));
+    const auto verrou = d ("lot/.orvane-hote.lock");
+
+    // The first holds the lock from before its check of the folder to its end: once it has
+    // written its pid there, it is stopped, so that the second surely meets it at work.
+    juce::ChildProcess premier;
+    ASSERT_TRUE (premier.start (juce::StringArray { cheminHoteConstruit(), "render", d ("long.wav").getFullPathName(), "-o",
+                                                    d ("lot").getFullPathName(), "--preset", "streaming", "--module",
+                                                    moduleConstruit().getFullPathName() },
+                                0));
+    juce::String pid;
+    for (int essai = 0; essai < 60000 && (pid = verrou.loadFileAsString().trim()).isEmpty(); ++essai)
+        juce::Thread::sleep (1); // waits on the lock's pid, not on a time
+    ASSERT_TRUE (pid.isNotEmpty()) << "the first batch never took its lock";
+    // It is this process's child: waitpid tells when the stop has taken, without reaping it.
+    ASSERT_EQ (::kill (pid.getIntValue(), SIGSTOP), 0);
+    int statut = 0;
+    ASSERT_EQ (::waitpid (pid.getIntValue(), &statut, WUNTRACED), pid.getIntValue());
+    ASSERT_TRUE (WIFSTOPPED (statut)) << "the first batch must still be at work when stopped; it ended with status " << statut;
+
+    juce::String erreurs;
+    EXPECT_EQ (lancerHote ({ "render", d ("court.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--gain", "-3" }, erreurs,
+                           hote::Format::vst3, Flux::erreurs),
+               2);
+    EXPECT_TRUE (erreurs.contains ("another orvane-hote is writing into " + d ("lot").getFullPathName() + " (pid " + pid + ")")) << erreurs;
+    EXPECT_FALSE (d ("lot/court.wav").exists());
+
+    // Killed, it holds nothing: its lock went with it, and its child had none.
+    ASSERT_EQ (::kill (pid.getIntValue(), SIGKILL), 0);
+    premier.waitForProcessToFinish (60000);
+    EXPECT_EQ (lancerHote ({ "render", d ("court.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--gain", "-3" }, erreurs,
+                           hote::Format::vst3, Flux::erreurs),
+               0)
+        << erreurs;
+    EXPECT_FALSE (verrou.exists()) << "a run that ended leaves no lock file";
+}
+
+TEST (Lot, aResumedBatchKeepsWhatTheSameSettingsFinishedAndRendersTheRest)
+{
+    Dossier d;
+    for (const char* nom : { "a.wav", "b.wav" })
+        ASSERT_TRUE (ecrireWav (d (nom), programme (2.0, -20.0f), taux));
+    const auto lancer = [&] (const char* gain, bool reprendre, juce::String& sortie) {
+        juce::StringArray ligne { "render", d ("a.wav").getFullPathName(), d ("b.wav").getFullPathName(), "-o", d ("lot").getFullPathName(),
+                                  "--gain", gain, "--rapport", d ("rapports").getFullPathName() };
+        if (reprendre)
+            ligne.add ("--resume");
+        return lancerHote (ligne, sortie, hote::Format::vst3, Flux::deux);
+    };
+    juce::String sortie;
+    ASSERT_EQ (lancer ("-3", false, sortie), 0) << sortie;
+    const auto a = contenu (d ("lot/a.wav"));
+    const auto quand = d ("lot/a.wav").getLastModificationTime();
+
+    // Other settings: nothing of the journal is theirs, to keep or to write over.
+    EXPECT_EQ (lancer ("-6", true, sortie), 2) << sortie;
+    EXPECT_TRUE (sortie.contains ("already there; --force writes over them")) << sortie;
+    ASSERT_TRUE (d ("lot/b.wav").deleteFile());
+
+    ASSERT_EQ (lancer ("-3", true, sortie), 0) << sortie;
+    const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
+    EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  kept: an earlier run of the same settings wrote it") << sortie;
+    EXPECT_EQ (ligneDe (lignes, "b.wav"), "b.wav  done") << sortie;
+    EXPECT_EQ (lignes[lignes.size() - 1], "2 of 2 files rendered into " + d ("lot").getFullPathName() + "; 1 kept from an earlier run");
+    EXPECT_TRUE (contenu (d ("lot/a.wav")) == a && d ("lot/a.wav").getLastModificationTime() == quand) << "a kept file was written again";
+    EXPECT_TRUE (d ("lot/b.wav").existsAsFile());
+    const auto csv = lireCsv (d ("rapports/resume.csv").loadFileAsString());
+    ASSERT_EQ (csv.size(), 3u);
+    const int statut = csv[0].indexOf ("status");
+    EXPECT_EQ (csv[1][statut], "kept");
+    EXPECT_EQ (csv[2][statut], "done");
+    EXPECT_EQ (csv[1][csv[0].indexOf ("settings.hostGainDb")], "-3.00") << "a kept file's row keeps its figures";
+
+    // An output changed since is not the journal's: not kept, and not written over unasked.
+    ASSERT_TRUE (d ("lot/a.wav").appendText ("x"));
+    EXPECT_EQ (lancer ("-3", true, sortie), 2) << sortie;
+    EXPECT_TRUE (sortie.contains (d ("lot/a.wav").getFullPathName() + " already there")) << sortie;
 }

@@ -6,6 +6,7 @@
 #include "hote/Lecture.h"
 #include "hote/Lot.h"
 #include "hote/Masterisation.h"
+#include "hote/Octets.h"
 #include "hote/RenduLot.h"
 
 #include "parametres/Nombre.h"
@@ -82,6 +83,31 @@ juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
         return "--auto sets the gain as the plug-in's Auto would; drop it to aim at a target";
     return {};
 }
+
+/** The refusal of a render whose input is one of its outputs (whatever path leads to it, even with
+    --force: that is not an overwrite one can ask for), whose outputs are already there without
+    --force, or whose names JUCE cannot reach; empty when none. */
+juce::String refusEcritures (const DemandeRendu& un, bool force)
+{
+    for (const auto& f : { un.entree, un.sortie, un.rapport, un.image })
+        if (f != juce::File() && ! estUtf8 (f.getFullPathName()))
+            return lisible (f.getFullPathName()) + ": this form takes UTF-8 names only; a batch (-o DIR) renders any name";
+    const auto entree = identite (un.entree.getFullPathName());
+    juce::StringArray existants;
+    for (const auto& f : { un.sortie, un.rapport, un.image })
+    {
+        if (f == juce::File())
+            continue;
+        if (entree && identite (f.getFullPathName()) == entree)
+            return lisible (f.getFullPathName()) + " is the input: a render never writes over its input, not even with --force";
+        if (existe (f.getFullPathName()))
+            existants.add (lisible (f.getFullPathName()));
+    }
+    if (existants.isEmpty() || force)
+        return {};
+    return existants.joinIntoString (" and ") + (existants.size() > 1 ? " are" : " is") + " already there; --force writes over "
+           + (existants.size() > 1 ? "them" : "it");
+}
 }
 
 int commandeRendu (const ArgumentsLus& a)
@@ -119,14 +145,16 @@ int commandeRendu (const ArgumentsLus& a)
         if ((d.visee || d.gain) && (id == ids::entree || id == ids::plafond || id == ids::delta))
             return refuser (id + "=" + valeur + ": with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at"
                             + (id == ids::plafond ? "; use --plafond" : ""));
-    if (a.contient ("jobs") && ! lot)
-        return refuser ("--jobs is for a batch (-o DIR)");
+    for (const char* option : { "jobs", "resume" })
+        if (a.contient (option) && ! lot)
+            return refuser ("--" + juce::String (option) + " is for a batch (-o DIR)");
 
     if (auto r = choisirModule (a, d.module); r.failed())
         return refuser (r.getErrorMessage());
     d.options.parametres = donnes;
     d.automatique = a.contient ("auto");
     d.force = a.contient ("force");
+    d.reprendre = a.contient ("resume");
 
     if (lot)
     {
@@ -166,6 +194,8 @@ int commandeRendu (const ArgumentsLus& a)
         if (const auto refus = refusExtension (un.image, "--image", "a PNG", ".png"); refus.isNotEmpty())
             return refuser (refus);
     }
+    if (auto refus = refusEcritures (un, d.force); refus.isNotEmpty())
+        return refuser (refus);
 
     // A child of a batch tells its parent how far it is and what to show; on a terminal, a bar.
     const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
@@ -208,9 +238,13 @@ int commandeRendu (const ArgumentsLus& a)
         return echouer (r.getErrorMessage());
     for (const auto& ligne : issue.lignes)
         std::cout << prefixeLigne << ligne << std::endl;
+    // A name may hold a line break, which the row quotes; the parent reads lines.
     if (suivi && un.rapport != juce::File())
-        std::cout << motCsv << ligneCsv (issue.rapport).trimEnd() << std::endl;
-    // What was written is what the file held, not what its header promised.
-    return issue.troncature ? codeNonConforme : codeReussi;
+        std::cout << motCsv << surUneLigne (ligneCsv (issue.rapport).trimEnd()) << std::endl;
+    // What was written is what the file held, not what its header promised; and a target the
+    // 8 dB rule kept out of reach is not what was asked either.
+    if (issue.troncature || (issue.rapport.cible && ! issue.rapport.cible->atteinte))
+        return codeNonConforme;
+    return codeReussi;
 }
 }

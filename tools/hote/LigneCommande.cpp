@@ -1,5 +1,7 @@
 #include "hote/LigneCommande.h"
 
+#include "hote/Octets.h"
+
 #include "parametres/Nombre.h"
 
 #include <iostream>
@@ -308,9 +310,10 @@ juce::String usage (const Commande& commande)
 
 int lancer (const std::vector<Commande>& commandes, int argc, const char* const* argv)
 {
+    // A file name is bytes: each word is read without losing one, UTF-8 or not.
     juce::StringArray mots;
     for (int i = 1; i < argc; ++i)
-        mots.add (juce::String::fromUTF8 (argv[i]));
+        mots.add (depuisOctets (argv[i]));
 
     const auto lu = lireLigne (commandes, mots);
     switch (lu.quoi)
@@ -334,13 +337,13 @@ int lancer (const std::vector<Commande>& commandes, int argc, const char* const*
 
 int refuser (const juce::String& message)
 {
-    std::cerr << prefixeErreur << message << std::endl;
+    std::cerr << prefixeErreur << lisible (message) << std::endl;
     return codeRefus;
 }
 
 int echouer (const juce::String& message)
 {
-    std::cerr << prefixeErreur << message << std::endl;
+    std::cerr << prefixeErreur << lisible (message) << std::endl;
     return codeEchec;
 }
 }

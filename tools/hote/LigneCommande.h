@@ -118,10 +118,11 @@ inline constexpr const char* prefixeErreur = "orvane-hote: ";
     says); stopped by an interruption (SIGINT or SIGTERM). */
 inline constexpr int codeReussi = 0, codeEchec = 1, codeRefus = 2, codeNonConforme = 3, codeInterrompu = 130;
 
-/** Prints "orvane-hote: `message`" on standard error; returns 2, the exit code of a bad command line. */
+/** Prints "orvane-hote: `message`" on standard error, on one line whatever names it holds (see
+    lisible); returns 2, the exit code of a bad command line. */
 int refuser (const juce::String& message);
 
-/** Prints "orvane-hote: `message`" on standard error; returns 1, the exit code of a failure at work. */
+/** Prints "orvane-hote: `message`" on standard error, on one line; returns 1, the exit code of a failure at work. */
 int echouer (const juce::String& message);
 
 /** "1 file", "2 files": a count and its noun, plural but for one. */

@@ -85,11 +85,19 @@ std::vector<Groupe> groupes (const RapportFichier& r)
             texte ("message", cible.message) } },
     };
 }
+}
 
 juce::String champCsv (const juce::String& s)
 {
     return s.containsAnyOf (",\"\r\n") ? "\"" + s.replace ("\"", "\"\"") + "\"" : s;
 }
+
+int colonnesCsv()
+{
+    int n = 0;
+    for (const auto& g : groupes ({}))
+        n += (int) g.champs.size();
+    return n;
 }
 
 juce::String enJson (const RapportFichier& rapport)

@@ -67,4 +67,11 @@ juce::String enteteCsv();
 /** One file's line of the CSV summary, in the header's order: fields that hold a comma, a quote
     or a line break quoted (RFC 4180), unmeasured figures empty. Ends with CR LF. */
 juce::String ligneCsv (const RapportFichier& rapport);
+
+/** A field of a CSV row: quoted when it holds a comma, a quote or a line break, its quotes
+    doubled (RFC 4180). */
+juce::String champCsv (const juce::String& texte);
+
+/** How many columns enteteCsv() names. */
+int colonnesCsv();
 }

@@ -2,150 +2,164 @@
 #include "hote/Album.h"
 #include "hote/Cible.h"
 #include "hote/EcritureAtomique.h"
-#include "hote/EcritureAudio.h"
+#include "hote/Journal.h"
 #include "hote/LigneCommande.h"
 #include "hote/Lot.h"
 #include "hote/Masterisation.h"
-#include "hote/Rapport.h"
+#include "hote/Octets.h"
+#include "hote/PlanLot.h"
+#include "hote/Verrou.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
-#include <map>
 #include <unistd.h>
 
 namespace hote
 {
 namespace
 {
-constexpr const char* nomResume = "resume.csv";
-
-/** What one input of the batch writes. */
-struct Plan
-{
-    juce::File entree, sortie, rapport, image;
-};
-
-/** The arguments of the child that renders one file as the batch asks. */
-juce::StringArray argumentsEnfant (const DemandeLot& d, const Plan& p, std::optional<double> gainAlbum)
-{
-    juce::StringArray a { "render", p.entree.getFullPathName(), p.sortie.getFullPathName(),
-                          "--module", d.module.getFullPathName(), "--block", juce::String (d.options.tailleBloc) };
-    const auto nombre = [] (double x) { return juce::String (x, 1); };
-    if (d.options.bits)
-        a.addArray ({ "--bits", juce::String (*d.options.bits) });
-    if (gainAlbum)
-        a.addArray ({ "--gain", nombre (*gainAlbum), "--album" });
-    else if (d.gain)
-        a.addArray ({ "--gain", nombre (*d.gain) });
-    if (d.visee)
-        a.addArray ({ "--cible", juce::String (d.visee->cible) }); // as given: a target is not rounded
-    if (d.visee || d.gain)
-        a.addArray ({ "--plafond", nombre (d.plafond) });
-    if (d.automatique)
-        a.add ("--auto");
-    if (p.rapport != juce::File())
-        a.addArray ({ "--rapport", p.rapport.getFullPathName() });
-    if (p.image != juce::File())
-        a.addArray ({ "--image", p.image.getFullPathName() });
-    for (const auto& [id, valeur] : d.options.parametres)
-        a.add (id + "=" + valeur);
-    return a;
-}
-
-/** The refusal of a batch that would write twice to one place, over its input, or over what is
-    there without --force; empty when none. */
-juce::String verifier (const DemandeLot& d, const std::vector<Plan>& plans)
-{
-    std::map<juce::String, juce::String> ecrits; // what is written, by whom
-    juce::StringArray existants;
-    for (const auto& p : plans)
-    {
-        if (auto r = verifierSortieAudio (p.sortie, d.options.bits); r.failed())
-            return r.getErrorMessage();
-        for (const auto& f : { p.sortie, p.rapport, p.image })
-        {
-            if (f == juce::File())
-                continue;
-            if (const auto deja = ecrits.find (f.getFullPathName()); deja != ecrits.end())
-                return p.entree.getFileName() + " and " + deja->second + " would both go to " + f.getFullPathName();
-            ecrits[f.getFullPathName()] = p.entree.getFullPathName();
-            if (f == p.entree)
-                return p.entree.getFullPathName() + " would be written over by its own render";
-            if (f.exists() && ! d.force)
-                existants.add (f.getFullPathName());
-        }
-    }
-    if (d.dossierRapports != juce::File() && d.dossierRapports.getChildFile (nomResume).exists() && ! d.force)
-        existants.add (d.dossierRapports.getChildFile (nomResume).getFullPathName());
-    for (const auto& dossier : { d.dossier, d.dossierRapports, d.dossierImages })
-        if (dossier.existsAsFile())
-            return dossier.getFullPathName() + " is a file, not a folder";
-    if (existants.isEmpty())
-        return {};
-    return existants[0] + (existants.size() > 1 ? " and " + juce::String (existants.size() - 1) + " more" : juce::String())
-           + " already there; --force writes over them";
-}
-
 /** The progress of every file, one line each: redrawn in place on a terminal, else a line when a
     file ends. */
 class Tableau
 {
 public:
-    Tableau (const std::vector<Plan>& plans) : lignes (plans.size()), noms ((size_t) plans.size())
+    Tableau (const std::vector<PlanFichier>& plans) : lignes (plans.size()), noms ((size_t) plans.size())
     {
         for (size_t i = 0; i < plans.size(); ++i)
-            noms[i] = plans[i].entree.getFileName();
+            noms[i] = lisible (plans[i].entree.getFileName());
         terminal = isatty (STDERR_FILENO) != 0;
     }
 
-    void montrer (int tache, double f, const Issue* fin, const juce::String& etape)
-    {
-        auto& ligne = lignes[(size_t) tache];
-        if (fin == nullptr)
-            ligne = etape + " " + juce::String ((int) (f * 100.0)) + "%";
-        else
-            ligne = fin->reussie ? "done" + (fin->lignes.isEmpty() ? juce::String() : ": " + fin->lignes[0]) : "FAILED: " + fin->erreur;
+    void avancer (size_t i, double f, const juce::String& etape) { dessiner (i, etape + " " + juce::String ((int) (f * 100.0)) + "%", false); }
+    void finir (size_t i, const juce::String& texte) { dessiner (i, texte, true); }
 
+private:
+    void dessiner (size_t i, const juce::String& texte, bool fin)
+    {
+        lignes[i] = lisible (texte);
         if (terminal)
         {
             if (dessinees > 0)
                 std::cerr << "\x1b[" << dessinees << "F";
-            for (size_t i = 0; i < lignes.size(); ++i)
-                std::cerr << "\x1b[2K" << noms[i] << "  " << lignes[i] << '\n';
+            for (size_t k = 0; k < lignes.size(); ++k)
+                std::cerr << "\x1b[2K" << noms[k] << "  " << lignes[k] << '\n';
             std::cerr << std::flush;
             dessinees = (int) lignes.size();
         }
-        else if (fin != nullptr)
-            std::cout << noms[(size_t) tache] << "  " << ligne << std::endl;
+        else if (fin)
+            std::cout << noms[i] << "  " << lignes[i] << std::endl;
     }
 
-private:
     std::vector<juce::String> lignes, noms;
     bool terminal = false;
     int dessinees = 0;
+};
+
+juce::String ligneDeFin (const PlanFichier& p, const juce::StringArray& lignesEnfant)
+{
+    switch (p.statut)
+    {
+        case Statut::fait: return "done" + (lignesEnfant.isEmpty() ? juce::String() : ": " + lignesEnfant[0]);
+        case Statut::nonConforme: return "DOES NOT CONFORM: " + p.raison;
+        case Statut::echoue: return "FAILED: " + p.raison;
+        case Statut::nonLance: return "not run" + (p.raison.isEmpty() ? juce::String() : ": " + p.raison);
+        case Statut::garde: return "kept: an earlier run of the same settings wrote it";
+    }
+    return {};
+}
+
+/** Moves a child's alias output to its real name; --force and a journal-known file aside, never
+    over a file there. */
+juce::Result renommer (const juce::File& alias, const juce::File& reel, bool remplacer)
+{
+    if (alias == reel)
+        return juce::Result::ok();
+    const auto de = octets (alias.getFullPathName()), vers = octets (reel.getFullPathName());
+    if (::renameat2 (AT_FDCWD, de.c_str(), AT_FDCWD, vers.c_str(), remplacer ? 0u : (unsigned) RENAME_NOREPLACE) != 0)
+        return juce::Result::fail ("cannot move the result to " + lisible (reel.getFullPathName()) + ": " + juce::String (std::strerror (errno)));
+    return juce::Result::ok();
+}
+
+/** Puts the real names in the report of a child that was given aliases: the report's text, where
+    an alias stands as a JSON string, gets the real name as one (its bytes that are not UTF-8 as
+    \xNN, JSON holding text only). */
+juce::Result nommerDansLeRapport (const PlanFichier& p)
+{
+    auto texte = p.rapportEnfant.loadFileAsString();
+    for (const auto& [alias, reel] : { std::pair { p.entreeEnfant, p.entree }, { p.sortieEnfant, p.sortie } })
+        texte = texte.replace (juce::JSON::toString (alias.getFullPathName()), juce::JSON::toString (sansOctetsEchappes (reel.getFullPathName())));
+    return ecrireTexte (p.rapportEnfant, texte);
+}
+
+/** The folders the batch made for this run, removed again (once their locks are gone) when it
+    refuses to run. */
+struct DossiersFaits
+{
+    std::vector<juce::File> faits;
+    void annuler()
+    {
+        for (auto f = faits.rbegin(); f != faits.rend(); ++f)
+            f->deleteFile(); // only when empty
+    }
 };
 }
 
 int rendreLot (const DemandeLot& d)
 {
-    std::vector<Plan> plans;
-    for (const auto& chemin : d.entrees)
-    {
-        const juce::File entree (chemin);
-        Plan p { entree, d.dossier.getChildFile (entree.getFileName()), {}, {} };
-        if (d.dossierRapports != juce::File())
-            p.rapport = d.dossierRapports.getChildFile (entree.getFileNameWithoutExtension() + ".json");
-        if (d.dossierImages != juce::File())
-            p.image = d.dossierImages.getChildFile (entree.getFileNameWithoutExtension() + ".png");
-        plans.push_back (p);
-    }
-    if (auto refus = verifier (d, plans); refus.isNotEmpty())
+    if (auto refus = refusDossiers (d); refus.isNotEmpty())
         return refuser (refus);
-    for (const auto& dossier : { d.dossier, d.dossierRapports, d.dossierImages })
-        if (dossier != juce::File() && ! dossier.createDirectory())
-            return echouer ("cannot make the folder " + dossier.getFullPathName());
 
-    std::vector<Issue> issues (plans.size());
+    auto plans = planifier (d);
+
+    // The folders are made and locked before the check of what is in them, so that another batch
+    // cannot write there between the check and the renames at the end.
+    DossiersFaits faits;
+    std::vector<Verrou> verrous;
+    std::vector<Identite> verrouilles;
+    // A run that stops before its work leaves the folders as it found them: locks gone, new ones removed.
+    const auto abandonner = [&] (int code) {
+        verrous.clear();
+        faits.annuler();
+        return code;
+    };
+    for (const auto& dossier : dossiersDuLot (d))
+    {
+        if (! dossier.isDirectory())
+        {
+            if (! dossier.createDirectory())
+                return abandonner (echouer ("cannot make the folder " + lisible (dossier.getFullPathName())));
+            faits.faits.push_back (dossier);
+        }
+        const auto id = identite (dossier.getFullPathName());
+        if (id && std::find (verrouilles.begin(), verrouilles.end(), *id) != verrouilles.end())
+            continue; // the same folder by another path: one lock
+        Verrou v;
+        if (auto r = v.prendre (dossier); r.failed())
+            return abandonner (refuser (r.getErrorMessage()));
+        verrous.push_back (std::move (v));
+        if (id)
+            verrouilles.push_back (*id);
+    }
+
+    Journal journal (d.dossier);
+    if (auto r = journal.lire(); r.failed())
+        return abandonner (echouer (r.getErrorMessage()));
+    if (d.reprendre)
+        for (auto& p : plans)
+            if (p.refus.isEmpty())
+                if (const auto* l = journal.intacte (p.empreinte, p.sorties()))
+                {
+                    p.statut = Statut::garde;
+                    p.csv = l->csv;
+                }
+    if (auto refus = verifierLot (d, plans, journal); refus.isNotEmpty())
+        return abandonner (refuser (refus));
+
     std::optional<double> gainAlbum;
+    bool albumAtteint = true;
     if (d.album)
     {
         // The files that cannot be read are out of the album, and reported as failed.
@@ -154,10 +168,13 @@ int rendreLot (const DemandeLot& d)
         const auto reglages = reglagesDesSimulations (d.options, d.plafond);
         for (size_t i = 0; i < plans.size(); ++i)
         {
+            if (plans[i].refus.isNotEmpty())
+                continue;
             auto f = std::make_unique<SimulationFichier>();
             if (auto r = f->ouvrir (plans[i].entree, reglages); r.failed())
             {
-                issues[i].erreur = r.getErrorMessage();
+                plans[i].statut = Statut::echoue;
+                plans[i].raison = r.getErrorMessage();
                 continue;
             }
             fichiers.push_back (std::move (f));
@@ -169,20 +186,46 @@ int rendreLot (const DemandeLot& d)
             if (const auto decision = deciderAlbum (fichiers, *d.visee, d.paralleles))
             {
                 gainAlbum = decision->gain;
+                albumAtteint = cibleAtteinte (decision->sortie.sonie, d.visee->cible);
                 std::cout << "album: " << bilanCible (*decision, *d.visee) << std::endl;
             }
             else
                 for (const auto i : membres)
-                    issues[i].erreur = "no loudness to measure in the album: all of it is silent";
+                {
+                    plans[i].statut = Statut::echoue;
+                    plans[i].raison = "no loudness to measure in the album: all of it is silent";
+                }
+        }
+    }
+
+    // What JUCE cannot name goes through hidden aliases of this run, beside the real outputs.
+    const auto prefixeAlias = juce::String (".orvane-hote.") + juce::String ((int) ::getpid()) + ".";
+    std::vector<juce::File> alias;
+    const auto aPart = [] (const PlanFichier& p) { return p.statut == Statut::echoue || p.statut == Statut::garde; };
+    for (size_t i = 0; i < plans.size(); ++i)
+    {
+        auto& p = plans[i];
+        if (aPart (p) || estUtf8 (p.entree.getFullPathName()))
+            continue;
+        const auto nom = prefixeAlias + juce::String ((int) i);
+        p.entreeEnfant = d.dossier.getChildFile (nom + ".entree" + p.entree.getFileExtension());
+        p.sortieEnfant = d.dossier.getChildFile (nom + p.sortie.getFileExtension());
+        if (p.rapport != juce::File())
+            p.rapportEnfant = d.dossierRapports.getChildFile (nom + ".json");
+        if (p.image != juce::File())
+            p.imageEnfant = d.dossierImages.getChildFile (nom + ".png");
+        alias.insert (alias.end(), { p.entreeEnfant, p.sortieEnfant, p.rapportEnfant, p.imageEnfant });
+        if (::symlink (octets (p.entree.getFullPathName()).c_str(), octets (p.entreeEnfant.getFullPathName()).c_str()) != 0)
+        {
+            p.statut = Statut::echoue;
+            p.raison = "cannot make an alias of its name: " + juce::String (std::strerror (errno));
         }
     }
 
     std::vector<Tache> taches;
     std::vector<size_t> indices;
-    // A file that failed already (out of the album) is not rendered.
-    const auto echoue = [&] (size_t i) { return issues[i].erreur.isNotEmpty(); };
     for (size_t i = 0; i < plans.size(); ++i)
-        if (! echoue (i))
+        if (! aPart (plans[i]))
         {
             taches.push_back ({ plans[i].entree.getFileName(), argumentsEnfant (d, plans[i], gainAlbum) });
             indices.push_back (i);
@@ -190,28 +233,81 @@ int rendreLot (const DemandeLot& d)
 
     Tableau tableau (plans);
     for (size_t i = 0; i < plans.size(); ++i)
-        if (echoue (i))
-            tableau.montrer ((int) i, 0.0, &issues[i], {});
-    const auto faites = executerLot (taches, d.paralleles, [&] (int t, double f, const juce::String& etape, const Issue* fin) {
-        tableau.montrer ((int) indices[(size_t) t], f, fin, etape);
-    });
-    for (size_t t = 0; t < faites.size(); ++t)
-        issues[indices[t]] = faites[t];
+        if (aPart (plans[i]))
+            tableau.finir (i, ligneDeFin (plans[i], {}));
 
-    int echecs = 0;
-    juce::String resume = enteteCsv();
-    for (const auto& issue : issues)
+    // A child's words name its aliases where it was given them; the user reads the real names.
+    const auto noms = [] (const PlanFichier& p, juce::String texte) {
+        if (p.alias())
+            for (const auto& [a, r] : { std::pair { p.entreeEnfant, p.entree }, { p.sortieEnfant, p.sortie },
+                                        { p.rapportEnfant, p.rapport }, { p.imageEnfant, p.image } })
+                if (a != juce::File())
+                    texte = texte.replace (a.getFullPathName(), sansOctetsEchappes (r.getFullPathName()));
+        return texte;
+    };
+    const auto finTache = [&] (PlanFichier& p, const Issue& issue) {
+        if (issue.code == codeReussi || issue.code == codeNonConforme)
+        {
+            p.statut = issue.code == codeReussi ? Statut::fait : Statut::nonConforme;
+            p.raison = p.statut == Statut::fait ? juce::String() : issue.lignes.isEmpty() ? juce::String ("not what was asked") : issue.lignes[0];
+            p.csv = noms (p, depuisUneLigne (issue.csv));
+            if (p.alias() && p.rapport != juce::File())
+                if (auto r = nommerDansLeRapport (p); r.failed())
+                    std::cerr << prefixeErreur << lisible (r.getErrorMessage()) << std::endl;
+            for (const auto& [a, r] : { std::pair { p.sortieEnfant, p.sortie }, { p.rapportEnfant, p.rapport }, { p.imageEnfant, p.image } })
+                if (r != juce::File())
+                    if (auto res = renommer (a, r, d.force || existe (r.getFullPathName())); res.failed())
+                    {
+                        p.statut = Statut::echoue;
+                        p.raison = res.getErrorMessage();
+                        return;
+                    }
+            LigneJournal ligne { p.empreinte, {}, p.csv };
+            for (const auto& f : p.sorties())
+                if (const auto s = Journal::constater (f))
+                    ligne.sorties.push_back (*s);
+            if (auto r = journal.noter (ligne); r.failed())
+                std::cerr << prefixeErreur << r.getErrorMessage() << std::endl; // the output stands; a rerun renders it again
+        }
+        else if ((issue.code == -1 || issue.code == codeInterrompu) && lotInterrompu())
+        {
+            p.statut = Statut::nonLance;
+            p.raison = "stopped by the interruption";
+        }
+        else
+        {
+            p.statut = Statut::echoue;
+            p.raison = noms (p, issue.erreur);
+        }
+    };
+    executerLot (taches, d.paralleles, [&] (int t, double f, const juce::String& etape, const Issue* issue) {
+        auto& p = plans[indices[(size_t) t]];
+        if (issue == nullptr)
+            tableau.avancer (indices[(size_t) t], f, etape);
+        else
+        {
+            finTache (p, *issue);
+            tableau.finir (indices[(size_t) t], ligneDeFin (p, issue->lignes));
+        }
+    });
+    for (const auto& a : alias)
+        if (a != juce::File())
+            ::unlink (octets (a.getFullPathName()).c_str());
+
+    const bool interrompu = lotInterrompu();
+    std::vector<FinFichier> fins;
+    for (const auto& p : plans)
+        fins.push_back ({ p.entree.getFullPathName(), p.statut, p.raison, p.csv });
+    auto bilan = dresserBilan (fins, d.dossier.getFullPathName(), interrompu);
+    if (! albumAtteint && bilan.code == codeReussi)
     {
-        echecs += issue.reussie ? 0 : 1;
-        if (issue.reussie && issue.csv.isNotEmpty())
-            resume << issue.csv << "\r\n";
+        bilan.code = codeNonConforme;
+        bilan.ligne << "; the album does not reach its target";
     }
     if (d.dossierRapports != juce::File())
-        if (auto r = ecrireTexte (d.dossierRapports.getChildFile (nomResume), resume); r.failed())
+        if (auto r = ecrireTexte (d.dossierRapports.getChildFile (nomResume), bilan.csv); r.failed())
             return echouer (r.getErrorMessage());
-
-    std::cout << (int) plans.size() - echecs << " of " << plans.size() << " files rendered into " << d.dossier.getFullPathName()
-              << std::endl;
-    return echecs == 0 ? 0 : 1;
+    std::cout << bilan.ligne << std::endl;
+    return bilan.code;
 }
 }
