@@ -112,6 +112,10 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         gainHote = partage.gainHoteDb;
     }
 
+    // The audio, the report and the picture take their names together, once all are complete:
+    // a render that fails leaves none of them.
+    Transaction transaction;
+    options.transaction = &transaction;
     const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
     const int colonnes = colonnesImage();
     // The input's figures, and the output's but its loudness, are the report's and the picture's only.
@@ -160,7 +164,7 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     rapport.taux = taux;
     rapport.nbCanaux = nbCanaux;
     if (! rendreCompte)
-        return juce::Result::ok();
+        return transaction.valider();
 
     CourbesMoteur courbes (longueur, colonnes);
     if (auto r = chiffresDuMoteur (demande.entree, options.facteurHote, appliques, courbes, rapport.moteur, etape ("measuring")); r.failed())
@@ -172,7 +176,7 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     rapport.secondesCalcul = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
 
     if (demande.rapport != juce::File())
-        if (auto r = ecrireTexte (demande.rapport, enJson (rapport)); r.failed())
+        if (auto r = ecrireTexte (demande.rapport, enJson (rapport), &transaction); r.failed())
             return r;
     if (demande.image != juce::File())
     {
@@ -186,9 +190,9 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         if (demande.visee)
             donnees.cible = demande.visee->cible;
         donnees.plafond = appliques.plafond;
-        if (auto r = dessinerRapport (donnees, demande.image); r.failed())
+        if (auto r = dessinerRapport (donnees, demande.image, &transaction); r.failed())
             return r;
     }
-    return juce::Result::ok();
+    return transaction.valider();
 }
 }

@@ -99,7 +99,7 @@ juce::Result rendre (const juce::File& module, const juce::File& entree, const j
 
     // The plug-in's first `latence` output samples precede the first input sample: they are
     // dropped, and as many samples of silence are fed after the end to bring out the tail.
-    return ecrireAudio (sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
+    return ecrireAudio (options.transaction, sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
         juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
         juce::MidiBuffer midi;
         const juce::int64 total = longueur + latence;

@@ -1,0 +1,215 @@
+#include "hote/FichierTemporaire.h"
+#include "hote/Temporaires.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+#include <vector>
+
+namespace hote
+{
+namespace
+{
+// What ".NAME.XXXXXX" adds to NAME.
+constexpr size_t ajoutTemporaire = 8;
+constexpr size_t nbAleatoires = 6;
+
+/** The longest name the folder takes. */
+size_t longueurNomMax (const std::string& dossier)
+{
+    const long n = ::pathconf (dossier.c_str(), _PC_NAME_MAX);
+    return n > 0 ? (size_t) n : (size_t) NAME_MAX;
+}
+
+/** Fills the X of a temporary's name with letters and digits, from the system's random source
+    when it has enough, else from the clock and the process. */
+void remplirAleatoire (char* x)
+{
+    static constexpr char lettres[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char octets[nbAleatoires];
+    if (::getrandom (octets, sizeof (octets), GRND_NONBLOCK) != (ssize_t) sizeof (octets))
+    {
+        timespec t {};
+        ::clock_gettime (CLOCK_MONOTONIC, &t);
+        auto v = (unsigned long long) t.tv_nsec * 6364136223846793005ULL + (unsigned long long) ::getpid();
+        for (auto& o : octets)
+        {
+            v = v * 6364136223846793005ULL + 1442695040888963407ULL;
+            o = (unsigned char) (v >> 56);
+        }
+    }
+    for (size_t i = 0; i < nbAleatoires; ++i)
+        x[i] = lettres[octets[i] % (sizeof (lettres) - 1)];
+}
+
+/** The temporary's buffered stream: bytes go out a block at a time, at the place they belong
+    (a writer seeks back to rewrite its header), and a failure is the file's. */
+class FluxTemporaire final : public juce::OutputStream
+{
+public:
+    explicit FluxTemporaire (FichierTemporaire& f) : fichier (f) { tampon.reserve (capacite); }
+    ~FluxTemporaire() override { vider(); }
+
+    void flush() override { vider(); }
+
+    bool setPosition (juce::int64 position) override
+    {
+        if (! vider() || position < 0)
+            return false;
+        debut = position;
+        return true;
+    }
+
+    juce::int64 getPosition() override { return debut + (juce::int64) tampon.size(); }
+
+    bool write (const void* octets, size_t n) override
+    {
+        if (fichier.etat().failed())
+            return false;
+        if (tampon.size() + n > capacite && ! vider())
+            return false;
+        if (n >= capacite)
+        {
+            if (! fichier.ecrire (debut, octets, n))
+                return false;
+            debut += (juce::int64) n;
+            return true;
+        }
+        tampon.insert (tampon.end(), static_cast<const char*> (octets), static_cast<const char*> (octets) + n);
+        return true;
+    }
+
+private:
+    // Big enough that an audio file goes out in few calls; small enough to stay in the cache.
+    static constexpr size_t capacite = 1 << 16;
+
+    bool vider()
+    {
+        if (tampon.empty())
+            return fichier.etat().wasOk();
+        const bool ok = fichier.ecrire (debut, tampon.data(), tampon.size());
+        debut += (juce::int64) tampon.size();
+        tampon.clear();
+        return ok;
+    }
+
+    FichierTemporaire& fichier;
+    std::vector<char> tampon;
+    juce::int64 debut = 0; // where the buffer's first byte goes in the file
+};
+}
+
+std::string nomTemporaire (const std::string& nom, size_t longueurMax)
+{
+    size_t garde = std::min (nom.size(), longueurMax > ajoutTemporaire ? longueurMax - ajoutTemporaire : 0);
+    // Not in the middle of a character: a UTF-8 continuation byte is 10xxxxxx.
+    while (garde > 0 && garde < nom.size() && ((unsigned char) nom[garde] & 0xc0) == 0x80)
+        --garde;
+    return "." + nom.substr (0, garde) + "." + std::string (nbAleatoires, 'X');
+}
+
+FichierTemporaire::FichierTemporaire (const juce::File& c, Panne p) : cible (c), panne (std::move (p))
+{
+    const auto dossier = cible.getParentDirectory().getFullPathName().toStdString();
+    const auto nom = cible.getFileName().toStdString();
+    const auto longueurMax = longueurNomMax (dossier);
+    if (nom.size() > longueurMax)
+    {
+        retenir (ENAMETOOLONG);
+        return;
+    }
+
+    const auto modele = (dossier == "/" ? std::string() : dossier) + "/" + nomTemporaire (nom, longueurMax);
+    // As mkostemp does, but with the permissions a new file takes (0666 under the umask), which
+    // the outputs keep: mkostemp's 0600 would make them the user's alone.
+    for (int essai = 0; essai < 100; ++essai)
+    {
+        auto candidat = modele;
+        remplirAleatoire (candidat.data() + candidat.size() - nbAleatoires);
+        fd = ::open (candidat.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            chemin = candidat;
+            slot = temporaires::enregistrer (chemin.c_str());
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    retenir (errno);
+}
+
+FichierTemporaire::~FichierTemporaire()
+{
+    if (fd >= 0)
+        ::close (fd);
+    if (! chemin.empty())
+        ::unlink (chemin.c_str());
+    temporaires::oublier (slot);
+}
+
+juce::Result FichierTemporaire::retenir (int numero)
+{
+    if (erreur.wasOk())
+        erreur = juce::Result::fail ("cannot write " + cible.getFullPathName() + ": " + juce::String (std::strerror (numero)));
+    return erreur;
+}
+
+bool FichierTemporaire::ecrire (juce::int64 position, const void* octets, size_t n)
+{
+    if (erreur.failed() || fd < 0)
+        return false;
+    const auto* p = static_cast<const char*> (octets);
+    while (n > 0)
+    {
+        if (panne)
+            if (const int numero = panne (position, n); numero != 0)
+            {
+                retenir (numero);
+                return false;
+            }
+        const auto ecrits = ::pwrite (fd, p, n, (off_t) position);
+        if (ecrits < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            retenir (errno);
+            return false;
+        }
+        // A short write is followed by another, which says why it could not go on (a full disk).
+        p += ecrits;
+        n -= (size_t) ecrits;
+        position += ecrits;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::OutputStream> FichierTemporaire::flux()
+{
+    return std::make_unique<FluxTemporaire> (*this);
+}
+
+juce::Result FichierTemporaire::terminer()
+{
+    if (fd < 0)
+        return erreur.failed() ? erreur : retenir (EBADF);
+    if (erreur.wasOk() && ::fsync (fd) != 0)
+        retenir (errno);
+    // The close is not retried after EINTR: on Linux the descriptor is gone all the same.
+    if (::close (fd) != 0 && errno != EINTR)
+        retenir (errno);
+    fd = -1;
+    return erreur;
+}
+
+void FichierTemporaire::deplace()
+{
+    chemin.clear();
+    temporaires::oublier (slot);
+    slot = -1;
+}
+}
