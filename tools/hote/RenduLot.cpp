@@ -212,6 +212,6 @@ int rendreLot (const DemandeLot& d)
 
     std::cout << (int) plans.size() - echecs << " of " << plans.size() << " files rendered into " << d.dossier.getFullPathName()
               << std::endl;
-    return echecs == 0 ? 0 : 1;
+    return lotInterrompu() ? codeInterrompu : echecs == 0 ? 0 : 1;
 }
 }
