@@ -97,14 +97,17 @@ void oublier (int slot) noexcept
 
 void nettoyerSurSignal() noexcept
 {
-    for (int s : { SIGINT, SIGTERM })
+    // Beyond the two asked for: the terminal gone, and a reader gone (a batch's child whose
+    // parent died, whose next progress line would end it before the parent's death signal).
+    const int signaux[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
+    for (int s : signaux)
     {
         struct sigaction action {}, avant {};
         action.sa_handler = gestionnaire;
         sigemptyset (&action.sa_mask);
-        // The other one waits while the handler runs: it ends the process all the same.
-        sigaddset (&action.sa_mask, SIGINT);
-        sigaddset (&action.sa_mask, SIGTERM);
+        // The others wait while the handler runs: it ends the process all the same.
+        for (int autre : signaux)
+            sigaddset (&action.sa_mask, autre);
         action.sa_flags = SA_RESTART;
         // A signal the process was started ignoring (a job in the background of a script) stays
         // ignored, as the shell meant.

@@ -14,8 +14,9 @@ int enregistrer (const char* chemin) noexcept;
 /** Takes a slot out of the registry (-1: nothing). */
 void oublier (int slot) noexcept;
 
-/** Makes SIGINT and SIGTERM remove every temporary of the registry and then end the process as
-    the signal's default action does (so a shell sees 128 + the signal's number). */
+/** Makes SIGINT and SIGTERM (and SIGHUP and SIGPIPE, which end a process as well) remove every
+    temporary of the registry and then end the process as the signal's default action does (so
+    a shell sees 128 + the signal's number). */
 void nettoyerSurSignal() noexcept;
 
 /** While one lives, the renames of a set of outputs run whole: a SIGINT or SIGTERM that comes
