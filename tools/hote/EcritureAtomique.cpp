@@ -1,5 +1,5 @@
 #include "hote/EcritureAtomique.h"
-#include "hote/Temporaires.h"
+#include "hote/FichierTemporaire.h"
 
 #include <cerrno>
 #include <cstdio>
