@@ -288,10 +288,14 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
             issue.code = WIFEXITED (statut) ? WEXITSTATUS (statut) : -1;
             issue.reussie = issue.code == 0;
             if (! issue.reussie)
-                issue.erreur = interrompu && WIFSIGNALED (statut) ? "interrupted"
-                             : e->derniereErreur.isNotEmpty()     ? e->derniereErreur
-                             : WIFSIGNALED (statut)               ? "the process died of signal " + juce::String (WTERMSIG (statut))
-                                                                  : "failed with status " + juce::String (WEXITSTATUS (statut));
+            {
+                // A Ctrl-C reaches the children too, which may end of it before the batch reads its own.
+                const bool arrete = WIFSIGNALED (statut) && (WTERMSIG (statut) == SIGINT || WTERMSIG (statut) == SIGTERM);
+                issue.erreur = arrete                           ? "interrupted"
+                             : e->derniereErreur.isNotEmpty() ? e->derniereErreur
+                             : WIFSIGNALED (statut)           ? "the process died of signal " + juce::String (WTERMSIG (statut))
+                                                              : "failed with status " + juce::String (WEXITSTATUS (statut));
+            }
             afficher (e->tache, 1.0, {}, &issue);
             e = actifs.erase (e);
         }

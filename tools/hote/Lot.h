@@ -42,9 +42,9 @@ struct Issue
 
     A SIGINT or SIGTERM meanwhile interrupts the batch: no more tasks start, the running children
     are sent SIGTERM (they remove their temporaries and end of it) and waited for, and the batch
-    returns; lotInterrompu() then says so. A child the interruption ended is not reussie, with
-    code -1 and the error "interrupted"; one that finished first keeps its issue, success
-    included; a task it kept from starting is not reussie, with code -1, no error and no lines,
+    returns; lotInterrompu() then says so. A child the interruption ended (or any child that died
+    of SIGINT or SIGTERM) is not reussie, with code -1 and the error "interrupted"; one that
+    finished first keeps its issue, success included; a task it kept from starting is not reussie, with code -1, no error and no lines,
     and `afficher` never hears of it. A child ends with its parent too, if the parent is killed
     (see lierAuParent). Call it from the thread that lives longest, the main one: the children
     are bound to that thread. */
