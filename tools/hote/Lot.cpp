@@ -191,8 +191,8 @@ bool lotInterrompu()
 void lierAuParent()
 {
     const auto parent = juce::SystemStats::getEnvironmentVariable (variableSuivi, {});
-    if (parent.isEmpty())
-        return;
+    if (parent.isEmpty() || ! parent.containsOnly ("0123456789"))
+        return; // not a batch's child, or not of this version's batch
     // Set first, then checked: a parent that went before the setting would otherwise never send
     // it. SIGTERM, not SIGKILL, so that the child removes its temporaries.
     ::prctl (PR_SET_PDEATHSIG, SIGTERM);
