@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -190,6 +192,48 @@ TEST (Ecriture, aSetThatCannotGiveEveryNameTakesBackTheNamesItGaveAndSaysSo)
     }
     EXPECT_EQ (d ("a.wav").loadFileAsString(), "nouveau");
     EXPECT_EQ (contenu (d.dossier), "a.wav c.png") << "b.json was new: taken back, it is gone";
+}
+
+TEST (Ecriture, aSignalRemovesTheLiveTemporariesAndEndsTheProcessButWaitsForTheRenamesInProgress)
+{
+    // In a process of its own: the signal ends it. What it reached is written to a pipe.
+    for (const bool pendantValidation : { false, true })
+    {
+        SCOPED_TRACE (pendantValidation ? "during renames" : "at work");
+        Dossier d;
+        int tube[2];
+        ASSERT_EQ (::pipe (tube), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE (pid, 0);
+        if (pid == 0)
+        {
+            ::close (tube[0]);
+            ::alarm (60); // a child that would hang ends, and fails the test, instead
+            hote::temporaires::nettoyerSurSignal();
+            hote::FichierTemporaire temporaire (d ("sortie.wav"));
+            if (pendantValidation)
+            {
+                hote::temporaires::Validation renames;
+                ::raise (SIGTERM);
+                [[maybe_unused]] const auto n = ::write (tube[1], "v", 1); // the renames went on
+            }
+            else
+                ::raise (SIGTERM);
+            [[maybe_unused]] const auto n = ::write (tube[1], "x", 1); // never: the signal ended it
+            ::_exit (0);
+        }
+        ::close (tube[1]);
+        std::string lus;
+        char c;
+        while (::read (tube[0], &c, 1) == 1)
+            lus += c;
+        ::close (tube[0]);
+        int statut = 0;
+        ASSERT_EQ (::waitpid (pid, &statut, 0), pid);
+        EXPECT_TRUE (WIFSIGNALED (statut) && WTERMSIG (statut) == SIGTERM) << "status " << statut;
+        EXPECT_EQ (lus, pendantValidation ? "v" : "");
+        EXPECT_EQ (contenu (d.dossier), "") << "the temporary was not removed";
+    }
 }
 
 TEST (EcritureHote, anOutputCutShortByAFileSizeLimitAnywhereFailsTheRenderWithTheReasonAndLeavesNothing)
