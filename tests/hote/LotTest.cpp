@@ -160,7 +160,7 @@ std::vector<juce::StringArray> lireCsv (const juce::String& texte)
 }
 
 /** A file's whole bytes, to tell a file left as it was. */
-juce::MemoryBlock contenu (const juce::File& f)
+juce::MemoryBlock octetsDe (const juce::File& f)
 {
     juce::MemoryBlock m;
     EXPECT_TRUE (f.loadFileAsData (m)) << f.getFullPathName();
@@ -567,7 +567,7 @@ TEST (Lot, aResumedBatchKeepsWhatTheSameSettingsFinishedAndRendersTheRest)
     };
     juce::String sortie;
     ASSERT_EQ (lancer ("-3", false, sortie), 0) << sortie;
-    const auto a = contenu (d ("lot/a.wav"));
+    const auto a = octetsDe (d ("lot/a.wav"));
     const auto quand = d ("lot/a.wav").getLastModificationTime();
 
     // Other settings: nothing of the journal is theirs, to keep or to write over.
@@ -580,7 +580,7 @@ TEST (Lot, aResumedBatchKeepsWhatTheSameSettingsFinishedAndRendersTheRest)
     EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  kept: an earlier run of the same settings wrote it") << sortie;
     EXPECT_EQ (ligneDe (lignes, "b.wav"), "b.wav  done") << sortie;
     EXPECT_EQ (lignes[lignes.size() - 1], "2 of 2 files rendered into " + d ("lot").getFullPathName() + "; 1 kept from an earlier run");
-    EXPECT_TRUE (contenu (d ("lot/a.wav")) == a && d ("lot/a.wav").getLastModificationTime() == quand) << "a kept file was written again";
+    EXPECT_TRUE (octetsDe (d ("lot/a.wav")) == a && d ("lot/a.wav").getLastModificationTime() == quand) << "a kept file was written again";
     EXPECT_TRUE (d ("lot/b.wav").existsAsFile());
     const auto csv = lireCsv (d ("rapports/resume.csv").loadFileAsString());
     ASSERT_EQ (csv.size(), 3u);

@@ -57,7 +57,7 @@ juce::Result verifierSortieAudio (const juce::File& sortie, std::optional<int> b
     return formatEcrivant (formats, sortie, bits, erreur) != nullptr ? juce::Result::ok() : juce::Result::fail (erreur);
 }
 
-juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
                           const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire)
 {
     juce::AudioFormatManager formats;
@@ -67,14 +67,30 @@ juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, std
         return juce::Result::fail (erreur);
 
     const int profondeur = bits ? *bits : (format->getPossibleBitDepths().contains (32) ? 32 : 24);
-    return remplacerAtomiquement (sortie, [&] (const juce::File& temporaire) {
-        auto flux = temporaire.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> ecrivain (
-            flux == nullptr ? nullptr : format->createWriterFor (flux.get(), taux, (unsigned) canaux, profondeur, {}, 0));
+    Transaction seule;
+    auto& t = transaction != nullptr ? *transaction : seule;
+    auto r = t.ajouter (sortie, [&] (FichierTemporaire& fichier) {
+        auto flux = fichier.flux();
+        std::unique_ptr<juce::AudioFormatWriter> ecrivain (format->createWriterFor (flux.get(), taux, (unsigned) canaux, profondeur, {}, 0));
         if (ecrivain == nullptr)
-            return juce::Result::fail ("cannot write " + sortie.getFullPathName());
-        flux.release(); // the writer owns the stream from here, and flushes and closes it when it goes
-        return ecrire (*ecrivain);
+            return juce::Result::fail ("cannot write " + sortie.getFullPathName() + ": the format refuses " + juce::String (taux) + " Hz, "
+                                       + juce::String (canaux) + " channels at " + juce::String (profondeur) + " bits");
+        flux.release(); // the writer owns the stream from here
+        const auto ecrit = ecrire (*ecrivain);
+        // The writer's last samples and its header (the lengths it could only know at the end)
+        // go out as it goes, unchecked by it: the file's status, which outlives its stream, says
+        // whether they went.
+        ecrivain.reset();
+        return ecrit;
     });
+    if (r.failed() || transaction != nullptr)
+        return r;
+    return seule.valider();
+}
+
+juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire)
+{
+    return ecrireAudio (nullptr, sortie, taux, canaux, bits, ecrire);
 }
 }

@@ -306,7 +306,7 @@ float yNiveau (juce::Rectangle<float> zone, double dbfs) { return yEchelle (zone
 
 float ySonie (juce::Rectangle<float> zone, double lufs) { return yEchelle (zone, lufs, echelleSonie); }
 
-juce::Result dessinerRapport (const DonneesImage& d, const juce::File& png)
+juce::Result dessinerRapport (const DonneesImage& d, const juce::File& png, Transaction* transaction)
 {
     if (d.entree == nullptr)
         return juce::Result::fail ("the picture needs the input's measurements");
@@ -333,6 +333,6 @@ juce::Result dessinerRapport (const DonneesImage& d, const juce::File& png)
         }
         dessinerSonie (g, mise.sonie, d, duree);
     }
-    return ecrirePng (image, png);
+    return ecrirePng (image, png, transaction);
 }
 }

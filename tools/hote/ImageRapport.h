@@ -9,6 +9,8 @@
 
 namespace hote
 {
+class Transaction;
+
 /** What the picture of one file shows. */
 struct DonneesImage
 {
@@ -46,6 +48,7 @@ float ySonie (juce::Rectangle<float> zone, double lufs);
     screens, colours, faces and French words: the title with the file's name and its key figures,
     the envelopes of the input and output (their largest |sample| per column, dBFS) under the
     ceiling line, the CLIP and LIMIT reductions over time, and the short-term loudness with the
-    target line, over a time axis in minutes and seconds. Writes it as a PNG, whole or not at all. */
-juce::Result dessinerRapport (const DonneesImage& donnees, const juce::File& png);
+    target line, over a time axis in minutes and seconds. Writes it as a PNG, whole or not at all,
+    alone or as one file of a transaction. */
+juce::Result dessinerRapport (const DonneesImage& donnees, const juce::File& png, Transaction* transaction = nullptr);
 }

@@ -1,11 +1,14 @@
 #include "hote/Lot.h"
 #include "hote/LigneCommande.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +35,74 @@ void fermer (int& fd)
         ::close (fd);
     fd = -1;
 }
+
+// The write end of the pipe through which a SIGINT or SIGTERM wakes the batch's wait (-1 when no
+// batch runs), and whether the last batch was interrupted.
+std::atomic<int> tubeSignal { -1 };
+bool interrompu = false;
+
+void signalerAuLot (int signal)
+{
+    const int erreur = errno;
+    const auto octet = (unsigned char) signal;
+    const int fd = tubeSignal.load();
+    const bool ecrit = fd >= 0 && ::write (fd, &octet, 1) == 1;
+    (void) ecrit; // a full pipe has the news already
+    errno = erreur;
+}
+
+/** While it lives, SIGINT and SIGTERM are news for the batch's wait, on `lecture`, instead of an
+    end: the batch ends its children first. A signal the process was started ignoring stays so. */
+class EcouteSignaux
+{
+public:
+    EcouteSignaux()
+    {
+        int tube[2];
+        if (::pipe2 (tube, O_CLOEXEC | O_NONBLOCK) != 0)
+            return; // no pipe: the signals end the batch as they would any command
+        lecture = tube[0];
+        ecriture = tube[1];
+        tubeSignal.store (ecriture);
+        for (int i = 0; i < 2; ++i)
+        {
+            struct sigaction action {};
+            action.sa_handler = signalerAuLot;
+            sigemptyset (&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            installe[i] = ::sigaction (signaux[i], nullptr, &avant[i]) == 0 && avant[i].sa_handler != SIG_IGN
+                          && ::sigaction (signaux[i], &action, nullptr) == 0;
+        }
+    }
+
+    ~EcouteSignaux()
+    {
+        for (int i = 0; i < 2; ++i)
+            if (installe[i])
+                ::sigaction (signaux[i], &avant[i], nullptr);
+        tubeSignal.store (-1);
+        fermer (lecture);
+        fermer (ecriture);
+    }
+
+    /** Whether a signal came since the last call. */
+    bool vider()
+    {
+        unsigned char octets[64];
+        bool venu = false;
+        while (lecture >= 0 && ::read (lecture, octets, sizeof (octets)) > 0)
+            venu = true;
+        return venu;
+    }
+
+    int lecture = -1;
+
+private:
+    static constexpr int signaux[2] = { SIGINT, SIGTERM };
+    int ecriture = -1;
+    struct sigaction avant[2] {};
+    bool installe[2] {};
+};
 
 /** Starts the task's child with both of its outputs on pipes; returns 0, or the error number
     when it could not start. */
@@ -66,7 +137,8 @@ int lancer (const Tache& tache, Enfant& enfant)
     for (char** v = environ; *v != nullptr; ++v)
         if (juce::String (*v).upToFirstOccurrenceOf ("=", false, false) != variableSuivi)
             variables.emplace_back (*v);
-    variables.push_back (std::string (variableSuivi) + "=1");
+    // The parent's number, for the child to end with it (see lierAuParent).
+    variables.push_back (std::string (variableSuivi) + "=" + std::to_string (::getpid()));
     std::vector<char*> envp;
     for (auto& v : variables)
         envp.push_back (v.data());
@@ -113,7 +185,19 @@ void lire (int& fd, std::string& reste)
 
 bool lotInterrompu()
 {
-    return false;
+    return interrompu;
+}
+
+void lierAuParent()
+{
+    const auto parent = juce::SystemStats::getEnvironmentVariable (variableSuivi, {});
+    if (parent.isEmpty() || ! parent.containsOnly ("0123456789"))
+        return; // not a batch's child, or not of this version's batch
+    // Set first, then checked: a parent that went before the setting would otherwise never send
+    // it. SIGTERM, not SIGKILL, so that the child removes its temporaries.
+    ::prctl (PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != (pid_t) parent.getLargeIntValue())
+        ::raise (SIGTERM);
 }
 
 std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
@@ -122,10 +206,12 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
     std::vector<Issue> issues (taches.size());
     std::vector<Enfant> actifs;
     size_t suivante = 0;
+    interrompu = false;
+    EcouteSignaux signaux;
 
-    while (suivante < taches.size() || ! actifs.empty())
+    while ((! interrompu && suivante < taches.size()) || ! actifs.empty())
     {
-        while (suivante < taches.size() && (int) actifs.size() < std::max (1, paralleles))
+        while (! interrompu && suivante < taches.size() && (int) actifs.size() < std::max (1, paralleles))
         {
             Enfant enfant;
             enfant.tache = (int) suivante++;
@@ -142,12 +228,22 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
         }
 
         std::vector<pollfd> attentes;
+        if (signaux.lecture >= 0)
+            attentes.push_back ({ signaux.lecture, POLLIN, 0 });
         for (const auto& e : actifs)
             for (int fd : { e.sortie, e.erreurs })
                 if (fd >= 0)
                     attentes.push_back ({ fd, POLLIN, 0 });
-        if (! attentes.empty() && ::poll (attentes.data(), attentes.size(), -1) < 0 && errno != EINTR)
+        if (! actifs.empty() && ::poll (attentes.data(), attentes.size(), -1) < 0 && errno != EINTR)
             break;
+
+        // Every signal is passed on: a child busy in its own start gets the next one.
+        if (signaux.vider())
+        {
+            interrompu = true;
+            for (const auto& e : actifs)
+                ::kill (e.pid, SIGTERM);
+        }
 
         for (auto& e : actifs)
         {
@@ -192,9 +288,14 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
             issue.code = WIFEXITED (statut) ? WEXITSTATUS (statut) : -1;
             issue.reussie = issue.code == 0;
             if (! issue.reussie)
-                issue.erreur = e->derniereErreur.isNotEmpty() ? e->derniereErreur
-                             : WIFSIGNALED (statut)         ? "the process died of signal " + juce::String (WTERMSIG (statut))
-                                                            : "failed with status " + juce::String (WEXITSTATUS (statut));
+            {
+                // A Ctrl-C reaches the children too, which may end of it before the batch reads its own.
+                const bool arrete = WIFSIGNALED (statut) && (WTERMSIG (statut) == SIGINT || WTERMSIG (statut) == SIGTERM);
+                issue.erreur = arrete                           ? "interrupted"
+                             : e->derniereErreur.isNotEmpty() ? e->derniereErreur
+                             : WIFSIGNALED (statut)           ? "the process died of signal " + juce::String (WTERMSIG (statut))
+                                                              : "failed with status " + juce::String (WEXITSTATUS (statut));
+            }
             afficher (e->tache, 1.0, {}, &issue);
             e = actifs.erase (e);
         }

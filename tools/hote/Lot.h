@@ -7,8 +7,8 @@
 
 namespace hote
 {
-/** The variable that makes a child of a batch report to its parent instead of drawing a bar: it
-    then writes on its standard output lines "progression F STAGE" (F in 0..1), "ligne TEXT" (a
+/** The variable that makes a child of a batch report to its parent instead of drawing a bar (its
+    value is the parent's process number): it then writes on its standard output lines "progression F STAGE" (F in 0..1), "ligne TEXT" (a
     line for the user) and "csv ROW" (its line of the batch's summary), and its error, if any, on
     its standard error. */
 inline constexpr const char* variableSuivi = "ORVANE_HOTE_SUIVI";
@@ -38,11 +38,24 @@ struct Issue
 /** Runs each task in a child process of this program, at most `paralleles` at once (each child has
     its own engine and plug-in instance, so a file that crashes its child takes no other file down).
     `afficher` hears of a task whenever it moves: its progress in 0..1 through a stage, or its end.
-    Returns the issues in the tasks' order. */
-/** Whether the batch was asked to stop (SIGINT or SIGTERM): executerLot then starts no more tasks
-    and returns once the running children have ended. */
-bool lotInterrompu();
+    Returns the issues in the tasks' order.
 
+    A SIGINT or SIGTERM meanwhile interrupts the batch: no more tasks start, the running children
+    are sent SIGTERM (they remove their temporaries and end of it) and waited for, and the batch
+    returns; lotInterrompu() then says so. A child the interruption ended (or any child that died
+    of SIGINT or SIGTERM) is not reussie, with code -1 and the error "interrupted"; one that
+    finished first keeps its issue, success included; a task it kept from starting is not reussie, with code -1, no error and no lines,
+    and `afficher` never hears of it. A child ends with its parent too, if the parent is killed
+    (see lierAuParent). Call it from the thread that lives longest, the main one: the children
+    are bound to that thread. */
 std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles,
                                 const std::function<void (int tache, double progression, const juce::String& etape, const Issue* fin)>& afficher);
+
+/** Whether the last executerLot was interrupted by a SIGINT or SIGTERM. */
+bool lotInterrompu();
+
+/** In a child of a batch (variableSuivi holds its parent's process number): makes the child get
+    SIGTERM when its parent ends, however it ends (a SIGKILL included), and ends it at once if
+    the parent is gone already. Nothing in any other process. */
+void lierAuParent();
 }

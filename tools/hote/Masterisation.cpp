@@ -115,6 +115,10 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         gainHote = partage.gainHoteDb;
     }
 
+    // The audio, the report and the picture take their names together, once all are complete:
+    // a render that fails leaves none of them.
+    Transaction transaction;
+    options.transaction = &transaction;
     const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
     // The pictures' time axis: what the file holds, which a header may overstate; the report's
     // figures need no length beforehand.
@@ -175,7 +179,7 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     rapport.taux = taux;
     rapport.nbCanaux = nbCanaux;
     if (! rendreCompte)
-        return juce::Result::ok();
+        return transaction.valider();
 
     CourbesMoteur courbes (longueur, colonnes);
     if (auto r = chiffresDuMoteur (fichier, options.facteurHote, appliques, courbes, rapport.moteur, etape ("measuring")); r.failed())
@@ -187,7 +191,7 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     rapport.secondesCalcul = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
 
     if (demande.rapport != juce::File())
-        if (auto r = ecrireTexte (demande.rapport, enJson (rapport)); r.failed())
+        if (auto r = ecrireTexte (demande.rapport, enJson (rapport), &transaction); r.failed())
             return r;
     if (demande.image != juce::File())
     {
@@ -201,9 +205,9 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         if (demande.visee)
             donnees.cible = demande.visee->cible;
         donnees.plafond = appliques.plafond;
-        if (auto r = dessinerRapport (donnees, demande.image); r.failed())
+        if (auto r = dessinerRapport (donnees, demande.image, &transaction); r.failed())
             return r;
     }
-    return juce::Result::ok();
+    return transaction.valider();
 }
 }

@@ -37,7 +37,9 @@ Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond);
     gain. With a report or a picture asked for, the file and the output are measured as they go
     by, and the engine runs once more beside the module for its own figures. `progression` hears
     each stage, in the words the user reads ("analysing", "rendering", "measuring"), and how far
-    through the file it is. */
+    through the file it is. The output, the report and the picture take their names together,
+    once all three are complete: a render that fails leaves none of them, and what they replace
+    as it was. */
 juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
                             const std::function<void (const char* etape, double fraction)>& progression = {});
 }

@@ -108,7 +108,7 @@ juce::Result rendre (const juce::File& module, Lecture& lecture, const juce::Fil
     // dropped, and as many samples of silence are fed after the end to bring out the tail. The
     // end is where the reading ends, whatever the header claimed: the output holds as many
     // samples as were read.
-    return ecrireAudio (sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
+    return ecrireAudio (options.transaction, sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
         juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
         juce::MidiBuffer midi;
         std::optional<juce::int64> total; // known once the reading has ended

@@ -13,6 +13,8 @@
 
 namespace hote
 {
+class Transaction;
+
 struct OptionsRendu
 {
     int tailleBloc = 512;
@@ -24,12 +26,16 @@ struct OptionsRendu
     SurBloc surEntree, surSortie;
     /** Once the module is set up: its latency and the settings it runs with. */
     std::function<void (int latence, const Reglages& reglages)> surDepart;
+
+    /** Where the output joins the caller's other files, to take its name with them; none: it
+        takes it as soon as it is complete. */
+    Transaction* transaction = nullptr;
 };
 
 /** Runs an audio file through the module as a host would: the file's rate and channel count (mono
     or stereo), host-sized blocks, raw parameter values set by ID, the reported latency compensated
     so the output lines up with the input and has its length. The output is written to a temporary
-    file that replaces `sortie` only once complete. `progression` receives 0..1. */
+    file that replaces `sortie` only once complete (see options.transaction). `progression` receives 0..1. */
 juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
                      const std::function<void (double)>& progression = {});
 

@@ -272,7 +272,8 @@ int rendreLot (const DemandeLot& d)
         else if ((issue.code == -1 || issue.code == codeInterrompu) && lotInterrompu())
         {
             p.statut = Statut::nonLance;
-            p.raison = "stopped by the interruption";
+            // A child that was running has an error of its own; one never started has none.
+            p.raison = issue.erreur.isNotEmpty() ? "interrupted before its end" : "stopped by the interruption";
         }
         else
         {
