@@ -16,9 +16,9 @@ TEST (BilanLot, theExitCodeAndTheSummarySayWhatBecameOfEveryFile)
     };
     const Cas cas[] = {
         { { Statut::fait, Statut::fait }, false, hote::codeReussi, "2 of 2 files rendered into out" },
-        { { Statut::fait, Statut::nonConforme }, false, hote::codeNonConforme, "1 of 2 files rendered into out; 1 not conforming" },
+        { { Statut::fait, Statut::nonConforme }, false, hote::codeNonConforme, "2 of 2 files rendered into out; 1 not conforming" },
         // A failure outweighs a result that is not as asked.
-        { { Statut::nonConforme, Statut::echoue, Statut::fait }, false, hote::codeEchec, "1 of 3 files rendered into out; 1 not conforming, 1 failed" },
+        { { Statut::nonConforme, Statut::echoue, Statut::fait }, false, hote::codeEchec, "2 of 3 files rendered into out; 1 not conforming, 1 failed" },
         { { Statut::garde, Statut::fait }, false, hote::codeReussi, "2 of 2 files rendered into out; 1 kept from an earlier run" },
         { { Statut::fait, Statut::echoue, Statut::nonLance, Statut::nonLance }, true, hote::codeInterrompu,
           "1 of 4 files rendered before the interruption; 2 not run, 1 failed" },

@@ -300,7 +300,7 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
     EXPECT_TRUE (ligneDe (lignes, "loin.wav").startsWith ("loin.wav  DOES NOT CONFORM: target -14.0 LUFS not reached: the plug-in's Input goes no higher"))
         << sortie;
     EXPECT_TRUE (ligneDe (lignes, "doux.wav").startsWith ("doux.wav  done: gain +")) << sortie;
-    EXPECT_EQ (lignes[lignes.size() - 1], "1 of 2 files rendered into " + d ("lot").getFullPathName() + "; 1 not conforming");
+    EXPECT_EQ (lignes[lignes.size() - 1], "2 of 2 files rendered into " + d ("lot").getFullPathName() + "; 1 not conforming");
 }
 
 TEST (Lot, aSecondRunIsRefusedWithoutForceLeavingTheOutputsAsTheyWereAndWritesOverThemWithIt)

@@ -29,7 +29,7 @@ BilanLot dresserBilan (const std::vector<FinFichier>& fichiers, const juce::Stri
         {
             case Statut::fait: ++faits; break;
             case Statut::garde: ++faits, ++gardes; break;
-            case Statut::nonConforme: ++nonConformes; break;
+            case Statut::nonConforme: ++faits, ++nonConformes; break; // written, but not what was asked
             case Statut::echoue: ++echecs; break;
             case Statut::nonLance: ++nonLances; break;
         }
