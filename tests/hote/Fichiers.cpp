@@ -4,6 +4,8 @@
 
 #include "hote/FichierAudio.h"
 
+#include <utility>
+
 int executer (const juce::StringArray& ligne, juce::String& texte, Flux flux)
 {
     const int flags = flux == Flux::sortie    ? juce::ChildProcess::wantStdOut
@@ -53,4 +55,35 @@ juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<floa
     lecteur->read (&signal, 0, signal.getNumSamples(), 0, true, canaux > 1);
     taux = lecteur->sampleRate;
     return juce::Result::ok();
+}
+
+std::vector<juce::StringArray> lireCsv (const juce::String& texte)
+{
+    std::vector<juce::StringArray> lignes (1);
+    juce::String champ;
+    bool entreGuillemets = false;
+    for (auto p = texte.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (entreGuillemets && c == '"' && p[1] == '"')
+            champ << (++p, '"');
+        else if (c == '"')
+            entreGuillemets = ! entreGuillemets;
+        else if (c == ',' && ! entreGuillemets)
+            lignes.back().add (std::exchange (champ, {}));
+        else if (c == '\r' && p[1] == '\n' && ! entreGuillemets)
+        {
+            ++p;
+            lignes.back().add (std::exchange (champ, {}));
+            lignes.emplace_back();
+        }
+        else
+            champ << juce::String::charToString (c);
+    }
+    // A text that does not end its last row with CRLF still has that row's last field.
+    if (champ.isNotEmpty() || ! lignes.back().isEmpty())
+        lignes.back().add (champ);
+    if (lignes.back().isEmpty())
+        lignes.pop_back();
+    return lignes;
 }

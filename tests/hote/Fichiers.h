@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 /** A folder of its own for one test, removed afterwards. */
 struct Dossier
 {
@@ -39,6 +41,10 @@ inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& in
 
 /** Reads a mono or stereo audio file whole (what a test checks of a render's output). */
 juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux);
+
+/** The rows of a CSV text (RFC 4180: quoted fields may hold commas, quotes and line breaks), each
+    a list of its fields. */
+std::vector<juce::StringArray> lireCsv (const juce::String& texte);
 
 /** Which of a program's outputs `executer` collects. */
 enum class Flux { deux, sortie, erreurs };

@@ -130,35 +130,6 @@ int lancerOctets (const std::vector<std::string>& arguments, juce::String& sorti
     return r == 0 && ::waitpid (pid, &statut, 0) == pid && WIFEXITED (statut) ? WEXITSTATUS (statut) : -1;
 }
 
-/** The rows of a CSV text (RFC 4180), each a list of its fields. */
-std::vector<juce::StringArray> lireCsv (const juce::String& texte)
-{
-    std::vector<juce::StringArray> lignes (1);
-    juce::String champ;
-    bool entreGuillemets = false;
-    for (auto p = texte.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (entreGuillemets && c == '"' && p[1] == '"')
-            champ << (++p, '"');
-        else if (c == '"')
-            entreGuillemets = ! entreGuillemets;
-        else if (c == ',' && ! entreGuillemets)
-            lignes.back().add (std::exchange (champ, {}));
-        else if (c == '\r' && p[1] == '\n' && ! entreGuillemets)
-        {
-            ++p;
-            lignes.back().add (std::exchange (champ, {}));
-            lignes.emplace_back();
-        }
-        else
-            champ << juce::String::charToString (c);
-    }
-    if (lignes.back().isEmpty())
-        lignes.pop_back();
-    return lignes;
-}
-
 /** A file's whole bytes, to tell a file left as it was. */
 juce::MemoryBlock octetsDe (const juce::File& f)
 {

@@ -28,26 +28,11 @@ hote::RapportFichier exemple()
     return r;
 }
 
-// The fields of one CSV line, unquoted as RFC 4180 says.
+// The fields of one CSV line.
 juce::StringArray champs (const juce::String& ligne)
 {
-    juce::StringArray resultat;
-    juce::String champ;
-    bool entreGuillemets = false;
-    for (auto p = ligne.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (entreGuillemets && c == '"' && p[1] == '"')
-            champ << (++p, '"');
-        else if (c == '"')
-            entreGuillemets = ! entreGuillemets;
-        else if (c == ',' && ! entreGuillemets)
-            resultat.add (std::exchange (champ, {}));
-        else if ((c != '\r' && c != '\n') || entreGuillemets)
-            champ << c;
-    }
-    resultat.add (champ);
-    return resultat;
+    const auto lignes = lireCsv (ligne);
+    return lignes.empty() ? juce::StringArray() : lignes[0];
 }
 
 juce::var lire (const juce::var& objet, const char* chemin)
