@@ -1,4 +1,5 @@
 #include "hote/ChoixModule.h"
+#include "hote/Executable.h"
 
 #include "hote/ModuleConstruit.h"
 
@@ -22,10 +23,14 @@ juce::Result choisirModule (const ArgumentsLus& a, juce::File& chemin)
     const bool vst3 = *format == Format::vst3;
     if (const auto env = juce::SystemStats::getEnvironmentVariable (vst3 ? "ORVANE_VST3" : "ORVANE_LV2", {}); env.isNotEmpty())
         chemin = cwd.getChildFile (env);
-    else if (const auto installe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                                       .getSiblingFile ("lib").getChildFile (vst3 ? "vst3/Orvane.vst3" : "lv2/Orvane.lv2");
+    else if (const auto installe = executableCourant().getParentDirectory().getSiblingFile ("lib").getChildFile (
+                 vst3 ? "vst3/Orvane.vst3" : "lv2/Orvane.lv2");
              installe.exists())
         chemin = installe;
+    else if (const auto personnel = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                        .getChildFile (vst3 ? ".vst3/Orvane.vst3" : ".lv2/Orvane.lv2");
+             executableCourant().getParentDirectory() == juce::File ("~/.local/bin") && personnel.exists())
+        chemin = personnel; // installed for one user: the programs in ~/.local/bin, the modules where hosts look
     else
         chemin = juce::File (cheminModuleConstruit (*format));
     return juce::Result::ok();

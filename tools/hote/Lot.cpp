@@ -1,4 +1,5 @@
 #include "hote/Lot.h"
+#include "hote/Executable.h"
 #include "hote/LigneCommande.h"
 
 #include <atomic>
@@ -124,7 +125,7 @@ int lancer (const Tache& tache, Enfant& enfant)
     posix_spawn_file_actions_adddup2 (&actions, tubeSortie[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, tubeErreurs[1], STDERR_FILENO);
 
-    const auto programme = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+    const auto programme = executableCourant().getFullPathName().toStdString();
     std::vector<std::string> textes { programme };
     for (const auto& a : tache.arguments)
         textes.push_back (a.toStdString());

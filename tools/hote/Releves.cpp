@@ -2,6 +2,8 @@
 
 #include "engine/EchantillonFini.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <ebur128.h>
 
 #include <cmath>
