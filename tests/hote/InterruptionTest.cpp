@@ -21,6 +21,14 @@ namespace
 constexpr double tauxInterrompu = 48000.0;
 constexpr double dureeInterrompue = 20.0;
 
+/** Whether `f` is a temporary of an output (".NAME.XXXXXX"), not the batch's own hidden journal
+    or lock, which its parent holds open (and a child just spawned, until its program starts). */
+bool estTemporaire (const juce::File& f)
+{
+    const auto nom = f.getFileName();
+    return nom.startsWithChar ('.') && nom != hote::Journal::nom && nom != hote::Verrou::nom;
+}
+
 /** The hidden file under `dossier` that the process has open, if it holds fewer than `taille`
     bytes yet (its render is mid-file, not at its renames). */
 juce::File temporaireEnCours (pid_t pid, const juce::File& dossier, juce::int64 taille)
@@ -32,7 +40,7 @@ juce::File temporaireEnCours (pid_t pid, const juce::File& dossier, juce::int64 
         if (n <= 0)
             continue;
         const juce::File f (juce::String::fromUTF8 (cible, (int) n));
-        if (f.getParentDirectory() == dossier && f.getFileName().startsWithChar ('.') && f.existsAsFile() && f.getSize() < taille)
+        if (f.getParentDirectory() == dossier && estTemporaire (f) && f.existsAsFile() && f.getSize() < taille)
             return f;
     }
     return {};
@@ -66,7 +74,7 @@ bool figerEnEcriture (const std::function<std::vector<pid_t>()>& lesquels, const
     };
     const auto unTemporaire = [&] {
         for (const auto& f : dossier.findChildFiles (juce::File::findFiles, false))
-            if (f.getFileName().startsWithChar ('.'))
+            if (estTemporaire (f))
                 return true;
         return false;
     };
@@ -110,9 +118,7 @@ void verifierDossier (const juce::File& dossier, int echantillons)
     for (const auto& f : dossier.findChildFiles (juce::File::findFiles, false))
     {
         // The batch's journal and lock stay, hidden, for the next run into the folder.
-        if (f.getFileName() == hote::Journal::nom || f.getFileName() == hote::Verrou::nom)
-            continue;
-        EXPECT_FALSE (f.getFileName().startsWithChar ('.')) << "a temporary is left: " << f.getFullPathName();
+        EXPECT_FALSE (estTemporaire (f)) << "a temporary is left: " << f.getFullPathName();
         if (f.hasFileExtension ("wav"))
         {
             juce::AudioBuffer<float> b;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -53,8 +54,16 @@ static_assert (std::atomic<int>::is_always_lock_free, "the signal handler reads 
 void nettoyerEtMourir (int signal) noexcept
 {
     for (auto& c : cases)
+    {
+        // A slot being filled is another thread's file being created, with these signals blocked
+        // there: it is live or given up within a few instructions, and waited for (within
+        // bounds: a thread that never gets the processor back cannot hold the process up).
+        for (long tours = 0; c.etat.load (std::memory_order_acquire) == remplie && tours < 100000000L; ++tours)
+        {
+        }
         if (c.etat.load (std::memory_order_acquire) == vivante)
             ::unlink (c.chemin);
+    }
     struct sigaction parDefaut {};
     parDefaut.sa_handler = SIG_DFL;
     sigemptyset (&parDefaut.sa_mask);
@@ -75,7 +84,7 @@ void gestionnaire (int signal)
 }
 }
 
-int enregistrer (const char* chemin) noexcept
+int reserver (const char* chemin) noexcept
 {
     const auto longueur = std::strlen (chemin);
     if (longueur >= PATH_MAX)
@@ -86,11 +95,25 @@ int enregistrer (const char* chemin) noexcept
         if (cases[i].etat.compare_exchange_strong (attendu, remplie))
         {
             std::memcpy (cases[i].chemin, chemin, longueur + 1);
-            cases[i].etat.store (vivante, std::memory_order_release);
             return i;
         }
     }
     return -1;
+}
+
+void activer (int slot) noexcept
+{
+    if (slot < 0 || slot >= nbCases)
+        return;
+    cases[slot].etat.store (vivante, std::memory_order_release);
+    // A handler that took the registry meanwhile may have passed this slot by: the file goes
+    // now, and this thread waits for the end the handler is bringing.
+    if (phase.load() == finale)
+    {
+        ::unlink (cases[slot].chemin);
+        for (;;)
+            ::pause();
+    }
 }
 
 void oublier (int slot) noexcept
@@ -264,23 +287,39 @@ FichierTemporaire::FichierTemporaire (const juce::File& c, Panne p) : cible (c),
     }
 
     const auto modele = (dossier == "/" ? std::string() : dossier) + "/" + nomTemporaire (nom, longueurMax);
+    // A signal between the file's creation and its place in the registry would end the process
+    // with the file left behind: the signals that remove the temporaries wait for both.
+    sigset_t signaux, avant;
+    sigemptyset (&signaux);
+    for (int s : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+        sigaddset (&signaux, s);
+    ::pthread_sigmask (SIG_BLOCK, &signaux, &avant);
     // As mkostemp does, but with the permissions a new file takes (0666 under the umask), which
     // the outputs keep: mkostemp's 0600 would make them the user's alone.
+    // The name takes its slot before the file exists, so that a handler running on another
+    // thread meanwhile waits for it to be live (see temporaires::activer).
+    int numero = 0;
     for (int essai = 0; essai < 100; ++essai)
     {
         auto candidat = modele;
         remplirAleatoire (candidat.data() + candidat.size() - nbAleatoires);
+        const int reserve = temporaires::reserver (candidat.c_str());
         fd = ::open (candidat.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        numero = errno;
         if (fd >= 0)
         {
             chemin = candidat;
-            slot = temporaires::enregistrer (chemin.c_str());
-            return;
+            slot = reserve;
+            temporaires::activer (slot);
+            break;
         }
-        if (errno != EEXIST)
+        temporaires::oublier (reserve);
+        if (numero != EEXIST)
             break;
     }
-    retenir (errno);
+    ::pthread_sigmask (SIG_SETMASK, &avant, nullptr);
+    if (fd < 0)
+        retenir (numero);
 }
 
 FichierTemporaire::~FichierTemporaire()

@@ -69,8 +69,12 @@ private:
     by a signal (and still hidden). */
 namespace temporaires
 {
-/** Puts a temporary's path in the registry; returns its slot, or -1 when the table is full. */
-int enregistrer (const char* chemin) noexcept;
+/** Takes a slot for a temporary's path, before the file is created (with the signals below
+    blocked on the calling thread); returns it, or -1 when the table is full. */
+int reserver (const char* chemin) noexcept;
+
+/** The file of a reserved slot exists: from now on a signal removes it. */
+void activer (int slot) noexcept;
 
 /** Takes a slot out of the registry (-1: nothing). */
 void oublier (int slot) noexcept;
