@@ -4,6 +4,7 @@
 # nothing of it is left.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$racine/scripts/installer-dependances.sh" essai-paquet
 paquet="$(ls "$racine"/build/orvane_*_amd64.deb)"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$paquet" >/dev/null

@@ -8,8 +8,8 @@
 # better way for every user: the package manager can remove it.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-if [ "$(id -u)" = 0 ]; then bash "$racine/scripts/installer-dependances.sh"; fi
-bash "$racine/scripts/construire.sh" "$racine/build" --target livrables
+if [ "$(id -u)" = 0 ]; then bash "$racine/scripts/installer-dependances.sh" construction; fi
+bash "$racine/scripts/construire.sh" "$racine/build" --livrables
 
 if [ $# -ge 1 ]; then
     cmake --install "$racine/build" --strip --prefix "$1"
