@@ -25,7 +25,7 @@ paquets_essais=(
 )
 paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check
-paquets_essai_paquet=(ardour sox man-db)          # the installed package tried in a real host, and its man pages
+paquets_essai_paquet=(ardour sox man-db lilv-utils) # the installed package tried in a real host, its man pages, lv2info
 paquets_fuzz=(clang libclang-rt-14-dev)           # the fuzz target: clang 14 and its libFuzzer runtime
 
 # paquets_du_travail JOB: prints the packages of JOB, one a line; fails on an unknown job.
