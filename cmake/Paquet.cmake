@@ -37,7 +37,7 @@ execute_process(COMMAND dpkg-query -W -f=\${Version} juce-modules-source OUTPUT_
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VENDOR Mirelda)
-set(CPACK_PACKAGE_CONTACT "Mirelda <contact@mirelda.audio>")
+set(CPACK_PACKAGE_CONTACT "Mirelda <${ORVANE_CONTACT}>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -3,7 +3,7 @@
 # explorer-fuzz.sh run).
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$racine/scripts/installer-dependances.sh"
+bash "$racine/scripts/installer-dependances.sh" fuzz
 
 dossier="$racine/build-fuzz"
 options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything, then shows the plug-in as a host sees it and renders a generated signal
+# Builds the plug-ins and the host, then shows the plug-in as a host sees it and renders a generated signal
 # through it, and paints its editor at work. The results are in out/.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$racine/scripts/installer-dependances.sh"
-bash "$racine/scripts/construire.sh" "$racine/build"
+bash "$racine/scripts/installer-dependances.sh" construction
+bash "$racine/scripts/construire.sh" "$racine/build" --livrables
 
 hote="$racine/build/tools/orvane-hote"
 mkdir -p "$racine/out"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the package scripts/paquet.sh built, as a user would (apt-get, as root), runs what it
-# installed (orvane-hote on both installed bundles, Ardour on both), removes it and checks that
-# nothing of it is left.
+# installed (orvane-hote on both installed bundles, Ardour on both, lv2info on the LV2 one),
+# removes it and checks that nothing of it is left.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$racine/scripts/installer-dependances.sh" essai-paquet
 paquet="$(ls "$racine"/build/orvane_*_amd64.deb)"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$paquet" >/dev/null
@@ -18,6 +19,11 @@ for format in vst3 lv2; do
     grep -q '^Effect      "Orvane"' "$racine/build/info-installe-$format.txt"
 done
 man -w orvane-hote orvane-chef >/dev/null
+# An LV2 host reads the maintainer's e-mail from the description; a relative IRI there, which JUCE
+# writes for an empty or bare address, would show as the path of dsp.ttl.
+LV2_PATH=/usr/lib/lv2 lv2info https://mirelda.audio/plugins/orvane > "$racine/build/lv2info-installe.txt"
+grep -Eq '^\s*Author Email:\s+mailto:[^@/]+@[^@/]+$' "$racine/build/lv2info-installe.txt" \
+    || { echo "lv2info shows no mailto: e-mail for the installed LV2 bundle: $(grep 'Author Email' "$racine/build/lv2info-installe.txt")" >&2; exit 1; }
 bash "$racine/tests/ardour/aligne.sh" LV2 /usr/lib/lv2/Orvane.lv2
 bash "$racine/tests/ardour/aligne.sh" VST3 /usr/lib/vst3/Orvane.vst3
 

@@ -3,8 +3,8 @@
 # or warning fails). Install it with: apt-get install ./build/orvane_VERSION_amd64.deb
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$racine/scripts/installer-dependances.sh"
-bash "$racine/scripts/construire.sh" "$racine/build" --target livrables
+bash "$racine/scripts/installer-dependances.sh" paquet
+bash "$racine/scripts/construire.sh" "$racine/build" --livrables
 cd "$racine/build"
 cpack -G DEB >/dev/null
 paquet="$(ls "$racine"/build/orvane_*_amd64.deb)"

@@ -1,4 +1,55 @@
-# Sourced by the scripts that need Debian packages: installs those of its arguments not installed.
+# Sourced by the scripts that need Debian packages: the packages of each job, and
+# installer_manquants, which installs those of its arguments not installed.
+# A job takes what it builds with and what it runs: building the plug-ins and programs (and so
+# installing them) needs far less than the tests, whose hosts, emulators and checkers weigh more
+# than the build itself.
+
+# The plug-ins, the host and the leader (all that installer.sh and the package install).
+paquets_construction=(
+    cmake g++ ninja-build pkg-config
+    ccache                                        # a compiler cache outside the clone, for a second build
+    juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
+    libflac-dev                                   # FLAC files the headless host writes
+    libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader: FFmpeg's demuxers and decoders
+    libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
+    fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
+)
+# What the tests and the benchmarks build with (the default build has both), and what the tests run.
+paquets_essais=(
+    libgtest-dev libbenchmark-dev                 # tests and benchmarks
+    libfftw3-dev                                  # the ideal reconstruction the loudness comparison is judged by
+    liblilv-dev lv2-dev                           # the benchmarks host their LV2 peer through lilv
+    locales                                       # a comma-decimal locale for the tests
+    qemu-user                                     # the arithmetic tests again on models of older processors
+    serdi                                         # an RDF reader for the LV2 bundle's description
+)
+paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
+paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check
+paquets_essai_paquet=(ardour sox man-db lilv-utils) # the installed package tried in a real host, its man pages, lv2info
+paquets_fuzz=(clang libclang-rt-14-dev)           # the fuzz target: clang 14 and its libFuzzer runtime
+
+# paquets_du_travail JOB: prints the packages of JOB, one a line; fails on an unknown job.
+paquets_du_travail() {
+    local parties
+    case "$1" in
+        construction) parties=(construction) ;;
+        tests)        parties=(construction essais) ;;
+        bench)        parties=(construction essais pair) ;;
+        paquet)       parties=(construction paquet) ;;
+        essai-paquet) parties=(essai_paquet) ;;
+        fuzz)         parties=(construction fuzz) ;;
+        ci)           parties=(construction essais paquet essai_paquet fuzz) ;;
+        *) return 1 ;;
+    esac
+    local partie
+    for partie in "${parties[@]}"; do
+        local -n liste="paquets_$partie"
+        printf '%s\n' "${liste[@]}"
+        unset -n liste
+    done
+}
+travaux_debian="construction tests bench paquet essai-paquet fuzz ci"
+
 installer_manquants() {
     local manquants=() p
     for p in "$@"; do

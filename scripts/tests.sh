@@ -4,7 +4,7 @@
 # that to the tests of our own code (those that do not host the built module).
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$racine/scripts/installer-dependances.sh"
+bash "$racine/scripts/installer-dependances.sh" tests
 
 if [ -n "${ORVANE_SANITIZERS:-}" ]; then
     dossier="$racine/build-${ORVANE_SANITIZERS//,/-}"
@@ -13,7 +13,8 @@ if [ -n "${ORVANE_SANITIZERS:-}" ]; then
         -DORVANE_SANITIZERS="$ORVANE_SANITIZERS" -DORVANE_BENCH=OFF --target "$cible"
 else
     dossier="$racine/build"
-    bash "$racine/scripts/construire.sh" "$dossier"
+    # A folder that installer.sh, demo.sh or paquet.sh configured first has them left out.
+    bash "$racine/scripts/construire.sh" "$dossier" -DORVANE_TESTS=ON -DORVANE_BENCH=ON
 fi
 
 cd "$dossier"
