@@ -88,7 +88,7 @@ TEST (AnalyseHote, hostsAutoEndsWithThePluginsOwnSettingsToTheBit)
     plugin.prepareToPlay (taux, hote::tailleBlocHote);
     hote::Minuteries minuteries;
     plugin.controleurAuto.horloge = [&] { return minuteries.maintenantMs; };
-    minuteries.ajouter (hote::periodeMinuterieAutoMs, [&] { plugin.controleurAuto.timerCallback(); });
+    minuteries.ajouter (Auto::periodeMs, [&] { plugin.controleurAuto.timerCallback(); });
     plugin.controleurAuto.clic (plugin.parametres);
 
     juce::MidiBuffer midi;

@@ -18,9 +18,6 @@ namespace hote
     host's own measurements run the engine in blocks of the same size. */
 inline constexpr int tailleBlocHote = 512;
 
-/** The period of the Auto controller's message-thread timer. */
-inline constexpr double periodeMinuterieAutoMs = 100.0;
-
 /** What one click on Auto gives while a file plays through the plug-in. */
 struct ReponseAuto
 {

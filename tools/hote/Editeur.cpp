@@ -43,7 +43,7 @@ juce::Result peindreEditeur (const Source& enBoucle, double taux, int canaux, co
     const bool sombre = options.sombre;
     OrvaneEditor editeur ({ processeur, processeur.parametres, processeur.moteur, controleur },
                           { [&minuteries] { return minuteries.maintenantMs; }, [sombre] { return sombre; } });
-    minuteries.ajouter (periodeMinuterieAutoMs, [&controleur] { controleur.timerCallback(); });
+    minuteries.ajouter (Auto::periodeMs, [&controleur] { controleur.timerCallback(); });
     minuteries.ajouter (periodeEditeurMs, [&editeur] { editeur.timerCallback(); });
 
     // What a click on the editor's Auto key does.
