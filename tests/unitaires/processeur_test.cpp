@@ -257,3 +257,12 @@ TEST (Shell, programInterfaceIsInertAndThereIsNoTail)
     EXPECT_FALSE (p.acceptsMidi() || p.producesMidi() || p.isMidiEffect());
     EXPECT_TRUE (p.hasEditor());
 }
+
+TEST (Shell, theNetworkMemberAnnouncesTheVersionTheModulesAreBuiltWith)
+{
+    // The build's one version: what JUCE writes into the VST3 and LV2 modules, and what the
+    // instance tells the leader.
+    OrvaneProcessor p;
+    EXPECT_EQ (p.membre.version, juce::String (JucePlugin_VersionString));
+    EXPECT_EQ (p.membre.version, juce::String (ORVANE_VERSION));
+}
