@@ -35,7 +35,8 @@ struct Banc
             processeur.processBlock (bloc, midi);
         }
         editeur = std::make_unique<OrvaneEditor> (
-            OrvaneEditor::Instance { processeur, processeur.parametres, processeur.moteur, processeur.controleurAuto },
+            OrvaneEditor::Instance { processeur, processeur.parametres, processeur.moteur.mesures, processeur.moteur.latence,
+                                     processeur.moteur.nbEtages, processeur.controleurAuto },
             OrvaneEditor::Environnement { [] { return 0.0; }, [] { return true; } });
         editeur->timerCallback();
     }
