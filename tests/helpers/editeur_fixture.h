@@ -7,6 +7,7 @@
 #include "editor/Boutons.h"
 #include "editor/OrvaneEditor.h"
 #include "editor/Palette.h"
+#include "engine/BlocHote.h"
 #include "helpers/Attente.h"
 #include "processor/OrvaneProcessor.h"
 
@@ -18,7 +19,7 @@
 struct EditorRig
 {
     static constexpr double rate = 48000.0;
-    static constexpr int blockSize = 512;
+    static constexpr int blockSize = tailleBlocHote;
 
     EditorRig()
     {
