@@ -4,6 +4,7 @@
 #include "Programme.h"
 #include "editor/Grain.h"
 #include "editor/OrvaneEditor.h"
+#include "engine/BlocHote.h"
 #include "parametres/Parametres.h"
 #include "processor/OrvaneProcessor.h"
 
@@ -14,7 +15,7 @@
 namespace
 {
 constexpr double taux = 48000.0;
-constexpr int tailleBloc = 512;
+constexpr int tailleBloc = tailleBlocHote;
 
 /** A live instance that has played a second of a loud program (12 dB into the ceiling), with its
     editor on a clock that stands still: the meters hold what the program left, so every tick
@@ -35,7 +36,8 @@ struct Banc
             processeur.processBlock (bloc, midi);
         }
         editeur = std::make_unique<OrvaneEditor> (
-            OrvaneEditor::Instance { processeur, processeur.parametres, processeur.moteur, processeur.controleurAuto },
+            OrvaneEditor::Instance { processeur, processeur.parametres, processeur.moteur.mesures, processeur.moteur.latence,
+                                     processeur.moteur.nbEtages, processeur.controleurAuto },
             OrvaneEditor::Environnement { [] { return 0.0; }, [] { return true; } });
         editeur->timerCallback();
     }

@@ -7,6 +7,7 @@
 // filter 2 × 129; the clipper and the gain computer need none.
 #include "Horloge.h"
 #include "Programme.h"
+#include "engine/BlocHote.h"
 #include "engine/Ecreteur.h"
 #include "engine/EstimateurCretes.h"
 #include "engine/FiltresEnBloc.h"
@@ -28,7 +29,7 @@
 namespace
 {
 constexpr double taux = 48000.0;
-constexpr int tailleBloc = 512;
+constexpr int tailleBloc = tailleBlocHote;
 constexpr int nbEtages = 3; // ×8 at 48 kHz
 
 /** The loud program after the engine's input gain of 12 dB. */

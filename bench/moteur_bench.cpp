@@ -3,6 +3,7 @@
 // (limiting all the time).
 #include "Horloge.h"
 #include "Programme.h"
+#include "engine/BlocHote.h"
 #include "engine/Moteur.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr int tailleBloc = 512;
+constexpr int tailleBloc = tailleBlocHote;
 
 void traiterProgramme (benchmark::State& etat)
 {

@@ -4,6 +4,7 @@
 // traiterProcesseur (processeur_bench.cpp), so that main.cpp can print the ratio of the speeds.
 #include "Horloge.h"
 #include "Programme.h"
+#include "engine/BlocHote.h"
 
 #include <benchmark/benchmark.h>
 #include <ebur128.h>
@@ -21,7 +22,7 @@
 
 namespace
 {
-constexpr int tailleBloc = 512;
+constexpr int tailleBloc = tailleBlocHote;
 constexpr const char* uriX42Dpl = "http://gareus.org/oss/lv2/dpl#stereo";
 
 /** The installed LV2 world, loaded once for the whole run: parsing every bundle on the LV2 path

@@ -4,6 +4,7 @@
 // 512 samples, once per version of the hot loops.
 #include "Horloge.h"
 #include "Programme.h"
+#include "engine/BlocHote.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr int tailleBloc = 512;
+constexpr int tailleBloc = tailleBlocHote;
 
 void traiterProcesseur (benchmark::State& etat)
 {

@@ -2,6 +2,7 @@
 // up then down, stereo blocks of 512 samples at 48 kHz), counted in × real time of CPU time and
 // per stereo host sample in ns and in cycles of the measured clock.
 #include "Horloge.h"
+#include "engine/BlocHote.h"
 #include "engine/Surechantillonneur.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr int taille = 512;
+constexpr int taille = tailleBlocHote;
 constexpr double taux = 48000.0;
 
 juce::AudioBuffer<float> bruit (int canaux, int n)

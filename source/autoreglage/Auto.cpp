@@ -9,7 +9,6 @@ namespace mirelda::autoreglage
 {
 namespace
 {
-constexpr int periodeMs = 100;
 constexpr double secondesMinimum = 2.0;
 constexpr double limiteEcouteSecondes = 25.0;
 

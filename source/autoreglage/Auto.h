@@ -32,13 +32,17 @@ public:
         Echec      ///< ended with a failure or refusal text
     };
 
+    /** The period of the timer that ends the listening and collects the result, ms; a host that
+        plays audio into the controller offline ticks it at the same period. */
+    static constexpr int periodeMs = 100;
+
     Auto() = default;
     ~Auto() override;
 
     /** One click on the Auto button: start listening, stop listening, or undo. */
     void clic (juce::AudioProcessorValueTreeState& parametres);
 
-    /** Every 100 ms while listening or analysing: ends the listening, collects the result. */
+    /** Every periodeMs while listening or analysing: ends the listening, collects the result. */
     void timerCallback() override;
 
     /** A copy of the status text shown on the editor's message line. */

@@ -1,5 +1,7 @@
 #include "autoreglage/Reechantillonneur.h"
 
+#include "engine/FenetreKaiser.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -10,21 +12,6 @@ namespace mirelda::autoreglage
 namespace
 {
 constexpr double beta = 7.85726; // Kaiser shape: about 80 dB of stop-band rejection over 64 taps
-
-/** Modified Bessel function of the first kind, order 0, by its power series. */
-double besselI0 (double y)
-{
-    double somme = 1.0, facteur = 1.0;
-    for (int j = 1; j <= 80; ++j)
-    {
-        facteur *= (y * 0.5) / j;
-        const double terme = facteur * facteur;
-        somme += terme;
-        if (terme < 1e-14 * somme)
-            break;
-    }
-    return somme;
-}
 }
 
 Reechantillonneur::Reechantillonneur (int haut_, int bas_)
@@ -33,7 +20,7 @@ Reechantillonneur::Reechantillonneur (int haut_, int bas_)
     const int L = haut;
     const int demi = nbPrises / 2 * L;
     const double fc = 0.5 * std::min (1.0, (double) haut / bas); // cycles per input sample
-    const double i0Beta = besselI0 (beta);
+    const FenetreKaiser kaiser (beta);
 
     std::vector<double> prototype ((size_t) (nbPrises * L + 1));
     for (int i = 0; i <= nbPrises * L; ++i)
@@ -42,8 +29,7 @@ Reechantillonneur::Reechantillonneur (int haut_, int bas_)
         const double sinc = std::abs (x) < 1e-12 ? 2.0 * fc
                                                  : std::sin (2.0 * juce::MathConstants<double>::pi * fc * x) / (juce::MathConstants<double>::pi * x);
         const double r = (double) (i - demi) / demi;
-        const double fenetre = besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) / i0Beta;
-        prototype[(size_t) i] = fenetre * sinc;
+        prototype[(size_t) i] = kaiser (r) * sinc;
     }
 
     coefficients.resize ((size_t) (L * nbPrises));

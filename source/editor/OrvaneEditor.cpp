@@ -7,7 +7,6 @@
 #include "editor/Logo.h"
 #include "editor/Palette.h"
 #include "editor/Textes.h"
-#include "engine/Moteur.h"
 #include "parametres/Parametres.h"
 
 namespace
@@ -85,7 +84,7 @@ OrvaneEditor::OrvaneEditor (Instance i, Environnement env)
     appliquerTheme (suivi.sombre);
 
     // Fresh gauges: what the engine gathered while no editor read it may be minutes old.
-    instance.moteur.mesures.oublierNiveaux();
+    instance.mesures.oublierNiveaux();
     dernierInstant = environnement.horloge();
     mettreAJourMesures();
     startTimer (33);
@@ -120,8 +119,8 @@ void OrvaneEditor::resized()
 
 juce::String OrvaneEditor::texteLigneEtat() const
 {
-    return texteEtat (jaugeClip.maintien, jaugeLimit.maintien, instance.moteur.nbEtages.load (std::memory_order_relaxed),
-                      instance.moteur.latence.load (std::memory_order_relaxed), instance.processeur.getSampleRate(),
+    return texteEtat (jaugeClip.maintien, jaugeLimit.maintien, instance.nbEtages.load (std::memory_order_relaxed),
+                      instance.latence.load (std::memory_order_relaxed), instance.processeur.getSampleRate(),
                       boutonDelta->actif);
 }
 
@@ -180,7 +179,7 @@ void OrvaneEditor::mettreAJourMesures()
     const auto dt = static_cast<float> (juce::jlimit (0.0, pasMaxSecondes, (maintenant - dernierInstant) / 1000.0));
     dernierInstant = maintenant;
 
-    auto& mesures = instance.moteur.mesures;
+    auto& mesures = instance.mesures;
     avancerNiveau (jaugeEntree, niveauAffiche (Mesures::prendre (mesures.creteEntree)), dt);
     avancerNiveau (jaugeSortie, niveauAffiche (Mesures::prendre (mesures.creteSortie)), dt);
     avancerReduction (jaugeClip, Mesures::prendre (mesures.clipDb), dt);
@@ -196,7 +195,7 @@ void OrvaneEditor::mouseUp (const juce::MouseEvent& e)
 {
     if (! zoneFantomes.contains (e.getPosition()))
         return;
-    instance.moteur.mesures.remettreCompteursAZero();
+    instance.mesures.remettreCompteursAZero();
     repaint (zoneFantomes);
 }
 

@@ -2,13 +2,15 @@
 
 #include "editor/Jauge.h"
 #include "editor/Suivi.h"
+#include "engine/Mesures.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
-class Moteur;
 namespace mirelda::autoreglage
 {
 class Auto;
@@ -22,12 +24,17 @@ class OrvaneEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     /** What of the instance the editor shows and drives; the processor hands it over, so the
-        editor never needs the processor's own type. */
+        editor never needs the processor's own type, nor the engine's. */
     struct Instance
     {
         juce::AudioProcessor& processeur;
         juce::AudioProcessorValueTreeState& parametres;
-        Moteur& moteur;
+        Mesures& mesures; // the engine's meter values and counters
+        // The engine's latency in samples and its oversampling stages (the factor is 2 to that
+        // power), for the status line: written by its preparation, which may come while the
+        // editor is open, and read here relaxed.
+        const std::atomic<int32_t>& latence;
+        const std::atomic<int32_t>& nbEtages;
         mirelda::autoreglage::Auto& controleurAuto;
     };
 

@@ -4,7 +4,6 @@
 #include "editor/Legendes.h"
 #include "editor/Palette.h"
 #include "editor/Textes.h"
-#include "engine/Moteur.h"
 #include "parametres/Parametres.h"
 
 namespace
@@ -140,7 +139,7 @@ void OrvaneEditor::dessinerFantomes (juce::Graphics& g, juce::Rectangle<float> f
     g.drawText (texteUtf8 ("PICS FANT\xc3\x94MES ATTRAP\xc3\x89S"), juce::Rectangle<float> (x0, y0, w0, t), juce::Justification::centredLeft, true);
     const float r = h0 - t, y1 = y0 + t;
 
-    const auto& mesures = instance.moteur.mesures;
+    const auto& mesures = instance.mesures;
     const int fantomes = mesures.picsFantomes.load();
     const auto police = policeChiffres (30.0f, juce::Font::bold);
     const juce::String nombre (fantomes);

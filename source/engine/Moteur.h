@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlocHote.h"
 #include "engine/ChaineGain.h"
 #include "engine/DetecteurDepassements.h"
 #include "engine/EstimateurCretes.h"
@@ -106,7 +107,7 @@ private:
     double tauxEchantillonnage = 48000.0;
     VersionProcesseur version = VersionProcesseur::portable;
     int32_t nbCanaux = 2;
-    int32_t tailleBlocMax = 512;
+    int32_t tailleBlocMax = tailleBlocHote;
     int32_t latenceSurech = 0; // whole-sample part of the oversampler's latency
     int32_t phaseSurech = 0;   // its fractional part, in sixteenths of a sample
 

@@ -1,32 +1,20 @@
 #include "engine/TableInterpolation.h"
 
+#include "engine/FenetreKaiser.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace TableInterpolation
 {
-double besselI0 (double x) noexcept
-{
-    // 1 + Σ ((x/2)^k / k!)²: converges fast for the window's arguments (at most 9); the series
-    // stops once a term no longer changes the sum at double precision, or at k = 59.
-    double somme = 1.0;
-    double puissance = 1.0; // (x/2)^k / k!
-    for (int k = 1; k <= 59; ++k)
-    {
-        puissance *= (x / 2.0) / k;
-        const double terme = puissance * puissance;
-        somme += terme;
-        if (terme < 1e-14 * somme)
-            break;
-    }
-    return somme;
-}
-
 void remplir (Table& table) noexcept
 {
     const double pi = 3.14159265358979323846;
-    const double beta = 9.0;
-    const double i0Beta = besselI0 (beta);
+    const FenetreKaiser fenetre (9.0);
+    // Tap i of phase p lies m = nbPhases × i + p steps of 1 / nbPhases of a sample along the
+    // window, which spans the table's whole length with its middle at the centre tap.
+    const int finFenetre = (nbPrises - 1) * nbPhases;
+    const int milieu = centre * nbPhases;
 
     for (int p = 0; p < nbPhases; ++p)
     {
@@ -34,15 +22,14 @@ void remplir (Table& table) noexcept
         double somme = 0.0;
         for (int i = 0; i < nbPrises; ++i)
         {
-            const int m = 16 * i + p;
+            const int m = nbPhases * i + p;
             float prise = 0.0f;
-            if (m <= 2048)
+            if (m <= finFenetre)
             {
-                const double t = m - 1024;
-                const double x = 0.955 * t / 16.0;
+                const double t = m - milieu;
+                const double x = 0.955 * t / nbPhases;
                 const double sinc = std::abs (x) < 1e-12 ? 1.0 : std::sin (pi * x) / (pi * x);
-                const double r = t / 1024.0;
-                prise = (float) (besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) / i0Beta * sinc);
+                prise = (float) (fenetre (t / milieu) * sinc);
             }
             table[(size_t) p][(size_t) i] = prise;
             somme += prise;

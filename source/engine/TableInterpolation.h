@@ -18,9 +18,6 @@ constexpr int pas = 136;
 /** Phase p's taps are table[p][0 … nbPrises − 1]. Hold it `alignas (32)`. */
 using Table = std::array<std::array<float, pas>, nbPhases>;
 
-/** Zeroth-order modified Bessel function of the first kind, by its power series. */
-double besselI0 (double x) noexcept;
-
 /** Fills the 16 phases, each normalised to unit gain at 0 Hz. */
 void remplir (Table& table) noexcept;
 

@@ -112,7 +112,7 @@ bool OrvaneProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* OrvaneProcessor::createEditor()
 {
-    return new OrvaneEditor ({ *this, parametres, moteur, controleurAuto });
+    return new OrvaneEditor ({ *this, parametres, moteur.mesures, moteur.latence, moteur.nbEtages, controleurAuto });
 }
 
 bool OrvaneProcessor::hasEditor() const { return true; }

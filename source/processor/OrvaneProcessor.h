@@ -78,7 +78,7 @@ private:
 
 public:
     // The instance on the network. After the parameters: its thread reads them until it ends.
-    mirelda::reseau::Membre membre { "Orvane", "plugin", "1.0.0" };
+    mirelda::reseau::Membre membre { "Orvane", "plugin", ORVANE_VERSION };
 
     // Last, so that it is destroyed first: its timer stops and its worker is joined while the
     // engine and the parameters it writes still exist.

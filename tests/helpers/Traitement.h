@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlocHote.h"
 #include "engine/Moteur.h"
 #include "helpers/Signaux.h"
 
@@ -13,7 +14,7 @@ Reglages reglagesDe (float entree, float plafond, float caractere, float douceur
 
 /** Runs a prepared engine over the whole signal in place, one call per `bloc` samples (the
     engine splits a call at its largest block itself). */
-void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, int bloc = 512);
+void traiterSignal (Moteur& moteur, Signal& signal, const Reglages& reglages, int bloc = tailleBlocHote);
 
 /** Runs one block of the signal, from `debut` for `n` samples, in one call. */
 void traiterBloc (Moteur& moteur, Signal& signal, size_t debut, int n, const Reglages& reglages);

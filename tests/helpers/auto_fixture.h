@@ -4,6 +4,7 @@
 // clicks and timer ticks are direct calls, the clock is set by hand and the analysis is a fake
 // that the test controls.
 #include "autoreglage/Auto.h"
+#include "engine/BlocHote.h"
 #include "helpers/Attente.h"
 #include "helpers/Utf8.h"
 #include "processor/OrvaneProcessor.h"
@@ -43,7 +44,7 @@ protected:
     Auto::Etat state() const { return controller.lireEtat(); }
 
     /** Feeds `samples` samples at a constant level to the capture, in blocks as a host would. */
-    void play (int samples, float level = 0.5f, int channels = 2, int blockSize = 512)
+    void play (int samples, float level = 0.5f, int channels = 2, int blockSize = tailleBlocHote)
     {
         juce::AudioBuffer<float> block (channels, blockSize);
 

@@ -7,6 +7,7 @@
 #include "editor/Boutons.h"
 #include "editor/OrvaneEditor.h"
 #include "editor/Palette.h"
+#include "engine/BlocHote.h"
 #include "helpers/Attente.h"
 #include "processor/OrvaneProcessor.h"
 
@@ -18,7 +19,7 @@
 struct EditorRig
 {
     static constexpr double rate = 48000.0;
-    static constexpr int blockSize = 512;
+    static constexpr int blockSize = tailleBlocHote;
 
     EditorRig()
     {
@@ -35,9 +36,14 @@ struct EditorRig
 
     void open()
     {
-        editor = std::make_unique<OrvaneEditor> (
-            OrvaneEditor::Instance { processor, processor.parametres, processor.moteur, processor.controleurAuto },
-            OrvaneEditor::Environnement { [this] { return nowMs; }, [this] { return darkMode; } });
+        open ({ processor, processor.parametres, processor.moteur.mesures, processor.moteur.latence, processor.moteur.nbEtages,
+                processor.controleurAuto });
+    }
+
+    /** Opens the editor on what `instance` hands it instead of the processor's own engine. */
+    void open (OrvaneEditor::Instance instance)
+    {
+        editor = std::make_unique<OrvaneEditor> (instance, OrvaneEditor::Environnement { [this] { return nowMs; }, [this] { return darkMode; } });
     }
 
     /** One timer tick, `ms` after the previous one. */

@@ -42,7 +42,7 @@ TEST (AnalyseHote, hearsOnlyTheFirstSixSecondsOfNonSilentAudio)
     ASSERT_TRUE (ecrireWav (d ("bruit.wav"), bruit (48000.0, 9.0, 3.0, 0.05f), 48000.0));
     hote::AnalyseFichier analyse;
     ASSERT_TRUE (hote::analyserFichier (d ("bruit.wav"), analyse).wasOk());
-    EXPECT_NEAR (analyse.autoReglage.secondesEntendues, 6.0, 512.0 / 48000.0) << "three seconds of silence are skipped, the capture is six seconds";
+    EXPECT_NEAR (analyse.autoReglage.secondesEntendues, 6.0, tailleBlocHote / 48000.0) << "three seconds of silence are skipped, the capture is six seconds";
     EXPECT_TRUE (analyse.sonieValide);
     EXPECT_TRUE (analyse.autoReglage.applique) << analyse.autoReglage.message;
     EXPECT_TRUE (analyse.autoReglage.message.startsWith ("Input +")) << analyse.autoReglage.message;
@@ -85,23 +85,23 @@ TEST (AnalyseHote, hostsAutoEndsWithThePluginsOwnSettingsToTheBit)
 
     using mirelda::autoreglage::Auto;
     OrvaneProcessor plugin;
-    plugin.prepareToPlay (taux, hote::tailleBlocHote);
+    plugin.prepareToPlay (taux, tailleBlocHote);
     hote::Minuteries minuteries;
     plugin.controleurAuto.horloge = [&] { return minuteries.maintenantMs; };
-    minuteries.ajouter (hote::periodeMinuterieAutoMs, [&] { plugin.controleurAuto.timerCallback(); });
+    minuteries.ajouter (Auto::periodeMs, [&] { plugin.controleurAuto.timerCallback(); });
     plugin.controleurAuto.clic (plugin.parametres);
 
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> bloc (2, hote::tailleBlocHote);
-    for (int debut = 0; plugin.controleurAuto.lireEtat() == Auto::Ecoute; debut += hote::tailleBlocHote)
+    juce::AudioBuffer<float> bloc (2, tailleBlocHote);
+    for (int debut = 0; plugin.controleurAuto.lireEtat() == Auto::Ecoute; debut += tailleBlocHote)
     {
-        const int n = std::clamp (signal.getNumSamples() - debut, 0, hote::tailleBlocHote);
-        bloc.setSize (2, n > 0 ? n : hote::tailleBlocHote, false, false, true);
+        const int n = std::clamp (signal.getNumSamples() - debut, 0, tailleBlocHote);
+        bloc.setSize (2, n > 0 ? n : tailleBlocHote, false, false, true);
         bloc.clear();
         for (int k = 0; k < 2 && n > 0; ++k)
             bloc.copyFrom (k, 0, signal, k, debut, n);
         plugin.processBlock (bloc, midi);
-        minuteries.avancer (1000.0 * hote::tailleBlocHote / taux);
+        minuteries.avancer (1000.0 * tailleBlocHote / taux);
     }
     hote::attendreAnalyse (plugin.controleurAuto);
 

@@ -5,6 +5,8 @@
 #include "helpers/Wav.h"
 #include "hote/ModuleConstruit.h"
 
+#include "engine/BlocHote.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -55,7 +57,7 @@ int executer (const juce::StringArray& ligne, juce::String& texte, Flux flux = F
 
 /** The built module of that format, loaded as a host does for that rate and block size; null,
     with the failure reported, when it does not load. */
-std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format, double taux = 48000.0, int bloc = 512);
+std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format, double taux = 48000.0, int bloc = tailleBlocHote);
 
 /** Runs the command-line host with these arguments alone (for the commands that load no module,
     and its refusals); returns its exit code, with what it printed in `texte`. */

@@ -62,11 +62,11 @@ TEST_P (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
         { 96000.0, 144 + 129 + 59 },  { 176400.0, 265 + 129 + 49 }, { 192000.0, 288 + 129 + 49 },
         { 384000.0, 576 + 129 + 0 },  { 8000.0, 12 + 129 + 64 },
     };
-    auto instance = chargerConstruit (GetParam(), 48000.0, 512);
+    auto instance = chargerConstruit (GetParam(), 48000.0, tailleBlocHote);
     ASSERT_NE (instance, nullptr);
     for (const auto& [taux, latence] : attendus)
     {
-        hote::preparer (*instance, taux, 512);
+        hote::preparer (*instance, taux, tailleBlocHote);
         EXPECT_EQ (instance->getLatencySamples(), latence) << "at " << taux << " Hz";
         instance->releaseResources();
     }

@@ -1,7 +1,9 @@
 // What the editor paints, checked on the software renderer's pixels at coordinates its layout
 // fixes (default size, scale 1), in the states a user sees.
+#include "editor/Legendes.h"
 #include "helpers/editeur_fixture.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,6 +38,28 @@ struct State
     std::function<void (EditorRig&)> setUp;
     std::vector<Probe> probes;
 };
+
+/** How many pixels of the editor's status line differ from `text` drawn alone, as the line draws
+    its own, on the window's background. */
+int pixelsUnlikeTheStatusLine (const EditorRig& rig, const juce::String& text)
+{
+    const auto zone = rig.editor->zoneEtat;
+    juce::Image expected (juce::Image::ARGB, rig.editor->getWidth(), rig.editor->getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (expected);
+        g.fillAll (paletteCourante->fond);
+        g.setColour (paletteCourante->texteDiscret);
+        g.setFont (juce::Font (11.0f));
+        g.drawFittedText (text, zone, juce::Justification::centredLeft, 1, 0.85f);
+    }
+
+    const auto image = rig.render();
+    int different = 0;
+    for (int y = zone.getY(); y < zone.getBottom(); ++y)
+        for (int x = zone.getX(); x < zone.getRight(); ++x)
+            different += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    return different;
+}
 
 int brightness (const juce::Image& image, int x, int y)
 {
@@ -153,25 +177,34 @@ TEST (EditorRender, theStatusLineShowsTheHeldReductionsTheDeltaAndTheEnginesFact
         ASSERT_FLOAT_EQ (rig.editor->jaugeClip.niveau, 0.0f) << "the bar has fallen";
         ASSERT_FLOAT_EQ (rig.editor->jaugeClip.maintien, 3.0f) << "the hold has not";
 
-        // The expected text drawn alone, as the line draws its own, on the window's background.
-        const auto zone = rig.editor->zoneEtat;
-        juce::Image expected (juce::Image::ARGB, rig.editor->getWidth(), rig.editor->getHeight(), true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (expected);
-            g.fillAll (paletteCourante->fond);
-            g.setColour (paletteCourante->texteDiscret);
-            g.setFont (juce::Font (11.0f));
-            g.drawFittedText (juce::String::fromUTF8 (delta ? prefix : "") + juce::String::fromUTF8 (line), zone,
-                              juce::Justification::centredLeft, 1, 0.85f);
-        }
-
-        const auto image = rig.render();
-        int different = 0;
-        for (int y = zone.getY(); y < zone.getBottom(); ++y)
-            for (int x = zone.getX(); x < zone.getRight(); ++x)
-                different += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        const int different = pixelsUnlikeTheStatusLine (rig, juce::String::fromUTF8 (delta ? prefix : "") + juce::String::fromUTF8 (line));
         EXPECT_EQ (different, 0) << (delta ? "delta on" : "delta off") << ": pixels of the status line unlike the expected text";
     }
+}
+
+TEST (EditorRender, theStatusLineShowsTheFactorAndLatencyTheProcessorHandsOverAndFollowsThem)
+{
+    // The editor reads no engine of its own: an instance handed meters, a latency and a stage
+    // count of the test's shows those, and a new preparation's values at its next tick.
+    EditorRig rig;
+    Mesures mesures;
+    std::atomic<int32_t> latence { 480 }, nbEtages { 1 };
+    rig.open ({ rig.processor, rig.processor.parametres, mesures, latence, nbEtages, rig.processor.controleurAuto });
+    EXPECT_EQ (pixelsUnlikeTheStatusLine (rig, texteEtat (0.0, 0.0, 1, 480, EditorRig::rate, false)), 0) << "x2 and 10.0 ms";
+
+    latence.store (96);
+    nbEtages.store (0);
+    rig.tick();
+    EXPECT_EQ (pixelsUnlikeTheStatusLine (rig, texteEtat (0.0, 0.0, 0, 96, EditorRig::rate, false)), 0) << "x1 and 2.0 ms";
+
+    // The meters it was handed are the ones it takes and resets.
+    mesures.clipDb.store (4.0f);
+    mesures.depassements.store (3);
+    rig.tick();
+    EXPECT_FLOAT_EQ (rig.editor->jaugeClip.maintien, 4.0f);
+    EXPECT_EQ (mesures.clipDb.load(), 0.0f) << "taken by the tick";
+    rig.editor->mouseUp (mouseEvent (*rig.editor, rig.editor->zoneFantomes.getCentre().toFloat(), rig.editor->zoneFantomes.getCentre().toFloat()));
+    EXPECT_EQ (mesures.depassements.load(), 0) << "a click on the ghost panel resets the counters it was handed";
 }
 
 TEST (EditorRender, theCeilingLineSitsOnItsRow)

@@ -209,13 +209,13 @@ TEST (MoteurClipper, switchingTheClipperOnAppliesItsThresholdAtOnceAndMovingItRa
     // A steady level of 2 (6.02 dB over a 0 dBTP ceiling) through the hard clipper. The CLIP
     // meter shows how far the level went over the threshold in force.
     Moteur engine;
-    engine.preparer (48000.0, 512, 1);
-    std::vector<float> level (512, 2.0f);
+    engine.preparer (48000.0, tailleBlocHote, 1);
+    std::vector<float> level (tailleBlocHote, 2.0f);
     float* channelPointers[1] = { level.data() };
     auto block = [&] (float balance)
     {
         std::fill (level.begin(), level.end(), 2.0f);
-        engine.traiter (channelPointers, 1, 512, settings (0.0f, balance, 0.0f));
+        engine.traiter (channelPointers, 1, tailleBlocHote, settings (0.0f, balance, 0.0f));
         return Mesures::prendre (engine.mesures.clipDb);
     };
 

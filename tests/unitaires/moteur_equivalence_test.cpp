@@ -55,7 +55,7 @@ std::string recordingPath (const EquivalenceCase& c) { return std::string (dossi
 Signal render (const EquivalenceCase& c)
 {
     Moteur engine;
-    engine.preparer (c.rate, 512, c.channels);
+    engine.preparer (c.rate, tailleBlocHote, c.channels);
     Signal signal = c.generate (c.rate, 0.25, c.channels);
     const size_t half = signal[0].size() / 2;
     Reglages changed = c.settings;

@@ -20,7 +20,7 @@ TEST (MoteurPreparation, sizesAndLatencyAtCommonRates)
     for (const auto& row : rows)
     {
         Moteur engine;
-        engine.preparer (row.rate, 512, 2);
+        engine.preparer (row.rate, tailleBlocHote, 2);
         SondeMoteur probe { engine };
         SCOPED_TRACE (row.rate);
         EXPECT_EQ (engine.nbEtages.load(), row.stages);
@@ -39,7 +39,7 @@ TEST (MoteurPreparation, oversamplerLatencySplitsIntoWholeSamplesAndSixteenths)
     for (const Row& row : { Row { 48000.0, 3, 64, 4 }, Row { 96000.0, 2, 59, 8 }, Row { 192000.0, 1, 49, 0 }, Row { 384000.0, 0, 0, 0 } })
     {
         Moteur engine;
-        engine.preparer (row.rate, 512, 1);
+        engine.preparer (row.rate, tailleBlocHote, 1);
         SondeMoteur probe { engine };
         SCOPED_TRACE (row.rate);
         EXPECT_EQ (engine.nbEtages.load(), row.stages);
@@ -57,7 +57,7 @@ TEST (MoteurPreparation, stageCountsAndLookAheadAtTheEdges)
                             Row { 200001.0, 0, 300 }, Row { 0.0, 3, 72 }, Row { -44100.0, 3, 72 } })
     {
         Moteur engine;
-        engine.preparer (row.rate, 512, 2);
+        engine.preparer (row.rate, tailleBlocHote, 2);
         SCOPED_TRACE (row.rate);
         EXPECT_EQ (engine.nbEtages.load(), row.stages);
         EXPECT_EQ (SondeMoteur { engine }.anticipation(), row.lookAhead);
@@ -97,7 +97,7 @@ TEST (MoteurLatency, untouchedImpulseComesOutExactlyLatencySamplesLate)
     for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
     {
         Moteur engine;
-        engine.preparer (rate, 512, 1);
+        engine.preparer (rate, tailleBlocHote, 1);
         const int latency = engine.latence.load();
         const int position = 1000;
 
@@ -125,7 +125,7 @@ TEST (MoteurLatency, outputIsSilentUntilTheFirstSampleReachesTheOutputFilter)
     for (bool delta : { false, true })
     {
         Moteur engine;
-        engine.preparer (48000.0, 512, 2);
+        engine.preparer (48000.0, tailleBlocHote, 2);
         Signal signal = Signaux::programmeDense (48000.0, 0.05, 2);
         Reglages r;
         r.entree = 12.0f;

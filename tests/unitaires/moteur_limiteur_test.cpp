@@ -51,7 +51,7 @@ int argmaxAbs (const std::vector<float>& x)
 TEST (MoteurLimiter, gainIsDownBeforeAnIsolatedPeakAndRecoversWithFortyMilliseconds)
 {
     Moteur engine;
-    engine.preparer (tauxEssai, 512, 1);
+    engine.preparer (tauxEssai, tailleBlocHote, 1);
     const int D = SondeMoteur { engine }.anticipation();
     std::vector<float> signal (12000, 0.0f);
     signal[2000] = 1.0f;
@@ -89,7 +89,7 @@ TEST (MoteurLimiter, aLonePeaksFullReductionHoldsFromTwoSamplesBeforeItIsApplied
     {
         SCOPED_TRACE (testing::Message() << r << " Hz");
         Moteur engine;
-        engine.preparer (r, 512, 1);
+        engine.preparer (r, tailleBlocHote, 1);
         const SondeMoteur probe { engine };
         const int D = probe.anticipation();
         ASSERT_EQ (D, std::max (8, (int) std::lround (0.0015 * r)));
@@ -116,7 +116,7 @@ TEST (MoteurLimiter, aLonePeaksFullReductionHoldsFromTwoSamplesBeforeItIsApplied
 TEST (MoteurLimiter, sustainedSixDecibelsOfReductionSlowsTheReleaseToAQuarterSecond)
 {
     Moteur engine;
-    engine.preparer (tauxEssai, 512, 1);
+    engine.preparer (tauxEssai, tailleBlocHote, 1);
     const Reglages r = limiterOnly (-1.0f);
     Signal loud = Signaux::sinus (tauxEssai, 1.5, 1, 1000.0, 2.0 * std::pow (10.0, -1.0 / 20.0)); // 6 dB over the ceiling
     traiterSignal (engine, loud, r);
@@ -134,17 +134,17 @@ TEST (MoteurLimiter, sustainedSixDecibelsOfReductionSlowsTheReleaseToAQuarterSec
 TEST (MoteurLimiter, loweringTheCeilingLowersTheClampSampleBySampleAcrossTheCall)
 {
     Moteur engine;
-    engine.preparer (tauxEssai, 512, 1);
+    engine.preparer (tauxEssai, tailleBlocHote, 1);
     Signal signal = Signaux::sinus (tauxEssai, 0.2, 1, 3000.0, 3.0);
-    const size_t start = signal[0].size() - 512;
+    const size_t start = signal[0].size() - tailleBlocHote;
     traiterBloc (engine, signal, 0, (int) start, limiterOnly (-1.0f));
-    traiterBloc (engine, signal, start, 512, limiterOnly (-6.0f));
+    traiterBloc (engine, signal, start, tailleBlocHote, limiterOnly (-6.0f));
 
     const float oldCeiling = std::pow (10.0f, -1.0f / 20.0f);
     const float newCeiling = std::pow (10.0f, -6.0f / 20.0f);
-    for (int i = 0; i < 512; ++i)
+    for (int i = 0; i < tailleBlocHote; ++i)
     {
-        const float v = oldCeiling + (newCeiling - oldCeiling) * (float) (i + 1) / 512.0f;
+        const float v = oldCeiling + (newCeiling - oldCeiling) * (float) (i + 1) / (float) tailleBlocHote;
         ASSERT_LE (std::abs (signal[0][start + (size_t) i]), v) << "sample " << i << " of the call";
     }
     const float callStart = std::abs (*std::max_element (signal[0].begin() + (long) start, signal[0].begin() + (long) start + 16,
@@ -171,8 +171,8 @@ TEST (MoteurRelease, onceReleasedTheEngineNullsAgainstOneThatNeverLimited)
         }
 
         Moteur limite, jamais;
-        limite.preparer (taux, 512, 2);
-        jamais.preparer (taux, 512, 2);
+        limite.preparer (taux, tailleBlocHote, 2);
+        jamais.preparer (taux, tailleBlocHote, 2);
         traiterSignal (limite, avecSalve, r);
         traiterSignal (jamais, sansSalve, r);
 

@@ -60,7 +60,7 @@ TEST (MoteurMeters, levelsShowTheLargestValueSinceTheLastRead)
     for (const auto& row : rows)
     {
         Moteur engine;
-        engine.preparer (48000.0, 512, 1);
+        engine.preparer (48000.0, tailleBlocHote, 1);
         Signal signal = ghostBurst (0.2); // true peak 0 dBTP
         traiterSignal (engine, signal, row.r);
 
@@ -128,7 +128,7 @@ TEST (MoteurCounters, ghostAndPlainOversOnTheEngine)
     for (const Row row : { Row { "ghost", ghostBurst, { 1, 1 } }, Row { "plain sample over", plainBurst, { 1, 0 } } })
     {
         Moteur engine;
-        engine.preparer (48000.0, 512, 1);
+        engine.preparer (48000.0, tailleBlocHote, 1);
         Signal signal = row.burst (0.05);
         Signaux::ajouterSilence (signal, 4800);
         traiterSignal (engine, signal, reglagesDe (0.0f, -1.0f, 50.0f, 30.0f));
@@ -221,13 +221,13 @@ TEST (MoteurCounters, resetsFromAnotherThreadNeverLeaveWrongCounts)
 TEST (MoteurCounters, preparationKeepsMetersAndCountersButEndsTheEventInProgress)
 {
     Moteur engine;
-    engine.preparer (48000.0, 512, 1);
+    engine.preparer (48000.0, tailleBlocHote, 1);
     Signal burst = ghostBurst (0.05);
     traiterSignal (engine, burst, reglagesDe (0.0f, -1.0f, 50.0f, 30.0f));
     ASSERT_EQ (counts (engine.mesures), (Counts { 1, 1 }));
     const float creteEntree = engine.mesures.creteEntree.load();
 
-    engine.preparer (48000.0, 512, 1);
+    engine.preparer (48000.0, tailleBlocHote, 1);
     EXPECT_EQ (counts (engine.mesures), (Counts { 1, 1 }));
     EXPECT_EQ (engine.mesures.creteEntree.load(), creteEntree);
 

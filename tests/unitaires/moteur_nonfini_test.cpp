@@ -27,14 +27,14 @@ Outcome run (float badValue, bool bothChannels, bool delta)
         signal[1][badAt + 7] = badValue;
 
     Moteur engine;
-    engine.preparer (tauxEssai, 512, 2);
+    engine.preparer (tauxEssai, tailleBlocHote, 2);
     Reglages r = reglagesDe (12.0f, -1.0f, 50.0f, 30.0f);
     r.delta = delta;
 
     Outcome result;
-    for (size_t start = 0; start < signal[0].size(); start += 512)
+    for (size_t start = 0; start < signal[0].size(); start += tailleBlocHote)
     {
-        traiterBloc (engine, signal, start, (int) std::min<size_t> (512, signal[0].size() - start), r);
+        traiterBloc (engine, signal, start, (int) std::min<size_t> (tailleBlocHote, signal[0].size() - start), r);
         for (auto* level : { &engine.mesures.creteEntree, &engine.mesures.creteSortie, &engine.mesures.clipDb, &engine.mesures.limitDb })
             result.metersFinite = result.metersFinite && std::isfinite (Mesures::prendre (*level));
     }

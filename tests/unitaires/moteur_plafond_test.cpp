@@ -93,7 +93,7 @@ TEST_P (CeilingHeld, outputTruePeakStaysAtTheCeiling)
 {
     const auto& c = GetParam();
     Moteur engine;
-    engine.preparer (c.rate, 512, c.channels);
+    engine.preparer (c.rate, tailleBlocHote, c.channels);
 
     Signal signal = c.generate (c.rate, 0.5, c.channels);
     // Enough silence for the delayed signal and the limiter's tail to leave the engine.

@@ -29,7 +29,7 @@ TEST (MoteurTransparency, signalUnderTheCeilingPassesWithUnitGain)
     for (const Case c : { Case { 44100.0, 1000.0 }, Case { 48000.0, 9000.0 }, Case { 96000.0, 1000.0 }, Case { 192000.0, 15000.0 } })
     {
         Moteur engine;
-        engine.preparer (c.rate, 512, 2);
+        engine.preparer (c.rate, tailleBlocHote, 2);
         const int latency = engine.latence.load();
         Signal input = Signaux::sinus (c.rate, 0.1, 2, c.frequency, 0.3); // about −10 dBTP
         Signaux::ajouterSilence (input, latency);
@@ -57,7 +57,7 @@ TEST (MoteurTransparency, signalUnderTheCeilingPassesWithUnitGain)
 TEST (MoteurTransparency, silenceInGivesSilenceOut)
 {
     Moteur engine;
-    engine.preparer (48000.0, 512, 2);
+    engine.preparer (48000.0, tailleBlocHote, 2);
     Signal signal (2, std::vector<float> (4800, 0.0f));
     Reglages r;
     r.entree = 24.0f;
@@ -75,8 +75,8 @@ TEST (MoteurDelta, deltaIsDelayedDryMinusProcessedSampleForSample)
                           Case { "square", Signaux::carre, 100.0f } })
     {
         Moteur processed, deltaEngine;
-        processed.preparer (48000.0, 512, 2);
-        deltaEngine.preparer (48000.0, 512, 2);
+        processed.preparer (48000.0, tailleBlocHote, 2);
+        deltaEngine.preparer (48000.0, tailleBlocHote, 2);
         const int latency = processed.latence.load();
 
         // Twice full scale at unit input gain, so the dry signal is the input itself and both
@@ -110,7 +110,7 @@ TEST (MoteurDelta, deltaIsDelayedDryMinusProcessedSampleForSample)
 TEST (MoteurDelta, deltaOfASignalUnderTheCeilingIsOnlyTheFiltersResidue)
 {
     Moteur engine;
-    engine.preparer (48000.0, 512, 1);
+    engine.preparer (48000.0, tailleBlocHote, 1);
     Signal signal = Signaux::sinus (48000.0, 0.2, 1, 1000.0, 0.3);
     Reglages r;
     r.delta = true;

@@ -31,13 +31,13 @@ Signal traiterEn (VersionProcesseur version, const VersionCase& c)
         s[k].insert (s[k].end(), programme[k].begin(), programme[k].end());
 
     Moteur moteur;
-    moteur.preparer (c.rate, 512, c.channels, version);
+    moteur.preparer (c.rate, tailleBlocHote, c.channels, version);
     EXPECT_EQ (moteur.getVersion(), version);
     Reglages limiteur = reglagesDe (6.0f, -1.0f, 100.0f, 50.0f), mixte = reglagesDe (12.0f, -1.0f, 40.0f, 50.0f);
     limiteur.delta = mixte.delta = c.delta;
-    const size_t bascule = (size_t) (0.3 * c.rate) / 512 * 512;
-    for (size_t debut = 0; debut < s[0].size(); debut += 512)
-        traiterBloc (moteur, s, debut, (int) std::min<size_t> (512, s[0].size() - debut), debut < bascule ? limiteur : mixte);
+    const size_t bascule = (size_t) (0.3 * c.rate) / tailleBlocHote * tailleBlocHote;
+    for (size_t debut = 0; debut < s[0].size(); debut += tailleBlocHote)
+        traiterBloc (moteur, s, debut, (int) std::min<size_t> (tailleBlocHote, s[0].size() - debut), debut < bascule ? limiteur : mixte);
     return s;
 }
 

@@ -74,7 +74,7 @@ TEST (BlockPath, preparationReportsTheEnginesLatency)
     OrvaneProcessor p;
     for (double taux : { 44100.0, 96000.0, 48000.0 })
     {
-        p.prepareToPlay (taux, 512);
+        p.prepareToPlay (taux, tailleBlocHote);
         EXPECT_EQ (p.getLatencySamples(), p.moteur.latence.load());
         EXPECT_GT (p.getLatencySamples(), 0);
     }
@@ -97,20 +97,20 @@ TEST (BlockPath, monoInputProcessesOneChannelAndSilencesTheOthers)
 {
     OrvaneProcessor p;
     ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
-    p.prepareToPlay (48000.0, 512);
+    p.prepareToPlay (48000.0, tailleBlocHote);
     EXPECT_EQ (p.moteur.getNbCanaux(), 1);
-    auto bloc = programme (3, 512);
+    auto bloc = programme (3, tailleBlocHote);
     juce::MidiBuffer midi;
     p.processBlock (bloc, midi);
-    EXPECT_EQ (bloc.getMagnitude (1, 0, 512), 0.0f);
-    EXPECT_EQ (bloc.getMagnitude (2, 0, 512), 0.0f);
+    EXPECT_EQ (bloc.getMagnitude (1, 0, tailleBlocHote), 0.0f);
+    EXPECT_EQ (bloc.getMagnitude (2, 0, tailleBlocHote), 0.0f);
 }
 
 TEST (BlockPath, emptyBlockAndDeltaAtOneHalfChangeNothing)
 {
     OrvaneProcessor avecDemi, sansDelta;
-    avecDemi.prepareToPlay (48000.0, 512);
-    sansDelta.prepareToPlay (48000.0, 512);
+    avecDemi.prepareToPlay (48000.0, tailleBlocHote);
+    sansDelta.prepareToPlay (48000.0, tailleBlocHote);
     // A delta raw value of exactly 0.5 is off (the switch is on only above it).
     avecDemi.parametres.getRawParameterValue ("delta")->store (0.5f);
 
@@ -119,8 +119,8 @@ TEST (BlockPath, emptyBlockAndDeltaAtOneHalfChangeNothing)
     avecDemi.processBlock (vide, midi);
 
     const auto entree = programme (2, 2048);
-    const auto a = traiter (avecDemi, entree, { 512 });
-    const auto b = traiter (sansDelta, entree, { 512 });
+    const auto a = traiter (avecDemi, entree, { tailleBlocHote });
+    const auto b = traiter (sansDelta, entree, { tailleBlocHote });
     for (int i = 0; i < 2048; ++i)
         ASSERT_EQ (a.getSample (0, i), b.getSample (0, i));
 }
@@ -176,7 +176,7 @@ TEST (BlockPath, processBlockAllocatesNothing)
     TeteDeLecture tete;
     tete.joue = true;
     p.setPlayHead (&tete);
-    p.prepareToPlay (48000.0, 512);
+    p.prepareToPlay (48000.0, tailleBlocHote);
     p.controleurAuto.clic (p.parametres); // listening: the capture hand-off runs too
     ASSERT_EQ (p.controleurAuto.lireEtat(), mirelda::autoreglage::Auto::Ecoute);
 
@@ -203,22 +203,22 @@ TEST (BlockPath, nonFiniteInputNeverReachesTheHostProcessedOrBypassed)
     // Processed, bypassed, and crossfading between the two: the bypass's delay line carries the
     // raw input, so it must clean it as the engine does.
     OrvaneProcessor p;
-    p.prepareToPlay (48000.0, 512);
+    p.prepareToPlay (48000.0, tailleBlocHote);
     auto signal = programme (2, 48000);
     for (int i = 100; i < signal.getNumSamples(); i += 997)
         signal.setSample (i % 2, i, (i / 997) % 2 == 0 ? std::nanf ("") : -INFINITY);
 
     juce::MidiBuffer midi;
     int nonFinis = 0;
-    for (int debut = 0, bloc = 0; debut + 512 <= signal.getNumSamples(); debut += 512, ++bloc)
+    for (int debut = 0, bloc = 0; debut + tailleBlocHote <= signal.getNumSamples(); debut += tailleBlocHote, ++bloc)
     {
-        juce::AudioBuffer<float> vue (signal.getArrayOfWritePointers(), 2, debut, 512);
+        juce::AudioBuffer<float> vue (signal.getArrayOfWritePointers(), 2, debut, tailleBlocHote);
         if ((bloc / 5) % 2 == 1)
             p.processBlockBypassed (vue, midi);
         else
             p.processBlock (vue, midi);
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
+            for (int i = 0; i < tailleBlocHote; ++i)
                 nonFinis += std::isfinite (vue.getSample (c, i)) ? 0 : 1;
     }
     EXPECT_EQ (nonFinis, 0) << "non-finite samples sent to the host";
@@ -256,4 +256,13 @@ TEST (Shell, programInterfaceIsInertAndThereIsNoTail)
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (p.acceptsMidi() || p.producesMidi() || p.isMidiEffect());
     EXPECT_TRUE (p.hasEditor());
+}
+
+TEST (Shell, theNetworkMemberAnnouncesTheVersionTheModulesAreBuiltWith)
+{
+    // The build's one version: what JUCE writes into the VST3 and LV2 modules, and what the
+    // instance tells the leader.
+    OrvaneProcessor p;
+    EXPECT_EQ (p.membre.version, juce::String (JucePlugin_VersionString));
+    EXPECT_EQ (p.membre.version, juce::String (ORVANE_VERSION));
 }

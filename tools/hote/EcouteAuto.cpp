@@ -30,7 +30,7 @@ ReponseAuto ecouterCommeLePlugin (const Source& piste, double taux, int nbCanaux
     controleur.horloge = [&] { return minuteries.maintenantMs; };
     controleur.analyse = mirelda::autoreglage::analyser;
     controleur.dimensionnerCapture (taux, nbCanaux);
-    minuteries.ajouter (periodeMinuterieAutoMs, [&] { controleur.timerCallback(); });
+    minuteries.ajouter (Auto::periodeMs, [&] { controleur.timerCallback(); });
     controleur.clic (parametres.etat);
 
     // The track plays from its start, then silence, until the controller stops listening (a

@@ -2,6 +2,8 @@
 
 #include "hote/Lecture.h"
 
+#include "engine/BlocHote.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <utility>
@@ -14,13 +16,6 @@ class Auto;
 
 namespace hote
 {
-/** The block size of a typical host: the plug-in skips silence one block at a time, and the
-    host's own measurements run the engine in blocks of the same size. */
-inline constexpr int tailleBlocHote = 512;
-
-/** The period of the Auto controller's message-thread timer. */
-inline constexpr double periodeMinuterieAutoMs = 100.0;
-
 /** What one click on Auto gives while a file plays through the plug-in. */
 struct ReponseAuto
 {

@@ -41,9 +41,10 @@ juce::Result peindreEditeur (const Source& enBoucle, double taux, int canaux, co
     auto& controleur = processeur.controleurAuto;
     controleur.horloge = [&minuteries] { return minuteries.maintenantMs; };
     const bool sombre = options.sombre;
-    OrvaneEditor editeur ({ processeur, processeur.parametres, processeur.moteur, controleur },
+    OrvaneEditor editeur ({ processeur, processeur.parametres, processeur.moteur.mesures, processeur.moteur.latence,
+                            processeur.moteur.nbEtages, controleur },
                           { [&minuteries] { return minuteries.maintenantMs; }, [sombre] { return sombre; } });
-    minuteries.ajouter (periodeMinuterieAutoMs, [&controleur] { controleur.timerCallback(); });
+    minuteries.ajouter (Auto::periodeMs, [&controleur] { controleur.timerCallback(); });
     minuteries.ajouter (periodeEditeurMs, [&editeur] { editeur.timerCallback(); });
 
     // What a click on the editor's Auto key does.

@@ -1,6 +1,8 @@
 #include "hote/Info.h"
 #include "hote/Module.h"
 
+#include "engine/BlocHote.h"
+
 #include <iomanip>
 
 namespace hote
@@ -99,7 +101,7 @@ juce::Result ecrireInfo (const juce::File& module, std::ostream& o)
         o << "Plug-ins    " << urisDuPaquet (module).joinIntoString (", ") << '\n';
 
     juce::String erreur;
-    auto instance = chargerModule (module, 48000.0, 512, erreur);
+    auto instance = chargerModule (module, 48000.0, tailleBlocHote, erreur);
     if (instance == nullptr)
         return juce::Result::fail (erreur);
 
@@ -112,7 +114,7 @@ juce::Result ecrireInfo (const juce::File& module, std::ostream& o)
     o << "Latency    ";
     for (double taux : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
-        preparer (*instance, taux, 512);
+        preparer (*instance, taux, tailleBlocHote);
         o << ' ' << instance->getLatencySamples() << " at " << taux / 1000.0 << " kHz;";
         instance->releaseResources();
     }

@@ -2,6 +2,7 @@
 
 #include "hote/Lecture.h"
 
+#include "engine/BlocHote.h"
 #include "engine/Reglages.h"
 
 #include <juce_core/juce_core.h>
@@ -17,7 +18,7 @@ class Transaction;
 
 struct OptionsRendu
 {
-    int tailleBloc = 512;
+    int tailleBloc = tailleBlocHote;
     std::optional<int> bits; // none: 32-bit float where the output format allows it, else 24-bit
     std::vector<std::pair<juce::String, juce::String>> parametres; // plug-in parameter ID, raw value as typed
     float facteurHote = 1.0f; // a gain on the samples before the plug-in (a target under the file's level)
