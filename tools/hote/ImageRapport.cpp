@@ -7,6 +7,7 @@
 #include "editor/Legendes.h"
 #include "editor/Palette.h"
 #include "editor/Textes.h"
+#include "engine/Decibels.h"
 
 #include <cmath>
 #include <vector>
@@ -177,7 +178,7 @@ void dessinerEnveloppe (juce::Graphics& g, juce::Rectangle<float> zone, const ju
         legendes.push_back ({ "PLAFOND " + textePlafond (*d.plafond), couleurs.alerte });
     dessinerPanneau (g, zone, titre, legendes, echelleNiveau, duree);
     remplirMarches (g, zone, releves.enveloppe(), zone.getBottom(),
-                    [zone] (float crete) { return yNiveau (zone, juce::Decibels::gainToDecibels (crete, -200.0f)); }, couleur);
+                    [zone] (float crete) { return yNiveau (zone, niveauDb (crete)); }, couleur);
     if (d.plafond)
         ligneRepere (g, zone, yNiveau (zone, *d.plafond), couleurs.alerte);
 }
