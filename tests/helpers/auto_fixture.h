@@ -5,7 +5,7 @@
 // that the test controls.
 #include "autoreglage/Auto.h"
 #include "helpers/Attente.h"
-#include "helpers/Utf8.h"
+#include "parametres/TexteFrancais.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>
