@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
+
 namespace
 {
 using Etat = mirelda::autoreglage::Auto::Etat;
@@ -49,6 +51,26 @@ TEST (EditorTexts, meterNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.level ? texteNiveau (c.v) : texteReduction (c.v), texteUtf8 (c.expected)) << c.level << " " << c.v;
+}
+
+TEST (EditorTexts, numbersIgnoreALocaleTheHostProcessSetsForItsStreams)
+{
+    // A host may make its own locale the streams' default: its decimal point and its grouping of
+    // thousands must not reach the French texts.
+    struct Etrange : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return '#'; }
+        char do_thousands_sep() const override { return '\''; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const auto avant = std::locale::global (std::locale (std::locale::classic(), new Etrange));
+    const auto reading = texteEtat (1234.56, 0.0, 0, 48000, 48000.0, false);
+    const auto level = texteNiveau (1234.56), reduction = texteReduction (1234.56);
+    std::locale::global (avant);
+    EXPECT_TRUE (reading.startsWith (texteUtf8 ("Clip \xe2\x88\x92" "1234,6 dB"))) << reading;
+    EXPECT_TRUE (reading.contains ("retard de 1000,0 ms")) << reading;
+    EXPECT_EQ (level, texteUtf8 ("+1234,6"));
+    EXPECT_EQ (reduction, texteUtf8 ("\xe2\x88\x92" "1234,6"));
 }
 
 TEST (EditorTexts, statusLine)
