@@ -16,8 +16,8 @@ juce::Font policeChiffres (float hauteur, int style)
 
 juce::String texteDecimal (double x)
 {
-    // The framework's writing of a number, whose sign is a hyphen: the editor writes with it only
-    // values that are never negative (gains, reductions, latencies) or their magnitudes.
+    // A negative x keeps the hyphen the framework's writing gave it: the editor writes with this
+    // only values that are never negative (gains, reductions, latencies) and magnitudes.
     return (std::signbit (x) ? "-" : "") + texteChiffres (x, 1);
 }
 

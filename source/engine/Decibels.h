@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-// A gain in decibels, by the product's two rules, in the precision of the caller: the engine's
-// meters and the editor in float, the host and the tests in double. Both take a gain of 1e-6
-// (−120 dB) as the end of the scale: below it a float signal holds nothing a meter should show
-// or a reduction should go on counting.
+// A gain in decibels, by the product's two rules, in the precision of the caller (the engine's
+// meters, the editor's gauges and the host's picture are float). Both take a gain of 1e-6
+// (−120 dB) as the end of the scale, far under the lowest level a meter draws (−60 dB) and the
+// deepest reduction worth telling apart.
 
 /** A reduction in dB, positive for a gain under 1: −20·log10 g with the gain floored at 1e-6, so
     a gain of 0 (or NaN) is a 120 dB reduction rather than an infinite one. */
