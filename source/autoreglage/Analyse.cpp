@@ -5,6 +5,7 @@
 #include "autoreglage/Simulation.h"
 #include "autoreglage/Sonie.h"
 #include "parametres/Parametres.h"
+#include "parametres/TexteFrancais.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace
 Resultat refus (const char* raison)
 {
     Resultat r;
-    r.erreur = juce::String (juce::CharPointer_UTF8 (raison));
+    r.erreur = texteUtf8 (raison);
     return r;
 }
 

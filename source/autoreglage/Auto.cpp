@@ -2,6 +2,7 @@
 #include "autoreglage/Capture.h"
 
 #include "parametres/Parametres.h"
+#include "parametres/TexteFrancais.h"
 
 #include <cmath>
 
@@ -11,8 +12,6 @@ namespace
 {
 constexpr double secondesMinimum = 2.0;
 constexpr double limiteEcouteSecondes = 25.0;
-
-juce::String texte (const char* utf8) { return juce::String (juce::CharPointer_UTF8 (utf8)); }
 }
 
 Auto::~Auto()
@@ -34,7 +33,7 @@ void Auto::clic (juce::AudioProcessorValueTreeState& parametres)
         case Echec:
             if (lireCapacite() == 0 || ! analyse)
             {
-                echouer (texte ("le plugin n'est pas encore prêt : relance la lecture"));
+                echouer (texteUtf8 ("le plugin n'est pas encore prêt : relance la lecture"));
                 return;
             }
 
@@ -50,14 +49,14 @@ void Auto::clic (juce::AudioProcessorValueTreeState& parametres)
             captureEnCours.store (false);
             etat.store (Repos);
             stopTimer();
-            annoncer (texte ("Auto arrêté."));
+            annoncer (texteUtf8 ("Auto arrêté."));
             return;
 
         case Applique:
             appliquer (avant);
             avant.clear();
             etat.store (Repos);
-            annoncer (texte ("Réglages d'avant l'Auto remis."));
+            annoncer (texteUtf8 ("Réglages d'avant l'Auto remis."));
             return;
 
         default: // Calcul: the click waits for the analysis to end.
@@ -113,7 +112,7 @@ void Auto::finirEcoute()
 
     if (! assezEntendu)
     {
-        echouer (texte ("je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
+        echouer (texteUtf8 ("je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
         return;
     }
 
@@ -127,7 +126,7 @@ void Auto::finirEcoute()
     }
     catch (...)
     {
-        echouer (texte ("le calcul a échoué"));
+        echouer (texteUtf8 ("le calcul a échoué"));
     }
 }
 
@@ -143,7 +142,7 @@ void Auto::travailler (double taux)
     catch (...)
     {
         r = Resultat {};
-        r.erreur = texte ("le calcul a échoué");
+        r.erreur = texteUtf8 ("le calcul a échoué");
     }
 
     resultat = std::move (r);

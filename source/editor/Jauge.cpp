@@ -23,8 +23,6 @@ void avancer (EtatJauge& jauge, float x, float plancher, float chuteParSeconde, 
 }
 }
 
-float niveauAffiche (float crete) { return crete > 1.0e-6f ? 20.0f * std::log10 (crete) : -120.0f; }
-
 void avancerNiveau (EtatJauge& jauge, float d, float dt) { avancer (jauge, d, -60.0f, 20.0f, dt); }
 
 void avancerReduction (EtatJauge& jauge, float r, float dt) { avancer (jauge, r, 0.0f, 15.0f, dt); }

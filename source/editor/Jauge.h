@@ -9,9 +9,6 @@ struct EtatJauge
     float dureeMaintien = 0.0f; // seconds since `maintien` was last raised
 };
 
-/** A linear peak as a displayed level: 20·log10 p, or −120 dB at 1e-6 and below. */
-float niveauAffiche (float crete);
-
 /** Advances a level gauge (IN, OUT) by dt seconds with the new peak d in dB: the bar falls
     20 dB/s down to −60, and the hold follows it after 1.5 s. */
 void avancerNiveau (EtatJauge& jauge, float d, float dt);

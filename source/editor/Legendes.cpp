@@ -35,7 +35,9 @@ juce::String texteNiveau (double decibels)
 
 juce::String texteReduction (double decibels)
 {
-    return decibels < 0.05 ? juce::String ("0") : texteUtf8 (signeMoins) + texteDecimal (decibels);
+    // What is taken shows as a negative number; nothing taken, to the tenth of a dB, as a bare "0".
+    const auto texte = texteNombre (-decibels, 1);
+    return texte.startsWith (texteUtf8 (signeMoins)) ? texte : juce::String ("0");
 }
 
 juce::String texteEtat (double clipMaintien, double limitMaintien, int nbEtages, int latence, double tauxEchantillonnage,

@@ -7,6 +7,7 @@
 #include "editor/Logo.h"
 #include "editor/Palette.h"
 #include "editor/Textes.h"
+#include "engine/Decibels.h"
 #include "parametres/Parametres.h"
 
 namespace
@@ -180,8 +181,8 @@ void OrvaneEditor::mettreAJourMesures()
     dernierInstant = maintenant;
 
     auto& mesures = instance.mesures;
-    avancerNiveau (jaugeEntree, niveauAffiche (Mesures::prendre (mesures.creteEntree)), dt);
-    avancerNiveau (jaugeSortie, niveauAffiche (Mesures::prendre (mesures.creteSortie)), dt);
+    avancerNiveau (jaugeEntree, niveauDb (Mesures::prendre (mesures.creteEntree)), dt);
+    avancerNiveau (jaugeSortie, niveauDb (Mesures::prendre (mesures.creteSortie)), dt);
     avancerReduction (jaugeClip, Mesures::prendre (mesures.clipDb), dt);
     avancerReduction (jaugeLimit, Mesures::prendre (mesures.limitDb), dt);
 

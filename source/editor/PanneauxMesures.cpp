@@ -104,7 +104,7 @@ void OrvaneEditor::dessinerMesures (juce::Graphics& g, juce::Rectangle<float> zo
         g.setColour (blanc (20));
         g.drawHorizontalLine (static_cast<int> (y), geo.xClip - 2.0f, geo.xLimit + largeurColonne + 2.0f);
         g.setColour (blanc (115));
-        g.drawText (v == 0 ? juce::String ("0") : texteUtf8 (signeMoins) + juce::String (v),
+        g.drawText (texteNombre (-v, 0),
                     juce::Rectangle<float> (geo.xLimit + largeurColonne + 4.0f, y - 6.0f, 22.0f, 12.0f), juce::Justification::centredLeft,
                     true);
     }

@@ -16,11 +16,13 @@ juce::Font policeChiffres (float hauteur, int style)
 
 juce::String texteDecimal (double x)
 {
-    return juce::String (x, 1).replaceCharacter ('.', ',');
+    // A negative x keeps the hyphen the framework's writing gave it: the editor writes with this
+    // only values that are never negative (gains, reductions, latencies) and magnitudes.
+    return (std::signbit (x) ? "-" : "") + texteChiffres (x, 1);
 }
 
 juce::String texteSigne (double x)
 {
     const juce::String signe = x > 0.0 ? "+" : x < 0.0 ? texteUtf8 (signeMoins) : juce::String();
-    return signe + texteDecimal (std::abs (x));
+    return signe + texteChiffres (x, 1);
 }

@@ -1,5 +1,6 @@
 #include "engine/Moteur.h"
 
+#include "engine/Decibels.h"
 #include "engine/EchantillonFini.h"
 #include "engine/Ecreteur.h"
 #include "engine/FiltresEnBloc.h"
@@ -121,7 +122,7 @@ void Moteur::traiterMorceau (float* const* canaux, int c, int n, const Reglages&
     Mesures::eleverAu (mesures.creteEntree, creteEntree);
     Mesures::eleverAu (mesures.creteSortie, bilan.creteSortie);
     Mesures::eleverAu (mesures.clipDb, ratioClip > 1.0f ? 20.0f * std::log10 (ratioClip) : 0.0f);
-    Mesures::eleverAu (mesures.limitDb, -20.0f * std::log10 (std::max (1e-6f, bilan.gainMinimal)));
+    Mesures::eleverAu (mesures.limitDb, reductionDb (bilan.gainMinimal));
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "engine/SuiviGain.h"
 
+#include "engine/Decibels.h"
+
 void SuiviGain::preparer (double tauxEchantillonnage) noexcept
 {
     taux = tauxEchantillonnage;
@@ -7,5 +9,5 @@ void SuiviGain::preparer (double tauxEchantillonnage) noexcept
     reductionLissee = 0.0f;
     coefLissage = (float) (1.0 / (dureeSuivi * tauxEchantillonnage));
     gainMesure = gain;
-    reductionMesuree = -20.0f * std::log10 (std::max (1e-6f, gain));
+    reductionMesuree = reductionDb (gain);
 }

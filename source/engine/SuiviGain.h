@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,9 +40,7 @@ public:
         if (gain != gainMesure)
         {
             gainMesure = gain;
-            // −20 log10 through the natural logarithm, which the C library computes in about
-            // half the time, within float rounding of the same value.
-            reductionMesuree = -8.6858896f * std::log (std::max (1e-6f, gain));
+            reductionMesuree = reductionDbRapide (gain);
         }
         // Likewise the follower, once nothing is taken: its step underflows a hair above 0.
         const float lissee = reductionLissee + (reductionMesuree - reductionLissee) * coefLissage;

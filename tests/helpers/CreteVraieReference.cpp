@@ -1,4 +1,5 @@
 #include "helpers/CreteVraieReference.h"
+#include "helpers/Decibels.h"
 #include "helpers/Ebur128.h"
 #include "helpers/Tampons.h"
 
@@ -111,7 +112,7 @@ double mesurer (const std::vector<std::vector<float>>& canaux)
 
 double mesurerDb (const std::vector<std::vector<float>>& canaux)
 {
-    return 20.0 * std::log10 (std::max (1e-12, mesurer (canaux)));
+    return dB (mesurer (canaux));
 }
 }
 

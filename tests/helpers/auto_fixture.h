@@ -6,7 +6,7 @@
 #include "autoreglage/Auto.h"
 #include "engine/BlocHote.h"
 #include "helpers/Attente.h"
-#include "helpers/Utf8.h"
+#include "parametres/TexteFrancais.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "editor/Palette.h"
 #include "hote/ImageRapport.h"
 #include "hote/Signal.h"
+#include "parametres/TexteFrancais.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,37 @@ TEST (ImageRapport, refusesToDrawWithoutTheInput)
     const auto r = hote::dessinerRapport ({}, d ("image.png"));
     EXPECT_TRUE (r.failed());
     EXPECT_FALSE (d ("image.png").exists());
+}
+
+TEST (ImageRapport, titleFiguresWriteAValueThatRoundsToZeroWithoutASign)
+{
+    const auto moins = texteUtf8 ("\xe2\x88\x92");
+    struct Case
+    {
+        double creteVraie;
+        juce::String attendu; // the true peak as the title writes it, dBTP
+    };
+    const Case cas[] = {
+        { -0.04, "0,0" }, { 0.04, "0,0" }, { -0.0, "0,0" }, { 0.0, "0,0" },
+        { -0.05, moins + "0,1" }, { 0.05, "+0,1" }, { -1.04, moins + "1,0" }, { 0.96, "+1,0" },
+    };
+    const hote::Releves sortie (48000.0, 1, 48000, 10);
+    for (const auto& c : cas)
+    {
+        hote::DonneesImage donnees;
+        donnees.sortie = &sortie;
+        donnees.chiffresEntree.integree = -0.04;
+        donnees.chiffresEntree.creteVraie = c.creteVraie;
+        donnees.chiffresEntree.plage = -0.0;
+        donnees.chiffresSortie.integree = -14.04;
+        donnees.chiffresSortie.creteVraie = c.creteVraie;
+        donnees.chiffresSortie.plage = 6.04;
+        const auto fleche = texteUtf8 (" \xe2\x86\x92 ");
+        const auto titre = hote::chiffresTitre (donnees, 75.0);
+        EXPECT_TRUE (titre.contains (texteUtf8 ("cr\xc3\xaate vraie ") + c.attendu + fleche + c.attendu + " dBTP"))
+            << "true peak " << c.creteVraie << " dBTP: " << titre;
+        EXPECT_TRUE (titre.contains ("0,0" + fleche + moins + "14,0 LUFS")) << titre;
+        EXPECT_TRUE (titre.contains ("plage 0,0" + fleche + "6,0 LU")) << titre;
+        EXPECT_TRUE (titre.endsWith ("1:15")) << titre;
+    }
 }

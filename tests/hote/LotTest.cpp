@@ -67,7 +67,7 @@ private:
     explicit MesureEbur128 (const Lu& lu) : compteur (lu.signal, lu.taux, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK)
     {
         lufs = compteur.sonie();
-        creteDbtp = dB (std::max (compteur.creteVraie(), 1e-12));
+        creteDbtp = dB (compteur.creteVraie());
     }
 };
 

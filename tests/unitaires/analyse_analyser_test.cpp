@@ -1,6 +1,6 @@
 // The whole auto-adjust analysis over the real engine: refusals, the settings it writes, and its
 // summary for captures whose loudness and peaks are known from how they are built.
-#include "helpers/Utf8.h"
+#include "parametres/TexteFrancais.h"
 #include "autoreglage/Analyse.h"
 #include "autoreglage/Simulation.h"
 #include "autoreglage/Textes.h"
@@ -93,7 +93,7 @@ TEST (AutoAnalysis, refusesWhatItCannotMeasureAndSetsNothing)
     for (const auto& c : cases)
     {
         const auto r = analyser (c.capture, c.rate);
-        EXPECT_EQ (r.erreur, utf8 (c.expected)) << c.name;
+        EXPECT_EQ (r.erreur, texteUtf8 (c.expected)) << c.name;
         EXPECT_TRUE (r.reglages.empty()) << c.name;
         EXPECT_TRUE (r.explication.isEmpty()) << c.name;
     }
@@ -126,7 +126,7 @@ TEST (AutoAnalysis, sinesOfKnownLoudnessGetTheirGainAndSummary)
         const auto capture = signaux::sinus (c.channels, c.rate, 1000.0, { { c.seconds, c.peakDb } });
         const auto r = analyser (capture, c.rate);
         ASSERT_TRUE (r.erreur.isEmpty()) << r.erreur;
-        EXPECT_EQ (r.explication, utf8 (c.expected));
+        EXPECT_EQ (r.explication, texteUtf8 (c.expected));
     }
 }
 
@@ -155,9 +155,9 @@ TEST (AutoAnalysis, searchBringsAPeakyMixToMinus10Lufs)
 
     const double reached = outputLoudnessAt (capture, 48000.0, gain);
     EXPECT_NEAR (reached, -10.0, 0.1) << "at +" << gain << " dB the engine's output reads " << reached << " LUFS (libebur128)";
-    EXPECT_TRUE (r.explication.startsWith ("Input +" + ecrireDecimal (gain) + utf8 (" dB → −10,0 LUFS, plafond −1 dBTP, ")))
+    EXPECT_TRUE (r.explication.startsWith ("Input +" + ecrireDecimal (gain) + texteUtf8 (" dB → −10,0 LUFS, plafond −1 dBTP, ")))
         << r.explication;
-    EXPECT_TRUE (r.explication.endsWith (utf8 (" dB écrasés au plus"))) << r.explication;
+    EXPECT_TRUE (r.explication.endsWith (texteUtf8 (" dB écrasés au plus"))) << r.explication;
 }
 
 TEST (AutoAnalysis, lowersTheGainWhenTheTargetWouldCrushMoreThan8dB)
@@ -169,8 +169,8 @@ TEST (AutoAnalysis, lowersTheGainWhenTheTargetWouldCrushMoreThan8dB)
     const float gain = chosenGain (r);
     EXPECT_LT (gain, 7.0f) << "expected the gain lowered under the +7 dB bound";
     EXPECT_GE (gain, 0.0f);
-    EXPECT_TRUE (r.explication.startsWith ("Input +" + ecrireDecimal (gain) + utf8 (" dB → "))) << r.explication;
-    EXPECT_TRUE (r.explication.endsWith (utf8 (wouldCrushMore))) << r.explication;
+    EXPECT_TRUE (r.explication.startsWith ("Input +" + ecrireDecimal (gain) + texteUtf8 (" dB → "))) << r.explication;
+    EXPECT_TRUE (r.explication.endsWith (texteUtf8 (wouldCrushMore))) << r.explication;
 }
 
 TEST (AutoAnalysis, aPeakAlready7dBOverFullScaleKeepsTheGainAt0)
@@ -180,8 +180,8 @@ TEST (AutoAnalysis, aPeakAlready7dBOverFullScaleKeepsTheGainAt0)
         capture.setSample (c, 60000, 2.5f); // +8 dB
     const auto r = analyser (capture, 48000.0);
     EXPECT_EQ (chosenGain (r), 0.0f);
-    EXPECT_TRUE (r.explication.startsWith (utf8 ("Input +0,0 dB → −30,"))) << r.explication;
-    EXPECT_TRUE (r.explication.endsWith (utf8 (wouldCrushMore))) << r.explication;
+    EXPECT_TRUE (r.explication.startsWith (texteUtf8 ("Input +0,0 dB → −30,"))) << r.explication;
+    EXPECT_TRUE (r.explication.endsWith (texteUtf8 (wouldCrushMore))) << r.explication;
 }
 
 TEST (AutoAnalysis, aLoudMixThatIsCrushedHardIsWarned)
@@ -189,8 +189,8 @@ TEST (AutoAnalysis, aLoudMixThatIsCrushedHardIsWarned)
     const auto capture = signaux::bruitRose (2, 48000.0, 2.0, -6.0);
     const auto r = analyser (capture, 48000.0);
     EXPECT_EQ (chosenGain (r), 0.0f);
-    EXPECT_TRUE (r.explication.startsWith (utf8 ("Déjà à "))) << r.explication;
-    EXPECT_TRUE (r.explication.endsWith (utf8 (" dB écrasés au plus — c'est trop : baisse le son avant Orvane"))) << r.explication;
+    EXPECT_TRUE (r.explication.startsWith (texteUtf8 ("Déjà à "))) << r.explication;
+    EXPECT_TRUE (r.explication.endsWith (texteUtf8 (" dB écrasés au plus — c'est trop : baisse le son avant Orvane"))) << r.explication;
 }
 
 TEST (AutoSimulation, reportsTheGainedPeakAndLoudnessOfAnUntouchedSine)

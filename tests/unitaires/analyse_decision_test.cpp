@@ -1,7 +1,7 @@
 // How the auto-adjust picks the input gain and words its summary, over engines modelled as simple
 // curves of loudness, peak and reduction against the gain (the real engine is exercised in
 // analyse_analyser_test.cpp).
-#include "helpers/Utf8.h"
+#include "parametres/TexteFrancais.h"
 #include "autoreglage/Decision.h"
 #include "autoreglage/Explication.h"
 
@@ -108,7 +108,7 @@ TEST (AutoDecision, picksTheGainAndSummaryForEachKindOfMix)
         const auto decision = decideOnSteps (c.inputLoudness, c.engine, {}, asked);
 
         EXPECT_NEAR (decision.gain, c.expectedGain, 1e-9) << "expected +" << c.expectedGain << " dB, chose +" << decision.gain << " dB";
-        EXPECT_EQ (expliquer (decision), utf8 (c.expectedSummary));
+        EXPECT_EQ (expliquer (decision), texteUtf8 (c.expectedSummary));
 
         EXPECT_LE (asked.size(), 17u) << "distinct gains simulated";
         EXPECT_GE (*asked.begin(), 0) << "simulated a gain of " << *asked.begin() / 1000.0 << " dB, under the plug-in's Input";
@@ -134,11 +134,11 @@ TEST (AutoDecision, summariesAtTheEdgesOfTheirThresholds)
         d.ecrasement = reduction;
         return expliquer (d);
     };
-    EXPECT_EQ (summary (false, 2.0, -10.02, 0.05), utf8 ("Input +2,0 dB → −10,0 LUFS, plafond −1 dBTP, 0,1 dB écrasés au plus"));
-    EXPECT_EQ (summary (false, 2.0, -10.02, 0.049), utf8 ("Input +2,0 dB → −10,0 LUFS, plafond −1 dBTP, aucune crête écrasée"));
+    EXPECT_EQ (summary (false, 2.0, -10.02, 0.05), texteUtf8 ("Input +2,0 dB → −10,0 LUFS, plafond −1 dBTP, 0,1 dB écrasés au plus"));
+    EXPECT_EQ (summary (false, 2.0, -10.02, 0.049), texteUtf8 ("Input +2,0 dB → −10,0 LUFS, plafond −1 dBTP, aucune crête écrasée"));
     EXPECT_EQ (summary (true, 23.9, -12.0, 0.0),
-               utf8 ("Input +23,9 dB → −12,0 LUFS : pour −10 il faudrait écraser plus de 8 dB — monte plutôt la colle de Sonvaro ou baisse les crêtes de la batterie"));
-    EXPECT_EQ (summary (true, 5.0, -10.5, 0.0), utf8 ("Input +5,0 dB → −10,5 LUFS, plafond −1 dBTP, aucune crête écrasée"));
+               texteUtf8 ("Input +23,9 dB → −12,0 LUFS : pour −10 il faudrait écraser plus de 8 dB — monte plutôt la colle de Sonvaro ou baisse les crêtes de la batterie"));
+    EXPECT_EQ (summary (true, 5.0, -10.5, 0.0), texteUtf8 ("Input +5,0 dB → −10,5 LUFS, plafond −1 dBTP, aucune crête écrasée"));
 }
 
 namespace

@@ -1,6 +1,7 @@
 // The loudness meter's rational resampler: unit gain in the pass band, outputs exactly at input
 // position m × M / L, the same result whether the input comes in one piece or many.
 #include "autoreglage/Reechantillonneur.h"
+#include "helpers/Decibels.h"
 
 #include <juce_core/juce_core.h>
 
@@ -55,8 +56,8 @@ TEST (Resampler, passesASineAtUnitGainExactlyAligned)
             const double expected = std::sin (2.0 * juce::MathConstants<double>::pi * c.frequency * (double) m / outputRate);
             worst = std::max (worst, std::abs (output[m] - expected));
         }
-        EXPECT_LT (20.0 * std::log10 (worst), -60.0)
-            << "expected the resampled sine within -60 dB of the ideal one, worst error " << 20.0 * std::log10 (worst) << " dB";
+        EXPECT_LT (dB (worst), -60.0)
+            << "expected the resampled sine within -60 dB of the ideal one, worst error " << dB (worst) << " dB";
     }
 }
 

@@ -2,6 +2,7 @@
 // gives, and its observer sees every chunk of the output.
 #include "autoreglage/Simulation.h"
 #include "autoreglage/Sonie.h"
+#include "helpers/Decibels.h"
 #include "helpers/signaux_analyse.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST (AutoSimulationStream, theObserverSeesEveryChunkOfTheOutput)
 
         // What the observer saw between 0 and the end is the output the outcome was measured on.
         EXPECT_EQ (mesurer (sortie, c.taux).lufs, resultat.sonie) << "loudness of the observed output against the outcome's";
-        EXPECT_EQ (20.0 * std::log10 ((double) crete), resultat.crete) << "largest observed input peak against the outcome's";
+        EXPECT_EQ (dB (crete), resultat.crete) << "largest observed input peak against the outcome's";
     }
 }
 

@@ -16,12 +16,13 @@ TEST (SummaryNumbers, signedAndUnsignedTextsAsShown)
     };
     const Case signedCases[] = {
         { -0.04, 1, "0,0" },     { 0.04, 1, "0,0" },           { 0.0, 1, "0,0" },       { 0.06, 1, "+0,1" },
+        { -0.0, 1, "0,0" },      { -0.05, 1, "\xe2\x88\x92" "0,1" }, { 0.05, 1, "+0,1" },     { -0.0, 0, "0" },  
         { 3.14, 1, "+3,1" },     { -14.26, 1, "\xe2\x88\x92" "14,3" }, { -8.4, 1, "\xe2\x88\x92" "8,4" },
         { -9.96, 1, "\xe2\x88\x92" "10,0" }, { -10.0, 0, "\xe2\x88\x92" "10" }, { -1.0, 0, "\xe2\x88\x92" "1" },
         { 24.0, 0, "+24" },      { 0.0, 0, "0" },
     };
     for (const auto& c : signedCases)
-        EXPECT_EQ (ecrireSigne (c.value, c.decimals), juce::String (juce::CharPointer_UTF8 (c.expected)))
+        EXPECT_EQ (ecrireSigne (c.value, c.decimals), texteUtf8 (c.expected))
             << "ecrireSigne (" << c.value << ", " << c.decimals << ")";
 
     const std::pair<double, const char*> unsignedCases[] = {

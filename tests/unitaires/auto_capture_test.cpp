@@ -213,7 +213,7 @@ TEST_F (AutoCapture, preparingAgainKeepsTheCaptureUnlessRateOrSizeChanges)
             fresh.timerCallback();
             EXPECT_EQ (fresh.lireEtat(), Auto::Echec);
             EXPECT_EQ (fresh.lireMessage(),
-                       utf8 ("Auto : je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto."));
+                       texteUtf8 ("Auto : je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto."));
         }
     }
 }

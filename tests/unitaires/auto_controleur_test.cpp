@@ -15,7 +15,7 @@ Resultat allFiveParameters()
     Resultat r;
     r.reglages = { { "entree", 6.04f }, { "plafond", -8.0f }, { "caractere", 70.4f },
                    { "inconnu", 3.0f }, { "douceur", 10.0f }, { "delta", 1.0f } };
-    r.explication = utf8 ("Entrée +6,0 dB, plafond −6,0 dBTP.");
+    r.explication = texteUtf8 ("Entrée +6,0 dB, plafond −6,0 dBTP.");
     return r;
 }
 
@@ -37,19 +37,19 @@ TEST_F (AutoController, clickBeforePreparationOrWithoutAnalysisFailsAndChangesNo
 {
     click(); // neither prepared nor given an analysis
     EXPECT_EQ (state(), Auto::Echec);
-    EXPECT_EQ (controller.lireMessage(), utf8 (notReady));
+    EXPECT_EQ (controller.lireMessage(), texteUtf8 (notReady));
     EXPECT_FALSE (controller.isTimerRunning());
 
     installRecordingAnalysis();
     click(); // an analysis, but no preparation yet
     EXPECT_EQ (state(), Auto::Echec);
-    EXPECT_EQ (controller.lireMessage(), utf8 (notReady));
+    EXPECT_EQ (controller.lireMessage(), texteUtf8 (notReady));
 
     controller.analyse = nullptr;
     prepare();
     click(); // prepared, but no analysis
     EXPECT_EQ (state(), Auto::Echec);
-    EXPECT_EQ (controller.lireMessage(), utf8 (notReady));
+    EXPECT_EQ (controller.lireMessage(), texteUtf8 (notReady));
     EXPECT_FALSE (controller.isTimerRunning());
     expectDefaults (processor);
 }
@@ -85,7 +85,7 @@ TEST_F (AutoController, secondClickWhileListeningStopsAndKeepsParameters)
 
     click();
     EXPECT_EQ (state(), Auto::Repos);
-    EXPECT_EQ (controller.lireMessage(), utf8 ("Auto arrêté."));
+    EXPECT_EQ (controller.lireMessage(), texteUtf8 ("Auto arrêté."));
     EXPECT_FALSE (controller.isTimerRunning());
 
     play (512);
@@ -138,7 +138,7 @@ TEST_F (AutoController, listeningEndsAfter25SecondsAndNeedsTwoSecondsHeard)
         EXPECT_EQ (fresh.lireEtat(), c.expected) << "got " << stateName (fresh.lireEtat());
         if (c.expected == Auto::Echec)
         {
-            EXPECT_EQ (fresh.lireMessage(), utf8 (heardNothing));
+            EXPECT_EQ (fresh.lireMessage(), texteUtf8 (heardNothing));
             EXPECT_FALSE (fresh.isTimerRunning());
         }
         else
@@ -208,7 +208,7 @@ TEST_F (AutoController, undoRestoresTheValuesFromJustBeforeTheApplication)
     click();
 
     EXPECT_EQ (state(), Auto::Repos);
-    EXPECT_EQ (controller.lireMessage(), utf8 ("Réglages d'avant l'Auto remis."));
+    EXPECT_EQ (controller.lireMessage(), texteUtf8 ("Réglages d'avant l'Auto remis."));
     EXPECT_NEAR (raw ("entree"), 5.0f, 1e-4f) << "dB";
     EXPECT_NEAR (raw ("plafond"), -1.0f, 1e-4f) << "dBTP";
     EXPECT_NEAR (raw ("caractere"), 50.0f, 1e-4f) << "%";
@@ -260,7 +260,7 @@ TEST_F (AutoController, failedOrRefusedAnalysisShowsItsTextAndLeavesParametersAl
           [] (const juce::AudioBuffer<float>&, double)
           {
               auto r = allFiveParameters();
-              r.erreur = utf8 ("la piste est déjà à −9,2 LUFS");
+              r.erreur = texteUtf8 ("la piste est déjà à −9,2 LUFS");
               return r;
           },
           "Auto : la piste est déjà à −9,2 LUFS." },
@@ -279,7 +279,7 @@ TEST_F (AutoController, failedOrRefusedAnalysisShowsItsTextAndLeavesParametersAl
         tickUntilAnalysisEnds();
 
         EXPECT_EQ (state(), Auto::Echec);
-        EXPECT_EQ (controller.lireMessage(), utf8 (c.expected));
+        EXPECT_EQ (controller.lireMessage(), texteUtf8 (c.expected));
         EXPECT_FALSE (controller.isTimerRunning());
         expectDefaults (processor);
     }

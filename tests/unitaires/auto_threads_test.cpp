@@ -130,7 +130,7 @@ TEST_F (AutoThreads, preparationOnAnotherThreadDuringTheCopyNeverHandsOverAStale
         else
         {
             EXPECT_EQ (state(), Auto::Echec);
-            EXPECT_EQ (controller.lireMessage(), utf8 (heardNothing));
+            EXPECT_EQ (controller.lireMessage(), texteUtf8 (heardNothing));
         }
     }
 }
@@ -197,7 +197,7 @@ TEST_F (AutoThreads, aWorkerThatCannotStartFailsWithTheCalculationText)
     play (controller.lireCapacite());
     EXPECT_NO_THROW (tick());
     EXPECT_EQ (state(), Auto::Echec);
-    EXPECT_EQ (controller.lireMessage(), utf8 ("Auto : le calcul a échoué."));
+    EXPECT_EQ (controller.lireMessage(), texteUtf8 ("Auto : le calcul a échoué."));
 
     // The next click listens again, with a worker that starts.
     controller.lancerFil = [] (std::function<void()> travail) { return std::thread (std::move (travail)); };

@@ -1,6 +1,6 @@
 // Gestures on the real components, through synthesized mouse events: what the host sees of them
 // (values and change gestures) and what the keys show.
-#include "helpers/Utf8.h"
+#include "parametres/TexteFrancais.h"
 #include "helpers/editeur_fixture.h"
 
 namespace
@@ -127,17 +127,17 @@ TEST_F (EditorMouse, theAutoKeyDrivesTheControllerThroughItsStates)
     answerAuto ({ { { ids::entree, 6.0f } }, "Auto : +6,0 dB.", {} });
     click (key);
     EXPECT_EQ (controller.lireEtat(), Auto::Ecoute);
-    EXPECT_EQ (key.texteBouton, utf8 ("LANCE LA LECTURE\xe2\x80\xa6"));
+    EXPECT_EQ (key.texteBouton, texteUtf8 ("LANCE LA LECTURE\xe2\x80\xa6"));
 
     play (1.0, 0.5f);
     tick();
-    EXPECT_EQ (key.texteBouton, utf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 5 s"));
+    EXPECT_EQ (key.texteBouton, texteUtf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 5 s"));
 
     play (5.2, 0.5f);
     controller.timerCallback();
     EXPECT_EQ (controller.lireEtat(), Auto::Calcul);
     tick();
-    EXPECT_EQ (key.texteBouton, utf8 ("CALCUL\xe2\x80\xa6"));
+    EXPECT_EQ (key.texteBouton, texteUtf8 ("CALCUL\xe2\x80\xa6"));
 
     finishAuto();
     tick();

@@ -4,7 +4,7 @@
 #include "editor/Suivi.h"
 #include "editor/Textes.h"
 
-#include "helpers/Utf8.h"
+#include "parametres/TexteFrancais.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,8 @@ TEST (EditorTexts, numbersAreWrittenTheFrenchWay)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (texteDecimal (c.x), utf8 (c.decimal)) << c.x;
-        EXPECT_EQ (texteSigne (c.x), utf8 (c.signed_)) << c.x;
+        EXPECT_EQ (texteDecimal (c.x), texteUtf8 (c.decimal)) << c.x;
+        EXPECT_EQ (texteSigne (c.x), texteUtf8 (c.signed_)) << c.x;
     }
 }
 

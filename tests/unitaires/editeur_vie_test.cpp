@@ -1,6 +1,6 @@
 // The editor's life beside a running instance: opened and closed while audio plays and the Auto
 // worker computes, opened in the middle of a listening, following the system's theme.
-#include "helpers/Utf8.h"
+#include "parametres/TexteFrancais.h"
 #include "helpers/editeur_fixture.h"
 
 #include <atomic>
@@ -91,7 +91,7 @@ TEST_F (EditorFixture, anEditorOpenedMidListeningShowsTheListeningAtOnce)
     play (2.0, 0.5f);
     open();
     const auto& key = child<OrvaneEditor::BoutonAuto> ("auto");
-    EXPECT_EQ (key.texteBouton, utf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 4 s"));
+    EXPECT_EQ (key.texteBouton, texteUtf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 4 s"));
     EXPECT_EQ (key.etatAffiche, Auto::Ecoute);
     EXPECT_NEAR (key.progressionAffichee, 1.0f / 3.0f, 0.01f);
 }

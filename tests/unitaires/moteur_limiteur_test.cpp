@@ -75,7 +75,7 @@ TEST (MoteurLimiter, gainIsDownBeforeAnIsolatedPeakAndRecoversWithFortyMilliseco
     const double release = releaseSeconds (gains, (size_t) needed + 200);
     EXPECT_NEAR (release, 0.040, 0.001) << "release after a brief reduction: " << release * 1000.0 << " ms";
 
-    const double excessDb = 20.0 * std::log10 (CreteVraieReference::mesurer (signal)) + 1.0;
+    const double excessDb = dB (CreteVraieReference::mesurer (signal)) + 1.0;
     EXPECT_LE (excessDb, CreteVraieReference::depassementTolereDb) << "output true peak over the ceiling by " << excessDb << " dB";
 }
 

@@ -72,7 +72,6 @@ std::string caseName (const testing::TestParamInfo<CeilingCase>& info)
            + number (c.settings.plafond) + "_char" + number (c.settings.caractere) + "_soft" + number (c.settings.douceur);
 }
 
-double toDb (double gain) { return 20.0 * std::log10 (std::max (1e-12, gain)); }
 }
 
 class CeilingHeld : public testing::TestWithParam<CeilingCase>
@@ -101,7 +100,7 @@ TEST_P (CeilingHeld, outputTruePeakStaysAtTheCeiling)
     traiterSignal (engine, signal, c.settings);
 
     const double fineExcess = CreteVraieReference::mesurerDb (signal) - c.settings.plafond;
-    const double ebur128Excess = toDb (creteVraieEbur128 (signal, c.rate)) - c.settings.plafond;
+    const double ebur128Excess = dB (creteVraieEbur128 (signal, c.rate)) - c.settings.plafond;
     const std::string name = caseName ({ c, 0 });
     if (fineExcess > largestFineExcess)
         largestFineExcess = fineExcess, worstFine = name;
@@ -146,6 +145,6 @@ TEST (ReferenceMeters, fineMeterReadsKnownTruePeaks)
         EXPECT_LE (fine, expectedDb + 1e-4) << t.f1 << " + " << t.f2 << " Hz: fine meter reads " << fine << " dB over a unit true peak";
         EXPECT_GE (fine, expectedDb - tolerance) << t.f1 << " + " << t.f2 << " Hz: fine meter reads " << fine << " dB under a unit true peak";
         std::printf ("Unit true peak at %.0f + %.0f Hz: fine meter %+.4f dB, libebur128 %+.4f dB\n",
-                     t.f1, t.f2, fine, toDb (creteVraieEbur128 (s, rate)));
+                     t.f1, t.f2, fine, dB (creteVraieEbur128 (s, rate)));
     }
 }

@@ -19,7 +19,7 @@ double differenceDb (const std::vector<float>& input, const std::vector<float>& 
         deviation = std::max (deviation, (double) std::abs (output[i + (size_t) delay] - input[i]));
         peak = std::max (peak, (double) std::abs (input[i]));
     }
-    return 20.0 * std::log10 (std::max (1e-12, deviation / peak));
+    return dB (deviation / peak);
 }
 }
 
@@ -118,6 +118,6 @@ TEST (MoteurDelta, deltaOfASignalUnderTheCeilingIsOnlyTheFiltersResidue)
     float residue = 0.0f;
     for (size_t i = (size_t) (0.05 * 48000.0); i < signal[0].size(); ++i)
         residue = std::max (residue, std::abs (signal[0][i]));
-    const double residueDb = 20.0 * std::log10 (residue / 0.3);
+    const double residueDb = dB (residue / 0.3);
     EXPECT_LT (residueDb, -60.0) << "residue of the fixed filters " << residueDb << " dB under the signal, under -60 dB expected";
 }

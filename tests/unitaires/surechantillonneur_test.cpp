@@ -2,6 +2,7 @@
 // builds it: same up-sampled samples, same down-sampled samples, same latency, at every stage
 // count, whatever the block sizes and channel counts of the calls.
 #include "engine/Surechantillonneur.h"
+#include "helpers/Decibels.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -40,8 +41,6 @@ float signal (int canal, int64_t t, std::mt19937& alea)
         return 0.9f * std::sin (0.0537f * (float) (t * (canal + 1)));
     return bruit (alea);
 }
-
-float enDb (float ecart) { return 20.0f * std::log10 (std::max (ecart, 1.0e-30f)); }
 
 struct Ecarts
 {
@@ -112,8 +111,8 @@ Ecarts comparer (int nbCanaux, int nbEtages, int tailleMax, const std::vector<Ap
 void verifier (const Ecarts& e)
 {
     EXPECT_GT (e.crete, 0.5f) << "the reference produced no signal: the comparison proves nothing";
-    EXPECT_EQ (e.haut, 0.0f) << "up-sampled samples differ from JUCE's by up to " << enDb (e.haut) << " dB FS";
-    EXPECT_EQ (e.bas, 0.0f) << "down-sampled samples differ from JUCE's by up to " << enDb (e.bas) << " dB FS";
+    EXPECT_EQ (e.haut, 0.0f) << "up-sampled samples differ from JUCE's by up to " << dB (e.haut) << " dB FS";
+    EXPECT_EQ (e.bas, 0.0f) << "down-sampled samples differ from JUCE's by up to " << dB (e.bas) << " dB FS";
 }
 
 class OversamplerMatchesJuce : public ::testing::TestWithParam<int>

@@ -7,6 +7,7 @@
 #include "editor/Legendes.h"
 #include "editor/Palette.h"
 #include "editor/Textes.h"
+#include "engine/Decibels.h"
 
 #include <cmath>
 #include <vector>
@@ -49,11 +50,7 @@ juce::Rectangle<float> ecranDe (juce::Rectangle<float> zone)
     return { zone.getX() - 10.0f, zone.getY() - legendePanneau, zone.getWidth() + 20.0f, zone.getHeight() + legendePanneau + 8.0f };
 }
 
-juce::String texteGraduation (double v)
-{
-    const auto entier = juce::String (std::lround (std::abs (v)));
-    return v > 0.0 ? "+" + entier : v < 0.0 ? texteUtf8 (signeMoins) + entier : entier;
-}
+juce::String texteGraduation (double v) { return texteNombre (std::round (v), 0, true); }
 
 juce::String texteTemps (double secondes)
 {
@@ -61,10 +58,10 @@ juce::String texteTemps (double secondes)
     return juce::String (s / 60) + ":" + juce::String (s % 60).paddedLeft ('0', 2);
 }
 
-// A level as the editor writes it (a range, which has no sign, without one), a dash where there is none.
+// A figure with one decimal, signed (a range, which has no sign, without one), a dash where there is none.
 juce::String texteFigure (double v, bool signe = true)
 {
-    return ! std::isfinite (v) ? texteUtf8 ("\xe2\x80\x94") : signe ? texteSigne (v) : texteDecimal (v);
+    return ! std::isfinite (v) ? texteUtf8 ("\xe2\x80\x94") : texteNombre (v, 1, signe);
 }
 
 // About ten time graduations, on round steps.
@@ -177,7 +174,7 @@ void dessinerEnveloppe (juce::Graphics& g, juce::Rectangle<float> zone, const ju
         legendes.push_back ({ "PLAFOND " + textePlafond (*d.plafond), couleurs.alerte });
     dessinerPanneau (g, zone, titre, legendes, echelleNiveau, duree);
     remplirMarches (g, zone, releves.enveloppe(), zone.getBottom(),
-                    [zone] (float crete) { return yNiveau (zone, juce::Decibels::gainToDecibels (crete, -200.0f)); }, couleur);
+                    [zone] (float crete) { return yNiveau (zone, niveauDb (crete)); }, couleur);
     if (d.plafond)
         ligneRepere (g, zone, yNiveau (zone, *d.plafond), couleurs.alerte);
 }
@@ -230,7 +227,7 @@ void dessinerSonie (juce::Graphics& g, juce::Rectangle<float> zone, const Donnee
 {
     std::vector<Legende> legendes;
     if (d.cible)
-        legendes.push_back ({ "CIBLE " + texteSigne (*d.cible) + " LUFS", couleurs.accentLimit });
+        legendes.push_back ({ "CIBLE " + texteNombre (*d.cible, 1, true) + " LUFS", couleurs.accentLimit });
     if (d.sortie != nullptr)
         legendes.push_back ({ "SORTIE", couleurs.barreNiveau });
     legendes.push_back ({ texteUtf8 ("ENTR\xc3\x89" "E"), couleurs.logoMarqueB });
@@ -251,19 +248,7 @@ void dessinerSonie (juce::Graphics& g, juce::Rectangle<float> zone, const Donnee
 
 void dessinerTitre (juce::Graphics& g, const DonneesImage& d, double duree)
 {
-    const auto fleche = texteUtf8 (" \xe2\x86\x92 "), point = texteUtf8 ("   \xc2\xb7   ");
-    const auto& e = d.chiffresEntree;
-    const auto& s = d.chiffresSortie;
-    // A figure of the input, and of the output beside it where there is one.
-    const auto figure = [&] (double ResultatsReleves::*champ, bool signe) {
-        return texteFigure (e.*champ, signe) + (d.sortie != nullptr ? fleche + texteFigure (s.*champ, signe) : juce::String());
-    };
-    juce::String chiffres;
-    chiffres << texteUtf8 ("Sonie int\xc3\xa9gr\xc3\xa9" "e ") << figure (&ResultatsReleves::integree, true) << " LUFS"
-             << point << texteUtf8 ("cr\xc3\xaate vraie ") << figure (&ResultatsReleves::creteVraie, true) << " dBTP"
-             << point << "plage " << figure (&ResultatsReleves::plage, false) << " LU"
-             << point << texteUtf8 ("dur\xc3\xa9" "e ") << texteTemps (duree);
-
+    const auto chiffres = chiffresTitre (d, duree);
     const float largeur = (float) largeurImage - margeGauche - margeDroite;
     g.setColour (couleurs.encre);
     g.setFont (juce::Font (26.0f, juce::Font::bold));
@@ -295,6 +280,23 @@ MiseEnPageImage::MiseEnPageImage (bool avecSortie)
         *zone = { ecran.getX() + 10.0f, ecran.getY() + legendePanneau, ecran.getWidth() - 20.0f, ecran.getHeight() - legendePanneau - 8.0f };
         y += h + ecartPanneaux;
     }
+}
+
+juce::String chiffresTitre (const DonneesImage& d, double duree)
+{
+    const auto fleche = texteUtf8 (" \xe2\x86\x92 "), point = texteUtf8 ("   \xc2\xb7   ");
+    const auto& e = d.chiffresEntree;
+    const auto& s = d.chiffresSortie;
+    // A figure of the input, and of the output beside it where there is one.
+    const auto figure = [&] (double ResultatsReleves::*champ, bool signe) {
+        return texteFigure (e.*champ, signe) + (d.sortie != nullptr ? fleche + texteFigure (s.*champ, signe) : juce::String());
+    };
+    juce::String chiffres;
+    chiffres << texteUtf8 ("Sonie int\xc3\xa9gr\xc3\xa9" "e ") << figure (&ResultatsReleves::integree, true) << " LUFS"
+             << point << texteUtf8 ("cr\xc3\xaate vraie ") << figure (&ResultatsReleves::creteVraie, true) << " dBTP"
+             << point << "plage " << figure (&ResultatsReleves::plage, false) << " LU"
+             << point << texteUtf8 ("dur\xc3\xa9" "e ") << texteTemps (duree);
+    return chiffres;
 }
 
 int colonnesImage()

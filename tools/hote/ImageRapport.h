@@ -35,6 +35,11 @@ struct MiseEnPageImage
     juce::Rectangle<float> enveloppeEntree, enveloppeSortie, reductions, sonie;
 };
 
+/** The key figures under the title: the integrated loudness, the true peak and the loudness
+    range (the output's after the input's where there is one), and the duration in minutes and
+    seconds. */
+juce::String chiffresTitre (const DonneesImage& donnees, double duree);
+
 /** How many columns the measures of a picture need: one a pixel of its plots. */
 int colonnesImage();
 
