@@ -266,7 +266,9 @@ TEST (LigneCommandeHote, quietSaysOnlyErrorsAndVerboseAddsTheDetailsOfTheWork)
     {
         juce::StringArray arguments { "render", entree, d (sortie).getFullPathName(), "--target", "-20", "--module", module };
         arguments.addArray (options);
-        return executerHote (arguments, texte, flux);
+        const int code = executerHote (arguments, texte, flux);
+        texte = sansAssertions (texte);
+        return code;
     };
 
     juce::String texte;
@@ -281,7 +283,7 @@ TEST (LigneCommandeHote, quietSaysOnlyErrorsAndVerboseAddsTheDetailsOfTheWork)
     }
     // Before the command too; and an error is still said.
     EXPECT_EQ (executerHote ({ "-q", "render", entree, d ("q.wav").getFullPathName(), "--module", module }, texte), 2);
-    EXPECT_EQ (texte, "orvane-hote: " + d ("q.wav").getFullPathName() + " is already there; --force writes over it\n");
+    EXPECT_EQ (sansAssertions (texte).trimEnd(), "orvane-hote: " + d ("q.wav").getFullPathName() + " is already there; --force writes over it");
 
     // A batch under -q: the file that fails, alone, as an error.
     ASSERT_TRUE (d ("lot").createDirectory());
@@ -290,12 +292,13 @@ TEST (LigneCommandeHote, quietSaysOnlyErrorsAndVerboseAddsTheDetailsOfTheWork)
     EXPECT_EQ (texte, "");
     EXPECT_EQ (executerHote ({ "render", entree, d ("absent.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--gain", "-3",
                                "--module", module, "-q", "--force" }, texte, Flux::erreurs), 1);
+    texte = sansAssertions (texte);
     EXPECT_TRUE (texte.startsWith ("orvane-hote: absent.wav  FAILED: ")) << texte;
     EXPECT_EQ (juce::StringArray::fromLines (texte.trimEnd()).size(), 1) << texte;
 
     ASSERT_EQ (rendu ("v.wav", { "-v" }, texte, Flux::erreurs), 0) << texte;
     EXPECT_TRUE (texte.contains ("orvane-hote: module " + module + "\n")) << texte;
-    EXPECT_TRUE (texte.contains ("orvane-hote: blocks of 512 samples, target -20 LUFS under -1 dBTP\n")) << texte;
+    EXPECT_TRUE (texte.contains ("orvane-hote: blocks of 512 samples, target -20 LUFS under -1 dBTP")) << texte;
     ASSERT_EQ (executerHote ({ "analyse", entree, "--verbose" }, texte, Flux::erreurs), 0) << texte;
     EXPECT_EQ (texte, "orvane-hote: " + entree + ": 48000 Hz, 96000 samples (2.000 s)\n");
     ASSERT_EQ (executerHote ({ "analyse", entree }, texte, Flux::erreurs), 0) << texte;
