@@ -136,6 +136,7 @@ TEST (LigneCommandeHote, helpAndVersionGoToStandardOutputWithExitCodeZero)
     const Cas cas[] = {
         { { "--help" }, "usage: orvane-hote COMMAND" },
         { { "-h" }, "usage: orvane-hote COMMAND" },
+        { { "-q", "--help" }, "usage: orvane-hote COMMAND" },
         { { "help" }, "usage: orvane-hote COMMAND" },
         { { "help", "editor" }, "usage: orvane-hote editor OUT.png [IN]" },
         { { "render", "--help" }, "  -h, --help " },

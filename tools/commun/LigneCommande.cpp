@@ -202,14 +202,14 @@ const Option& trouverDeclaree (const Commande& commande, const char* nom)
     return aucune;
 }
 
-/** Reads the words of `mots` from `i` on as options of `commande` and its positionals into `a`;
-    an empty string when they are all right, else the refusal. */
-juce::String lireMots (const Commande& commande, const juce::StringArray& mots, int i, ArgumentsLus& a,
+/** Reads `mots` as the options of `commande` (by name, and the form each was given in) and its
+    positionals; an empty string when they are all right, else the refusal. */
+juce::String lireMots (const Commande& commande, const juce::StringArray& mots, juce::StringArray& positionnels,
                        std::map<juce::String, juce::String>& options, std::map<juce::String, juce::String>& formes)
 {
     const auto declarees = optionsDe (commande);
     bool optionsFinies = false;
-    for (; i < mots.size(); ++i)
+    for (int i = 0; i < mots.size(); ++i)
     {
         const auto& mot = mots[i];
         if (! optionsFinies && mot == "--")
@@ -219,7 +219,7 @@ juce::String lireMots (const Commande& commande, const juce::StringArray& mots, 
         }
         if (optionsFinies || ! mot.startsWith ("-") || mot == "-")
         {
-            a.positionnels.add (mot);
+            positionnels.add (mot);
             continue;
         }
 
@@ -384,7 +384,13 @@ LigneLue lireLigne (const Programme& programme, const juce::StringArray& mots)
     for (; i < mots.size() && mots[i].startsWith ("-") && mots[i] != "-" && mots[i] != "--"; ++i)
     {
         const auto* o = trouverOption (communes, mots[i]);
-        if (o == nullptr || o == &optionAide())
+        if (o == &optionAide())
+        {
+            LigneLue lu;
+            lu.quoi = LigneLue::Quoi::aide;
+            return lu;
+        }
+        if (o == nullptr)
         {
             // A tool with a command of no name reads the rest as its options.
             if (commandeSansNom (programme) != nullptr)
@@ -421,7 +427,7 @@ LigneLue lireLigne (const Programme& programme, const juce::StringArray& mots)
     std::map<juce::String, juce::String> formes;
     auto suite = avant;
     suite.addArray (mots, i);
-    if (auto r = lireMots (*commande, suite, 0, a, a.options, formes); r.isNotEmpty())
+    if (auto r = lireMots (*commande, suite, a.positionnels, a.options, formes); r.isNotEmpty())
         return refus (r);
     if (a.options.count ("quiet") != 0 && a.options.count ("verbose") != 0)
         return refus ("give " + formes["quiet"] + " or " + formes["verbose"] + ", not both");
