@@ -120,6 +120,9 @@ TEST (AnalyseHote, silentFileIsRefusedWithTheControllersText)
     juce::String sortie;
     EXPECT_NE (lancerHote ({ "render", d ("silence.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--auto" }, sortie), 0);
     EXPECT_TRUE (sortie.contains ("Auto : je n'ai rien entendu")) << sortie;
+    // The host's own words around them are English, and name the file.
+    EXPECT_TRUE (sortie.contains ("orvane-hote: " + d ("silence.wav").getFullPathName() + ": Auto sets nothing; the plug-in shows: Auto : "))
+        << sortie;
     EXPECT_FALSE (d ("sortie.wav").exists());
 }
 

@@ -215,7 +215,7 @@ TEST_F (DeuxInstances, refusesBadRequestsInOneLineAndSendsNothing)
         { "list", "--normalised" },
         { "list", "--wait", "soon" },
         { "list", "--instances", "0" },
-        { "lister" },
+        { "list", "--wait=700" },
     };
     for (const auto& arguments : cas)
     {
@@ -236,6 +236,34 @@ TEST_F (DeuxInstances, refusesBadRequestsInOneLineAndSendsNothing)
     EXPECT_EQ (version.sortie, "orvane-chef 1.0.0\n");
 }
 
+TEST_F (DeuxInstances, aNameWithControlBytesIsShownWithThemEscapedInAnError)
+{
+    // A track name is anyone's: its escape sequence must not reach the terminal as one.
+    const auto e = chef (avec ({ "set", juce::String ("Gui\x1b[2Jtar"), "entree=5" }, attendreLesDeux));
+    EXPECT_EQ (e.code, 1) << e.erreurs;
+    EXPECT_EQ (e.erreurs, "orvane-chef: no instance has the number, id, id prefix or track \"Gui\\x1B[2Jtar\"\n");
+}
+
+TEST_F (DeuxInstances, quietSaysOnlyErrorsAndVerboseAddsTheDetailsOfTheWork)
+{
+    const auto seul = chef (avec ({ "set", "Bass", "entree=2", "-q" }, attendreLesDeux));
+    EXPECT_EQ (seul.code, 0) << seul.erreurs;
+    EXPECT_EQ (seul.sortie + seul.erreurs, "") << "nothing but errors under -q";
+    EXPECT_FLOAT_EQ (brut (bass, "entree"), 2.0f);
+
+    // -q may come before the command too; the list it is asked for still prints.
+    const auto liste = chef (avec ({ "-q", "list" }, attendreLesDeux));
+    EXPECT_EQ (liste.code, 0) << liste.erreurs;
+    EXPECT_TRUE (liste.sortie.contains ("1  Bass")) << liste.sortie;
+
+    const auto detaille = chef (avec ({ "list", "--verbose" }, attendreLesDeux));
+    EXPECT_EQ (detaille.code, 0) << detaille.erreurs;
+    EXPECT_TRUE (detaille.erreurs.contains ("orvane-chef: listening on 127.0.0.1:" + juce::String (mirelda::reseau::lirePort()) + "\n"))
+        << detaille.erreurs;
+    EXPECT_TRUE (detaille.erreurs.contains ("orvane-chef: 2 instances after ")) << detaille.erreurs;
+    EXPECT_EQ (chef (avec ({ "list" }, attendreLesDeux)).erreurs, "") << "no details without -v";
+}
+
 TEST_F (DeuxInstances, aPortHeldByAnotherProgramIsNamedWithWhatItMeansForTheInstances)
 {
     juce::StreamingSocket autre;
@@ -245,6 +273,51 @@ TEST_F (DeuxInstances, aPortHeldByAnotherProgramIsNamedWithWhatItMeansForTheInst
     EXPECT_TRUE (e.erreurs.contains ("port " + juce::String (mirelda::reseau::lirePort()) + " is held by another program of yours"))
         << e.erreurs;
     EXPECT_TRUE (e.erreurs.contains ("listening on " + juce::String (mirelda::reseau::lirePort() + 1))) << e.erreurs;
+
+    // A note, which -q keeps unsaid.
+    const auto silencieux = chef ({ "list", "--wait=0", "--quiet" });
+    EXPECT_EQ (silencieux.code, 0) << silencieux.erreurs;
+    EXPECT_EQ (silencieux.erreurs, "");
+}
+
+TEST (Chef, readsItsLineAsTheHostDoesWithTheNearestCommandOrOptionSuggested)
+{
+    struct Cas
+    {
+        juce::StringArray arguments;
+        juce::String premiere; // the line on standard error
+        bool usageSuit = false;
+    };
+    const Cas cas[] = {
+        { { "lsit" }, "orvane-chef: unknown command 'lsit'; did you mean 'list'?", true },
+        { { "st", "Bass", "entree=1" }, "orvane-chef: unknown command 'st'; did you mean 'set'?", true },
+        { { "l\x1b[2Jist" }, "orvane-chef: unknown command 'l\\x1B[2Jist'", true },
+        { { "list", "--wiat", "1" }, "orvane-chef: unknown option --wiat for list; did you mean --wait?" },
+        { { "set", "Bass", "entree=1", "--normalized" }, "orvane-chef: unknown option --normalized for set; did you mean --normalised?" },
+        { { "--jsno" }, "orvane-chef: unknown option --jsno" },
+        { { "list", "--wait=-1" }, "orvane-chef: --wait needs a number of seconds from 0 to 600, got \"-1\"" },
+        { { "list", "--instances=0" }, "orvane-chef: --instances needs a whole number of instances from 1 to 9999, got \"0\"" },
+        { { "list", "--json=yes" }, "orvane-chef: --json takes no value" },
+        { { "list", "extra" }, "orvane-chef: unexpected argument 'extra': list takes no arguments but options" },
+    };
+    for (const auto& c : cas)
+    {
+        const auto e = chef (c.arguments);
+        const auto ligne = c.arguments.joinIntoString (" ");
+        EXPECT_EQ (e.code, 2) << ligne;
+        EXPECT_EQ (e.sortie, "") << ligne;
+        const auto l = lignes (e.erreurs);
+        EXPECT_EQ (l[0], c.premiere) << ligne;
+        if (c.usageSuit)
+            EXPECT_TRUE (l[1].startsWith ("usage: orvane-chef [COMMAND]")) << ligne << ": " << e.erreurs;
+        else
+            EXPECT_EQ (l.size(), 1) << ligne << ": " << e.erreurs;
+    }
+
+    // --opt=value as --opt value: a wait of no time, and nobody there.
+    const auto e = chef ({ "list", "--wait=0", "--json" });
+    EXPECT_EQ (e.code, 0) << e.erreurs;
+    EXPECT_EQ (e.sortie, "[]\n");
 }
 
 TEST (Chef, refusesABasePortWhoseSixPortsDoNotAllExist)

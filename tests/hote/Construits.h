@@ -5,5 +5,8 @@
 const char* cheminHoteConstruit();
 const char* cheminChefConstruit();
 
+/** The project's source tree, for the files of it that a test checks (the manual pages). */
+const char* cheminSources();
+
 /** JUCE's program that writes an LV2 bundle's description after the build. */
 const char* cheminDescripteurLv2();

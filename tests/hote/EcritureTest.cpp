@@ -34,16 +34,6 @@ juce::String contenu (const juce::File& dossier)
     return noms.joinIntoString (" ");
 }
 
-/** What the host printed, without the lines a Debug build's framework adds (its assertions). */
-juce::String sansAssertions (const juce::String& texte)
-{
-    juce::StringArray lignes;
-    for (const auto& l : juce::StringArray::fromLines (texte))
-        if (! l.startsWith ("JUCE Assertion failure"))
-            lignes.add (l);
-    return lignes.joinIntoString ("\n");
-}
-
 /** Writes `secondes` of the host's program, a block at a time, through the writer it is given. */
 std::function<juce::Result (juce::AudioFormatWriter&)> programmeEcrit (double secondes)
 {

@@ -19,6 +19,15 @@ int executer (const juce::StringArray& ligne, juce::String& texte, Flux flux)
     return (int) processus.getExitCode();
 }
 
+juce::String sansAssertions (const juce::String& texte)
+{
+    juce::StringArray lignes;
+    for (const auto& l : juce::StringArray::fromLines (texte))
+        if (! l.startsWith ("JUCE Assertion failure"))
+            lignes.add (l);
+    return lignes.joinIntoString ("\n");
+}
+
 int executerHote (const juce::StringArray& arguments, juce::String& texte, Flux flux)
 {
     juce::StringArray ligne { juce::String (cheminHoteConstruit()) };

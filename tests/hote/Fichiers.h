@@ -59,6 +59,9 @@ int executer (const juce::StringArray& ligne, juce::String& texte, Flux flux = F
     with the failure reported, when it does not load. */
 std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format, double taux = 48000.0, int bloc = tailleBlocHote);
 
+/** What the host printed, without the lines a Debug build's framework adds (its assertions). */
+juce::String sansAssertions (const juce::String& texte);
+
 /** Runs the command-line host with these arguments alone (for the commands that load no module,
     and its refusals); returns its exit code, with what it printed in `texte`. */
 int executerHote (const juce::StringArray& arguments, juce::String& texte, Flux flux = Flux::deux);

@@ -106,10 +106,10 @@ TEST (ImageRapport, titleFiguresWriteAValueThatRoundsToZeroWithoutASign)
         donnees.chiffresSortie.plage = 6.04;
         const auto fleche = texteUtf8 (" \xe2\x86\x92 ");
         const auto titre = hote::chiffresTitre (donnees, 75.0);
-        EXPECT_TRUE (titre.contains (texteUtf8 ("cr\xc3\xaate vraie ") + c.attendu + fleche + c.attendu + " dBTP"))
+        EXPECT_TRUE (titre.contains ("true peak " + c.attendu + fleche + c.attendu + " dBTP"))
             << "true peak " << c.creteVraie << " dBTP: " << titre;
         EXPECT_TRUE (titre.contains ("0,0" + fleche + moins + "14,0 LUFS")) << titre;
-        EXPECT_TRUE (titre.contains ("plage 0,0" + fleche + "6,0 LU")) << titre;
+        EXPECT_TRUE (titre.contains ("range 0,0" + fleche + "6,0 LU")) << titre;
         EXPECT_TRUE (titre.endsWith ("1:15")) << titre;
     }
 }

@@ -1,6 +1,10 @@
 #include "chef/Arguments.h"
 
 #include "chef/Instances.h"
+#include "chef/Liste.h"
+#include "chef/Reglage.h"
+#include "chef/Sortie.h"
+#include "chef/Vue.h"
 #include "parametres/Definitions.h"
 #include "parametres/Nombre.h"
 
@@ -10,24 +14,6 @@ namespace
 {
 // Long enough for any sensible wait, short enough that a typo does not hang a script for a day.
 constexpr double attenteMaxS = 600.0;
-
-bool lireAttente (const juce::String& texte, double& attente)
-{
-    const auto n = lireNombre (texte);
-    if (! n || *n < 0.0f || *n > attenteMaxS)
-        return false;
-    attente = *n;
-    return true;
-}
-
-bool lireNombreInstances (const juce::String& texte, int& n)
-{
-    const auto v = texte.length() <= 4 ? ::lireEntier (texte) : std::nullopt;
-    if (! v)
-        return false;
-    n = *v;
-    return n >= 1;
-}
 
 bool lireAffectation (const juce::String& texte, Affectation& a, juce::String& erreur)
 {
@@ -47,86 +33,83 @@ bool lireAffectation (const juce::String& texte, Affectation& a, juce::String& e
     a = { id, *n };
     return true;
 }
+
+/** Runs a command of the leader on what its line asks for. */
+template <int (*commande) (const Arguments&)>
+int executer (const outils::ArgumentsLus& lus)
+{
+    juce::String erreur;
+    const auto a = lireArguments (lus, erreur);
+    if (! a)
+    {
+        outils::ecrireErreur (erreur);
+        return outils::codeRefus;
+    }
+    return commande (*a);
 }
 
-std::optional<Arguments> lireArguments (int argc, const char* const* argv, juce::String& erreur)
+int vueSeule (const outils::ArgumentsLus&) { return vue(); }
+
+juce::String notes()
+{
+    juce::StringArray plages;
+    for (const auto& d : definitionsParametres)
+        plages.add (juce::String (d.id) + " "
+                    + (d.interrupteur ? juce::String ("0 or 1")
+                                      : texteNombre (d.debut) + " to " + texteNombre (d.fin) + " " + d.unite));
+
+    return "The leader listens on 127.0.0.1, on the first free port of P to P+5 (P from\n"
+           "MIRELDA_PORT_ESSAI, else 47860). list and set wait up to S seconds (default 3) for\n"
+           "the instances, or until N of them are there; set then waits up to S seconds more for\n"
+           "each instance to report the values it took, and prints them.\n"
+           "Instances are numbered 1, 2, ... in the order of their track name, then host, then id.\n"
+           "list and the live view keep their numbering: set N targets the instance they showed\n"
+           "as N, and refuses when it has gone.\n"
+           "TARGET: an instance number, an id or a unique prefix of it, or a track name (every\n"
+           "instance on that track). A whole number always means an instance number.\n"
+           "Values are raw (" + plages.joinIntoString (", ") + "),\n"
+           "or 0 to 1 with --normalised; always with a decimal point.";
+}
+}
+
+const outils::Programme& programmeChef()
+{
+    using outils::Option;
+    const auto attente = Option::nombre ("wait", "S", "wait up to S seconds for the instances (and, in set, for each to confirm)",
+                                         "a number of seconds", 0.0, attenteMaxS)
+                             .parDefaut ("3");
+    const auto instances = Option::entier ("instances", "N", "stop waiting once N instances are there", "a whole number of instances", 1, 9999);
+
+    static const outils::Programme programme { "orvane-chef", {
+        { "", vueSeule, "live view of the instances, redrawn on every change, until Ctrl-C", {}, {} },
+        { "list", executer<lister>, "prints the instances: number, track, host, id and parameters",
+          {},
+          { attente, instances, Option::drapeau ("json", "one JSON array instead of a table") } },
+        { "set", executer<regler>, "sets parameters of the instance TARGET (or of all of them) and prints what each took",
+          { "TARGET id=value ...", 0, outils::Positionnels::sansLimite },
+          { Option::drapeau ("all", "every instance, in place of a TARGET"),
+            Option::drapeau ("normalised", "values from 0 to 1 instead of raw ones"),
+            attente,
+            instances } },
+    }, notes() };
+    return programme;
+}
+
+std::optional<Arguments> lireArguments (const outils::ArgumentsLus& lus, juce::String& erreur)
 {
     Arguments a;
-    for (int i = 1; i < argc; ++i)
-        if (juce::String (argv[i]) == "--help" || juce::String (argv[i]) == "-h")
-        {
-            a.commande = Commande::aide;
-            return a;
-        }
-    for (int i = 1; i < argc; ++i)
-        if (juce::String (argv[i]) == "--version")
-        {
-            a.commande = Commande::version;
-            return a;
-        }
-
-    int i = 1;
-    if (argc > 1)
+    a.attenteS = lus.nombre ("wait");
+    if (lus.contient ("instances"))
+        a.nbInstances = lus.entier ("instances");
+    if (juce::String (lus.commande->nom) == "list")
     {
-        const juce::String commande (argv[1]);
-        if (commande == "list")
-            a.commande = Commande::liste;
-        else if (commande == "set")
-            a.commande = Commande::regler;
-        else
-        {
-            erreur = "unknown command \"" + commande + "\"";
-            return std::nullopt;
-        }
-        ++i;
-    }
-
-    juce::StringArray positionnels;
-    for (; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        const bool pourListe = a.commande == Commande::liste, pourReglage = a.commande == Commande::regler;
-        if (arg == "--wait" && (pourListe || pourReglage))
-        {
-            if (i + 1 >= argc || ! lireAttente (argv[i + 1], a.attenteS))
-            {
-                erreur = "--wait needs a number of seconds from 0 to " + juce::String ((int) attenteMaxS);
-                return std::nullopt;
-            }
-            ++i;
-        }
-        else if (arg == "--instances" && (pourListe || pourReglage))
-        {
-            if (i + 1 >= argc || ! lireNombreInstances (argv[i + 1], a.nbInstances))
-            {
-                erreur = "--instances needs a whole number of instances from 1 to 9999";
-                return std::nullopt;
-            }
-            ++i;
-        }
-        else if (arg == "--json" && pourListe)
-            a.json = true;
-        else if (arg == "--normalised" && pourReglage)
-            a.normalise = true;
-        else if (arg == "--all" && pourReglage)
-            a.tous = true;
-        else if (arg.startsWith ("-") && arg.length() > 1)
-        {
-            erreur = "unknown option " + arg + (a.commande == Commande::vue ? juce::String() : " for " + juce::String (argv[1]));
-            return std::nullopt;
-        }
-        else if (pourReglage)
-            positionnels.add (arg);
-        else
-        {
-            erreur = "unexpected argument \"" + arg + "\"";
-            return std::nullopt;
-        }
-    }
-
-    if (a.commande != Commande::regler)
+        a.json = lus.contient ("json");
         return a;
+    }
 
+    a.normalise = lus.contient ("normalised");
+    a.tous = lus.contient ("all");
+    auto positionnels = lus.positionnels;
     // Without --all, the first word is the target; every other word is an assignment.
     if (! a.tous)
     {
@@ -151,32 +134,5 @@ std::optional<Arguments> lireArguments (int argc, const char* const* argv, juce:
         a.affectations.push_back (affectation);
     }
     return a;
-}
-
-juce::String usage()
-{
-    juce::StringArray plages;
-    for (const auto& d : definitionsParametres)
-        plages.add (juce::String (d.id) + " "
-                    + (d.interrupteur ? juce::String ("0 or 1")
-                                      : texteNombre (d.debut) + " to " + texteNombre (d.fin) + " " + d.unite));
-
-    return "usage: orvane-chef                    live view of the instances, until Ctrl-C\n"
-           "       orvane-chef list [--wait S] [--instances N] [--json]\n"
-           "       orvane-chef set TARGET id=value ... [--normalised] [--wait S] [--instances N]\n"
-           "       orvane-chef set --all id=value ... [--normalised] [--wait S] [--instances N]\n"
-           "       orvane-chef --version\n"
-           "\n"
-           "The leader listens on 127.0.0.1, on the first free port of P to P+5 (P from\n"
-           "MIRELDA_PORT_ESSAI, else 47860). list and set wait up to S seconds (default 3) for\n"
-           "the instances, or until N of them are there; set then waits up to S seconds more for\n"
-           "each instance to report the values it took, and prints them.\n"
-           "Instances are numbered 1, 2, ... in the order of their track name, then host, then id.\n"
-           "list and the live view keep their numbering: set N targets the instance they showed\n"
-           "as N, and refuses when it has gone.\n"
-           "TARGET: an instance number, an id or a unique prefix of it, or a track name (every\n"
-           "instance on that track). A whole number always means an instance number.\n"
-           "Values are raw (" + plages.joinIntoString (", ") + "),\n"
-           "or 0 to 1 with --normalised; always with a decimal point.\n";
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commun/LigneCommande.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -7,15 +9,6 @@
 
 namespace chef
 {
-enum class Commande
-{
-    vue,     // no command: the live view
-    liste,   // list
-    regler,  // set
-    aide,    // --help or -h anywhere
-    version  // --version anywhere
-};
-
 /** One `id=value` of a set. */
 struct Affectation
 {
@@ -23,10 +16,9 @@ struct Affectation
     float valeur = 0.0f;
 };
 
-/** The command line, read and checked in one place. */
+/** What a command of the leader asks for, read from its checked command line. */
 struct Arguments
 {
-    Commande commande = Commande::vue;
     double attenteS = 3.0; // --wait
     int nbInstances = 0;   // --instances: stop waiting once this many are there (0: wait the whole time)
     bool json = false;     // --json
@@ -36,8 +28,9 @@ struct Arguments
     std::vector<Affectation> affectations;
 };
 
-/** The arguments, or nothing with the reason in `erreur` (one line). */
-std::optional<Arguments> lireArguments (int argc, const char* const* argv, juce::String& erreur);
+/** orvane-chef: its commands, with what each takes. */
+const outils::Programme& programmeChef();
 
-juce::String usage();
+/** What the line of `list` or `set` asks for, or nothing with the reason in `erreur` (one line). */
+std::optional<Arguments> lireArguments (const outils::ArgumentsLus& lus, juce::String& erreur);
 }

@@ -44,7 +44,7 @@ Ecoute::Ecoute()
         const auto note = (uid ? "refused a connection from " + compte (*uid) : juce::String ("refused a connection whose user could not be known"))
                           + ": only your own instances are listed";
         if (refus.addIfNotAlreadyThere (note))
-            remarque (note);
+            outils::ecrireRemarque (note);
     };
 }
 
@@ -68,6 +68,7 @@ bool Ecoute::ecouter (juce::String& erreur, juce::String& avis)
         {
             if (! pris.isEmpty())
                 avis = pris.joinIntoString ("; ") + "; listening on " + juce::String (p);
+            outils::ecrireDetail ("listening on " + juce::String (hoteLocal) + ":" + juce::String (p));
             return true;
         }
         pris.add (raison (p));
@@ -81,8 +82,12 @@ bool Ecoute::rassembler (outils::Boucle& boucle, double secondes, int nbInstance
 {
     if (! ecouter (erreur, avis))
         return false;
+    const auto debut = juce::Time::getMillisecondCounterHiRes();
     boucle.tournerJusqua ([&] { return nbInstances > 0 && (int) leader.lireMembres().size() >= nbInstances; },
                           juce::roundToInt (secondes * 1000.0));
+    const auto n = (int) leader.lireMembres().size();
+    outils::ecrireDetail (juce::String (n) + (n == 1 ? " instance" : " instances") + " after "
+                          + juce::String ((juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0, 1) + " s");
     return true;
 }
 }

@@ -82,7 +82,7 @@ int lister (const Arguments& a)
     if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))
         return echec (erreur);
     if (avis.isNotEmpty())
-        remarque (avis);
+        outils::ecrireRemarque (avis);
 
     const auto instances = ordonner (ecoute.leader);
     memoriserNumeros (instances);

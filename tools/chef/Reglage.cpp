@@ -84,7 +84,7 @@ int regler (const Arguments& a)
     if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))
         return echec (erreur);
     if (avis.isNotEmpty())
-        remarque (avis);
+        outils::ecrireRemarque (avis);
 
     // Everything is checked before anything is sent: a set either goes out whole or not at all.
     const auto numeros = lireNumeros();
@@ -143,7 +143,7 @@ int regler (const Arguments& a)
             sansReponse.add (designation (*c) + " left");
         else if (! tient (*i, attendus))
             sansReponse.add (designation (*c) + " did not report the values within " + texteNombre ((float) a.attenteS) + " s");
-        else
+        else if (outils::parle())
             std::cout << confirmation (*i, attendus) << (inchangee ? "  unchanged" : "") << '\n';
     }
     std::cout << std::flush;

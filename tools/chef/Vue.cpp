@@ -21,7 +21,7 @@ int vue()
     if (! ecoute.ecouter (erreur, avis))
         return echec (erreur);
     if (avis.isNotEmpty())
-        remarque (avis);
+        outils::ecrireRemarque (avis);
 
     // Reports come up to four times a second per instance: the view is drawn at most every
     // 100 ms, from the loop, never from inside the leader's callback.
@@ -47,8 +47,8 @@ int vue()
                   << (instances.size() == 1 ? " instance" : " instances") << " (Ctrl-C to stop)\n"
                   << (instances.empty() ? juce::String() : tableau (instances)) << '\n';
         // Standard error shares the terminal, which every drawing clears: the refusals said
-        // there are kept in view.
-        if (terminal)
+        // there are kept in view (not under -q, which keeps them unsaid).
+        if (terminal && outils::parle())
             for (const auto& note : ecoute.notesRefus())
                 std::cout << lisible (note) << '\n';
         std::cout << std::flush;

@@ -2,7 +2,10 @@
 #include "hote/Commandes.h"
 #include "hote/ImageRapport.h"
 #include "hote/Lecture.h"
+#include "hote/Octets.h"
 #include "hote/Releves.h"
+
+#include "commun/Messages.h"
 
 #include <iostream>
 #include <optional>
@@ -51,8 +54,10 @@ int commandeAnalyse (const ArgumentsLus& a)
     const auto sansSonie = secondes < dureeBlocSonie ? "not measurable (too short: " + juce::String (secondes, 3) + " s, it takes "
                                                           + juce::String (dureeBlocSonie, 3) + " s)"
                                           : juce::String ("not measurable (silence)");
+    outils::ecrireDetail (entree.getFullPathName() + ": " + juce::String (analyse.taux) + " Hz, " + juce::String (analyse.longueur) + " samples"
+                          + " (" + juce::String (secondes, 3) + " s)");
     if (analyse.troncature)
-        std::cout << entree.getFileName() << " is " << decrire (*analyse.troncature, analyse.taux) << ": measured as far as it goes\n";
+        std::cout << lisible (entree.getFileName()) << " is " << decrire (*analyse.troncature, analyse.taux) << ": measured as far as it goes\n";
     std::cout << "Integrated loudness  "
               << (analyse.sonieValide ? juce::String (analyse.sonie, 1) + " LUFS" : sansSonie) << '\n'
               << "True peak            " << juce::String (analyse.creteVraie, 1) << " dBTP\n"

@@ -10,10 +10,7 @@ int commandeEditeur (const ArgumentsLus& a)
 {
     OptionsEditeur options;
     options.sombre = ! a.contient ("light");
-    const auto echelle = entierEntre (a.valeur ("scale"), 1, 4);
-    if (! echelle)
-        return refuser ("--scale needs a whole number from 1 to 4, got \"" + a.valeur ("scale") + "\"");
-    options.echelle = *echelle;
+    options.echelle = a.entier ("scale");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto sortie = cwd.getChildFile (a.positionnels[0]);

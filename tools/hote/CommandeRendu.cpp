@@ -9,7 +9,8 @@
 #include "hote/Octets.h"
 #include "hote/RenduLot.h"
 
-#include "parametres/Nombre.h"
+#include "commun/Messages.h"
+
 #include "parametres/Definitions.h"
 
 #include <iostream>
@@ -19,9 +20,6 @@ namespace hote
 {
 namespace
 {
-// Far above any host's block size, and small enough that a block's buffer stays a few hundred kB.
-constexpr int blocMaximum = 65536;
-
 /** A bar for one stage of the render, redrawn in place. */
 void afficherBarre (const juce::String& etape, double fraction)
 {
@@ -34,36 +32,24 @@ void afficherBarre (const juce::String& etape, double fraction)
 /** Reads the target options into the request; an empty string when they hold together. */
 juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
 {
-    if (a.contient ("cible") && a.contient ("preset"))
-        return "give --cible or --preset, not both";
+    if (a.contient ("target") && a.contient ("preset"))
+        return "give --target or --preset, not both";
     std::optional<double> cible, plafond;
     if (a.contient ("preset"))
     {
         const auto* p = trouverPreset (a.valeur ("preset"));
-        if (p == nullptr)
-            return "unknown --preset " + a.valeur ("preset") + "; the presets are " + nomsDesPresets();
         cible = p->cible;
         plafond = p->plafond;
     }
-    if (a.contient ("cible") && ! (cible = nombreEntre (a.valeur ("cible"), -70.0, 0.0)))
-        return "--cible needs a loudness in LUFS from -70 to 0, got \"" + a.valeur ("cible") + "\"";
+    if (a.contient ("target"))
+        cible = a.nombre ("target");
     if (a.contient ("gain"))
-    {
-        using mirelda::autoreglage::gainMax, mirelda::autoreglage::gainMin;
-        const auto gain = nombreEntre (a.valeur ("gain"), gainMin, gainMax);
-        if (! gain)
-            return "--gain needs a gain in dB from " + juce::String (juce::roundToInt (gainMin)) + " to "
-                   + juce::String (juce::roundToInt (gainMax)) + ", got \"" + a.valeur ("gain") + "\"";
-        d.gain = mirelda::autoreglage::auDixieme (*gain);
-    }
-    if (a.contient ("plafond"))
+        d.gain = mirelda::autoreglage::auDixieme (a.nombre ("gain"));
+    if (a.contient ("ceiling"))
     {
         if (! cible && ! d.gain)
-            return "--plafond goes with --cible, --preset or --gain; otherwise set plafond=VALUE";
-        const auto& plage = *definitionParametre (ids::plafond);
-        if (! (plafond = nombreEntre (a.valeur ("plafond"), plage.debut, plage.fin)))
-            return "--plafond needs a ceiling in dBTP from " + juce::String (juce::roundToInt (plage.debut)) + " to "
-                   + juce::String (juce::roundToInt (plage.fin)) + ", got \"" + a.valeur ("plafond") + "\"";
+            return "--ceiling goes with --target, --preset or --gain; otherwise set plafond=VALUE";
+        plafond = a.nombre ("ceiling");
     }
     // Snapped to the parameter's step here, as the module will take it, so that the engine's
     // simulations choose the gain at the ceiling the render runs at.
@@ -74,7 +60,7 @@ juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
 
     d.album = a.contient ("album");
     if (d.album && lot && (! d.visee || d.gain))
-        return "--album needs a target (--cible or --preset), and chooses the gain itself";
+        return "--album needs a target (--target or --preset), and chooses the gain itself";
     if (d.album && ! lot && ! (d.visee && d.gain))
         return "--album is for a batch (-o DIR)";
     if (d.gain && d.visee && ! d.album)
@@ -82,6 +68,24 @@ juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
     if (a.contient ("auto") && (d.visee || d.gain))
         return "--auto sets the gain as the plug-in's Auto would; drop it to aim at a target";
     return {};
+}
+
+/** Under -v, what the render loads and the settings it runs with. */
+void direReglages (const DemandeLot& d)
+{
+    outils::ecrireDetail ("module " + d.module.getFullPathName());
+    juce::String reglages = "blocks of " + juce::String (d.options.tailleBloc) + " samples";
+    if (d.options.bits)
+        reglages << ", " << *d.options.bits << " bits";
+    if (d.visee)
+        reglages << ", target " << juce::String (d.visee->cible) << " LUFS under " << juce::String (d.plafond) << " dBTP";
+    if (d.gain)
+        reglages << ", gain " << juce::String (*d.gain) << " dB under " << juce::String (d.plafond) << " dBTP";
+    if (d.automatique)
+        reglages << ", Auto's settings first";
+    for (const auto& [id, valeur] : d.options.parametres)
+        reglages << ", " << id << "=" << valeur;
+    outils::ecrireDetail (reglages);
 }
 
 /** The refusal of a render whose input is one of its outputs (whatever path leads to it, even with
@@ -113,7 +117,7 @@ juce::String refusEcritures (const DemandeRendu& un, bool force)
 int commandeRendu (const ArgumentsLus& a)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const bool lot = a.contient ("sortie");
+    const bool lot = a.contient ("output");
 
     DemandeLot d;
     juce::StringArray fichiers;
@@ -129,22 +133,15 @@ int commandeRendu (const ArgumentsLus& a)
         return refuser ("render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got "
                         + pluriel (fichiers.size(), "file"));
 
-    const auto bloc = entierEntre (a.valeur ("block"), 1, blocMaximum);
-    if (! bloc)
-        return refuser ("--block needs a whole number of samples from 1 to " + juce::String (blocMaximum));
-    d.options.tailleBloc = *bloc;
+    d.options.tailleBloc = a.entier ("block");
     if (a.contient ("bits"))
-    {
-        d.options.bits = lireEntier (a.valeur ("bits"));
-        if (! d.options.bits)
-            return refuser ("--bits needs a whole number of bits, got \"" + a.valeur ("bits") + "\"");
-    }
+        d.options.bits = a.entier ("bits");
     if (auto erreur = lireCible (a, lot, d); erreur.isNotEmpty())
         return refuser (erreur);
     for (const auto& [id, valeur] : donnes)
         if ((d.visee || d.gain) && (id == ids::entree || id == ids::plafond || id == ids::delta))
             return refuser (id + "=" + valeur + ": with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at"
-                            + (id == ids::plafond ? "; use --plafond" : ""));
+                            + (id == ids::plafond ? "; use --ceiling" : ""));
     for (const char* option : { "jobs", "resume" })
         if (a.contient (option) && ! lot)
             return refuser ("--" + juce::String (option) + " is for a batch (-o DIR)");
@@ -156,19 +153,20 @@ int commandeRendu (const ArgumentsLus& a)
     d.force = a.contient ("force");
     d.reprendre = a.contient ("resume");
 
+    direReglages (d);
+
     if (lot)
     {
-        const auto jobs = a.contient ("jobs") ? entierEntre (a.valeur ("jobs"), 1, 256) : std::optional<int> (juce::SystemStats::getNumCpus());
-        if (! jobs)
-            return refuser ("--jobs needs a whole number from 1 to 256, got \"" + a.valeur ("jobs") + "\"");
-        d.paralleles = *jobs;
+        d.paralleles = a.contient ("jobs") ? a.entier ("jobs") : juce::SystemStats::getNumCpus();
         for (const auto& f : fichiers)
             d.entrees.add (cwd.getChildFile (f).getFullPathName());
-        d.dossier = cwd.getChildFile (a.valeur ("sortie"));
-        if (a.contient ("rapport"))
-            d.dossierRapports = cwd.getChildFile (a.valeur ("rapport"));
+        d.dossier = cwd.getChildFile (a.valeur ("output"));
+        if (a.contient ("report"))
+            d.dossierRapports = cwd.getChildFile (a.valeur ("report"));
         if (a.contient ("image"))
             d.dossierImages = cwd.getChildFile (a.valeur ("image"));
+        outils::ecrireDetail (pluriel (d.entrees.size(), "file") + " into " + d.dossier.getFullPathName() + ", "
+                              + juce::String (d.paralleles) + " at once");
         return rendreLot (d);
     }
 
@@ -182,10 +180,10 @@ int commandeRendu (const ArgumentsLus& a)
     un.plafond = d.plafond;
     if (auto r = verifierSortieAudio (un.sortie, un.options.bits); r.failed())
         return refuser (r.getErrorMessage());
-    if (a.contient ("rapport"))
+    if (a.contient ("report"))
     {
-        un.rapport = cwd.getChildFile (a.valeur ("rapport"));
-        if (const auto refus = refusExtension (un.rapport, "--rapport", "JSON", ".json"); refus.isNotEmpty())
+        un.rapport = cwd.getChildFile (a.valeur ("report"));
+        if (const auto refus = refusExtension (un.rapport, "--report", "JSON", ".json"); refus.isNotEmpty())
             return refuser (refus);
     }
     if (a.contient ("image"))
@@ -197,9 +195,11 @@ int commandeRendu (const ArgumentsLus& a)
     if (auto refus = refusEcritures (un, d.force); refus.isNotEmpty())
         return refuser (refus);
 
-    // A child of a batch tells its parent how far it is and what to show; on a terminal, a bar.
+    // A child of a batch tells its parent how far it is and what to show; on a terminal, a bar;
+    // under -q, nothing but errors.
     const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
-    const bool terminal = ! suivi && isatty (STDERR_FILENO) != 0;
+    const bool parle = suivi || outils::parle();
+    const bool terminal = ! suivi && parle && isatty (STDERR_FILENO) != 0;
     const juce::String prefixeLigne = suivi ? motLigne : "";
 
     if (d.automatique)
@@ -209,13 +209,15 @@ int commandeRendu (const ArgumentsLus& a)
         if (auto r = lecture.ouvrir (un.entree); r.failed())
             return echouer (r.getErrorMessage());
         const auto reponse = ecouterCommeLePlugin (lecture.commeSource(), lecture.getTaux(), lecture.getNbCanaux());
+        // Auto's words are the plug-in's own, as its editor shows them.
         if (! reponse.applique)
-            return echouer (reponse.message);
+            return echouer (un.entree.getFullPathName() + ": Auto sets nothing; the plug-in shows: " + reponse.message);
         std::vector<std::pair<juce::String, juce::String>> reglages;
         for (const auto& [id, valeur] : reponse.reglages)
             reglages.emplace_back (id, juce::String (valeur));
         un.options.parametres.insert (un.options.parametres.begin(), reglages.begin(), reglages.end());
-        std::cout << prefixeLigne << reponse.message << std::endl;
+        if (parle)
+            std::cout << prefixeLigne << reponse.message << std::endl;
     }
 
     int dernier = -1;
@@ -236,8 +238,9 @@ int commandeRendu (const ArgumentsLus& a)
         std::cerr << std::endl;
     if (r.failed())
         return echouer (r.getErrorMessage());
-    for (const auto& ligne : issue.lignes)
-        std::cout << prefixeLigne << ligne << std::endl;
+    if (parle)
+        for (const auto& ligne : issue.lignes)
+            std::cout << prefixeLigne << ligne << std::endl;
     // A name may hold a line break, which the row quotes; the parent reads lines.
     if (suivi && un.rapport != juce::File())
         std::cout << motCsv << surUneLigne (ligneCsv (issue.rapport).trimEnd()) << std::endl;

@@ -4,11 +4,12 @@
 
 namespace hote
 {
-/** orvane-hote's commands, with what each takes. */
-const std::vector<Commande>& commandesHote();
+/** orvane-hote: its commands, with what each takes. */
+const Programme& programmeHote();
 
-/** The commands of orvane-hote, one file each; commandesHote() declares what each takes. Each
-    refuses a bad value before any work (exit code 2) and fails with 1 on a failure at work. */
+/** The commands of orvane-hote, one file each; programmeHote() declares what each takes, and its
+    parser has checked every value against its kind and range. Each refuses what holds together
+    badly before any work (exit code 2) and fails with 1 on a failure at work. */
 int commandeInfo (const ArgumentsLus& a);
 int commandeRendu (const ArgumentsLus& a);
 int commandeAnalyse (const ArgumentsLus& a);

@@ -171,7 +171,7 @@ void dessinerEnveloppe (juce::Graphics& g, juce::Rectangle<float> zone, const ju
 {
     std::vector<Legende> legendes;
     if (d.plafond)
-        legendes.push_back ({ "PLAFOND " + textePlafond (*d.plafond), couleurs.alerte });
+        legendes.push_back ({ "CEILING " + textePlafond (*d.plafond), couleurs.alerte });
     dessinerPanneau (g, zone, titre, legendes, echelleNiveau, duree);
     remplirMarches (g, zone, releves.enveloppe(), zone.getBottom(),
                     [zone] (float crete) { return yNiveau (zone, niveauDb (crete)); }, couleur);
@@ -187,7 +187,7 @@ void dessinerReductions (juce::Graphics& g, juce::Rectangle<float> zone, const C
             for (const float v : *serie)
                 deepest = juce::jmax (deepest, v);
     const auto e = echelleReduction (deepest);
-    dessinerPanneau (g, zone, texteUtf8 ("RETIR\xc3\x89 PAR LE MOTEUR (dB)"),
+    dessinerPanneau (g, zone, juce::String ("REMOVED BY THE ENGINE (dB)"),
                      { { "LIMIT", couleurs.accentLimit }, { "CLIP", couleurs.accentClip } }, e, duree);
     if (moteur == nullptr)
         return;
@@ -227,11 +227,11 @@ void dessinerSonie (juce::Graphics& g, juce::Rectangle<float> zone, const Donnee
 {
     std::vector<Legende> legendes;
     if (d.cible)
-        legendes.push_back ({ "CIBLE " + texteNombre (*d.cible, 1, true) + " LUFS", couleurs.accentLimit });
+        legendes.push_back ({ "TARGET " + texteNombre (*d.cible, 1, true) + " LUFS", couleurs.accentLimit });
     if (d.sortie != nullptr)
-        legendes.push_back ({ "SORTIE", couleurs.barreNiveau });
-    legendes.push_back ({ texteUtf8 ("ENTR\xc3\x89" "E"), couleurs.logoMarqueB });
-    dessinerPanneau (g, zone, texteUtf8 ("SONIE \xc3\x80 COURT TERME (LUFS)"), legendes, echelleSonie, duree);
+        legendes.push_back ({ "OUTPUT", couleurs.barreNiveau });
+    legendes.push_back ({ "INPUT", couleurs.logoMarqueB });
+    dessinerPanneau (g, zone, juce::String ("SHORT-TERM LOUDNESS (LUFS)"), legendes, echelleSonie, duree);
     tracerCourtTerme (g, zone, *d.entree, couleurs.logoMarqueB);
     if (d.sortie != nullptr)
         tracerCourtTerme (g, zone, *d.sortie, couleurs.barreNiveau);
@@ -292,10 +292,10 @@ juce::String chiffresTitre (const DonneesImage& d, double duree)
         return texteFigure (e.*champ, signe) + (d.sortie != nullptr ? fleche + texteFigure (s.*champ, signe) : juce::String());
     };
     juce::String chiffres;
-    chiffres << texteUtf8 ("Sonie int\xc3\xa9gr\xc3\xa9" "e ") << figure (&ResultatsReleves::integree, true) << " LUFS"
-             << point << texteUtf8 ("cr\xc3\xaate vraie ") << figure (&ResultatsReleves::creteVraie, true) << " dBTP"
-             << point << "plage " << figure (&ResultatsReleves::plage, false) << " LU"
-             << point << texteUtf8 ("dur\xc3\xa9" "e ") << texteTemps (duree);
+    chiffres << "Integrated loudness " << figure (&ResultatsReleves::integree, true) << " LUFS"
+             << point << "true peak " << figure (&ResultatsReleves::creteVraie, true) << " dBTP"
+             << point << "range " << figure (&ResultatsReleves::plage, false) << " LU"
+             << point << "duration " << texteTemps (duree);
     return chiffres;
 }
 
@@ -325,11 +325,11 @@ juce::Result dessinerRapport (const DonneesImage& d, const juce::File& png, Tran
         dessinerTitre (g, d, duree);
 
         const MiseEnPageImage mise (d.sortie != nullptr);
-        dessinerEnveloppe (g, mise.enveloppeEntree, texteUtf8 ("ENTR\xc3\x89" "E \xc2\xb7 CR\xc3\x8a" "TE (dBFS)"), *d.entree,
+        dessinerEnveloppe (g, mise.enveloppeEntree, texteUtf8 ("INPUT \xc2\xb7 PEAK (dBFS)"), *d.entree,
                            couleurs.logoMarqueB, d, duree);
         if (d.sortie != nullptr)
         {
-            dessinerEnveloppe (g, mise.enveloppeSortie, texteUtf8 ("SORTIE \xc2\xb7 CR\xc3\x8a" "TE (dBFS)"), *d.sortie, couleurs.barreNiveau, d,
+            dessinerEnveloppe (g, mise.enveloppeSortie, texteUtf8 ("OUTPUT \xc2\xb7 PEAK (dBFS)"), *d.sortie, couleurs.barreNiveau, d,
                                duree);
             dessinerReductions (g, mise.reductions, d.moteur, duree);
         }

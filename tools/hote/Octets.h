@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commun/Octets.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -8,26 +10,9 @@
 
 namespace hote
 {
-/** File names as the system holds them: bytes, which need not be UTF-8. The host reads each word
-    of its command line into a juce::String without losing a byte: what is not UTF-8 is kept as
-    one of the code points U+DC80 to U+DCFF per byte (the "surrogate escape" of other tools), which
-    octets() gives back. JUCE's own file calls take the UTF-8 of a name, so such a name reaches
-    the system only through these functions. */
-juce::String depuisOctets (const std::string& octets);
-
-/** The bytes that `texte` stands for: UTF-8, and each escaped byte as itself. */
-std::string octets (const juce::String& texte);
-
-/** Whether `texte` holds no escaped byte, so that JUCE's calls reach the file it names. */
-bool estUtf8 (const juce::String& texte);
-
-/** `texte` for a terminal or a log: control characters and escaped bytes as \xNN (a line break in
-    a name never breaks the line that shows it). */
-juce::String lisible (const juce::String& texte);
-
-/** `texte` as valid UTF-8 for a file meant to be text (a CSV, a JSON): each escaped byte as
-    \xNN, the rest as it is. */
-juce::String sansOctetsEchappes (const juce::String& texte);
+// The names as bytes, and how to show them, are the tools' common ground: the leader's command
+// line and its peers' names go through the same functions.
+using outils::depuisOctets, outils::octets, outils::estUtf8, outils::lisible, outils::sansOctetsEchappes;
 
 /** A text on one line for a child's report to its parent, and back: backslashes, CR and LF as
     \\, \r and \n. */

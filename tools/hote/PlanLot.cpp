@@ -139,7 +139,7 @@ juce::String refusDossiers (const DemandeLot& d)
         if (existe (dossier.getFullPathName()) && ! estDossier (dossier.getFullPathName()))
             return nom + " is a file, not a folder";
     }
-    const std::pair<const juce::File*, const char*> avecFichiers[] = { { &d.dossierRapports, "--rapport" }, { &d.dossierImages, "--image" } };
+    const std::pair<const juce::File*, const char*> avecFichiers[] = { { &d.dossierRapports, "--report" }, { &d.dossierImages, "--image" } };
     for (const auto& [dossier, option] : avecFichiers)
         if (*dossier != juce::File() && dossier->getFileExtension().isNotEmpty() && ! estDossier (dossier->getFullPathName()))
             return juce::String (option) + " " + lisible (dossier->getFileName())

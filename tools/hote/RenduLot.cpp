@@ -10,6 +10,8 @@
 #include "hote/PlanLot.h"
 #include "hote/Verrou.h"
 
+#include "commun/Messages.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,14 +32,14 @@ public:
     {
         for (size_t i = 0; i < plans.size(); ++i)
             noms[i] = lisible (plans[i].entree.getFileName());
-        terminal = isatty (STDERR_FILENO) != 0;
+        terminal = outils::parle() && isatty (STDERR_FILENO) != 0;
     }
 
     void avancer (size_t i, double f, const juce::String& etape) { dessiner (i, etape + " " + juce::String ((int) (f * 100.0)) + "%", false); }
-    void finir (size_t i, const juce::String& texte) { dessiner (i, texte, true); }
+    void finir (size_t i, const juce::String& texte, bool echec) { dessiner (i, texte, true, echec); }
 
 private:
-    void dessiner (size_t i, const juce::String& texte, bool fin)
+    void dessiner (size_t i, const juce::String& texte, bool fin, bool echec = false)
     {
         lignes[i] = lisible (texte);
         if (terminal)
@@ -49,8 +51,10 @@ private:
             std::cerr << std::flush;
             dessinees = (int) lignes.size();
         }
-        else if (fin)
+        else if (fin && outils::parle())
             std::cout << noms[i] << "  " << lignes[i] << std::endl;
+        else if (fin && echec)
+            outils::ecrireErreur (noms[i] + "  " + lignes[i]); // under -q, the files that failed alone
     }
 
     std::vector<juce::String> lignes, noms;
@@ -182,12 +186,14 @@ int rendreLot (const DemandeLot& d)
         }
         if (! fichiers.empty())
         {
-            std::cerr << "measuring the album's " << fichiers.size() << " files" << std::endl;
+            if (outils::parle())
+                std::cerr << "measuring the album's " << fichiers.size() << " files" << std::endl;
             if (const auto decision = deciderAlbum (fichiers, *d.visee, d.paralleles))
             {
                 gainAlbum = decision->gain;
                 albumAtteint = cibleAtteinte (decision->sortie.sonie, d.visee->cible);
-                std::cout << "album: " << bilanCible (*decision, *d.visee) << std::endl;
+                if (outils::parle())
+                    std::cout << "album: " << bilanCible (*decision, *d.visee) << std::endl;
             }
             else
                 for (const auto i : membres)
@@ -234,7 +240,7 @@ int rendreLot (const DemandeLot& d)
     Tableau tableau (plans);
     for (size_t i = 0; i < plans.size(); ++i)
         if (aPart (plans[i]))
-            tableau.finir (i, ligneDeFin (plans[i], {}));
+            tableau.finir (i, ligneDeFin (plans[i], {}), plans[i].statut == Statut::echoue);
 
     // A child's words name its aliases where it was given them; the user reads the real names.
     const auto noms = [] (const PlanFichier& p, juce::String texte) {
@@ -253,7 +259,7 @@ int rendreLot (const DemandeLot& d)
             p.csv = noms (p, depuisUneLigne (issue.csv));
             if (p.alias() && p.rapport != juce::File())
                 if (auto r = nommerDansLeRapport (p); r.failed())
-                    std::cerr << prefixeErreur << lisible (r.getErrorMessage()) << std::endl;
+                    outils::ecrireErreur (r.getErrorMessage());
             for (const auto& [a, r] : { std::pair { p.sortieEnfant, p.sortie }, { p.rapportEnfant, p.rapport }, { p.imageEnfant, p.image } })
                 if (r != juce::File())
                     if (auto res = renommer (a, r, d.force || existe (r.getFullPathName())); res.failed())
@@ -267,7 +273,7 @@ int rendreLot (const DemandeLot& d)
                 if (const auto s = Journal::constater (f))
                     ligne.sorties.push_back (*s);
             if (auto r = journal.noter (ligne); r.failed())
-                std::cerr << prefixeErreur << r.getErrorMessage() << std::endl; // the output stands; a rerun renders it again
+                outils::ecrireErreur (r.getErrorMessage()); // the output stands; a rerun renders it again
         }
         else if ((issue.code == -1 || issue.code == codeInterrompu) && lotInterrompu())
         {
@@ -288,7 +294,7 @@ int rendreLot (const DemandeLot& d)
         else
         {
             finTache (p, *issue);
-            tableau.finir (indices[(size_t) t], ligneDeFin (p, issue->lignes));
+            tableau.finir (indices[(size_t) t], ligneDeFin (p, issue->lignes), p.statut == Statut::echoue);
         }
     });
     for (const auto& a : alias)
@@ -308,7 +314,8 @@ int rendreLot (const DemandeLot& d)
     if (d.dossierRapports != juce::File())
         if (auto r = ecrireTexte (d.dossierRapports.getChildFile (nomResume), bilan.csv); r.failed())
             return echouer (r.getErrorMessage());
-    std::cout << bilan.ligne << std::endl;
+    if (outils::parle())
+        std::cout << bilan.ligne << std::endl;
     return bilan.code;
 }
 }
