@@ -1,8 +1,9 @@
 #include "editor/OrvaneEditor.h"
 
 #include "autoreglage/Auto.h"
-#include "editor/Bouton.h"
-#include "editor/Boutons.h"
+#include "editor/BoutonAuto.h"
+#include "editor/BoutonDelta.h"
+#include "editor/BoutonRotatif.h"
 #include "editor/Legendes.h"
 #include "editor/Logo.h"
 #include "editor/Palette.h"

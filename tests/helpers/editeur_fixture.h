@@ -3,8 +3,9 @@
 // A live instance with its editor, as a host would open it but with no window: a clock and a
 // dark-mode setting set by hand, ticks and mouse events as direct calls, and paints into a
 // software image.
-#include "editor/Bouton.h"
-#include "editor/Boutons.h"
+#include "editor/BoutonAuto.h"
+#include "editor/BoutonDelta.h"
+#include "editor/BoutonRotatif.h"
 #include "editor/OrvaneEditor.h"
 #include "editor/Palette.h"
 #include "engine/BlocHote.h"

@@ -1,4 +1,4 @@
-#include "editor/Bouton.h"
+#include "editor/BoutonRotatif.h"
 
 #include "editor/Palette.h"
 #include "editor/SansDessin.h"
