@@ -1,7 +1,7 @@
 // Cost of the editor's paints with JUCE's software renderer (what a Linux host without GPU
 // compositing uses), on the message thread: one 33 ms tick, a whole paint, and what a knob and
 // the plate's grain weigh in the whole paint.
-#include "Programme.h"
+#include "signaux/Signaux.h"
 #include "editor/Grain.h"
 #include "editor/OrvaneEditor.h"
 #include "engine/BlocHote.h"
@@ -26,7 +26,7 @@ struct Banc
     {
         processeur.prepareToPlay (taux, tailleBloc);
         ecrireParametre (*processeur.parametres.getParameter (ids::entree), 12.0f);
-        const auto source = programme (taux, 1.0f);
+        const auto source = signaux::programmeCourt (taux, 1.0f);
         juce::AudioBuffer<float> bloc (2, tailleBloc);
         juce::MidiBuffer midi;
         for (size_t debut = 0; debut + tailleBloc <= source[0].size(); debut += tailleBloc)

@@ -6,7 +6,7 @@
 // OversamplerOurs; detector 2 × 9 × 130 (16 phases of 129 taps folded in mirror pairs); output
 // filter 2 × 129; the clipper and the gain computer need none.
 #include "Horloge.h"
-#include "Programme.h"
+#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
 #include "engine/Ecreteur.h"
 #include "engine/EstimateurCretes.h"
@@ -36,7 +36,7 @@ constexpr int nbEtages = 3; // ×8 at 48 kHz
 const std::vector<std::vector<float>>& programmeFort()
 {
     static const auto signal = [] {
-        auto p = programme (taux, 1.0f);
+        auto p = signaux::programmeCourt (taux, 1.0f);
         for (auto& canal : p)
             for (auto& x : canal)
                 x *= std::pow (10.0f, 12.0f / 20.0f);

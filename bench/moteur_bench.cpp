@@ -2,7 +2,7 @@
 // time per stereo sample, on a quiet program (nothing near the ceiling) and on a loud one
 // (limiting all the time).
 #include "Horloge.h"
-#include "Programme.h"
+#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
 #include "engine/Moteur.h"
 
@@ -22,7 +22,7 @@ void traiterProgramme (benchmark::State& etat)
     Moteur moteur;
     moteur.preparer (taux, tailleBloc, 2);
     // Quiet: 20 dB under the ceiling. Loud: 12 dB of input gain on a full-scale program.
-    const auto source = programme (taux, fort ? 1.0f : 0.1f);
+    const auto source = signaux::programmeCourt (taux, fort ? 1.0f : 0.1f);
     Reglages r;
     r.entree = fort ? 12.0f : 0.0f;
 

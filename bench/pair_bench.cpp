@@ -3,7 +3,7 @@
 // a −1 dBTP ceiling, same stereo blocks of 512 samples, same copy in and same counters as
 // traiterProcesseur (processeur_bench.cpp), so that main.cpp can print the ratio of the speeds.
 #include "Horloge.h"
-#include "Programme.h"
+#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
 
 #include <benchmark/benchmark.h>
@@ -280,7 +280,7 @@ void pairX42Dpl (benchmark::State& etat)
         return;
     }
 
-    const auto source = programme (taux, 1.0f);
+    const auto source = signaux::programmeCourt (taux, 1.0f);
     size_t position = 0;
     const auto traiter = [&] {
         if (position + tailleBloc > source[0].size())

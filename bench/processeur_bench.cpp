@@ -3,7 +3,7 @@
 // the engine) on the loud program, 12 dB of input gain into a −1 dBTP ceiling, stereo blocks of
 // 512 samples, once per version of the hot loops.
 #include "Horloge.h"
-#include "Programme.h"
+#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
 #include "processor/OrvaneProcessor.h"
 
@@ -33,7 +33,7 @@ void traiterProcesseur (benchmark::State& etat)
     // The same engine in the version under test (the host's preparation picked this process's).
     processeur.moteur.preparer (taux, tailleBloc, 2, version);
 
-    const auto source = programme (taux, 1.0f);
+    const auto source = signaux::programmeCourt (taux, 1.0f);
     juce::AudioBuffer<float> bloc (2, tailleBloc);
     juce::MidiBuffer midi;
     size_t position = 0;

@@ -4,7 +4,7 @@
 
 #include "helpers/Decibels.h"
 #include "helpers/LocaleVirgule.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Tampons.h"
 #include "helpers/Wav.h"
 
@@ -65,14 +65,14 @@ class CreteConnue : public ::testing::TestWithParam<CasCrete> {};
 std::vector<CasCrete> casCrete()
 {
     const double sinusDb = -6.0; // loud enough that the clicks' ringing (from 0.1 s away) stays under 0.002 dB
-    Signal avecClics = Signaux::sinus (44100.0, 1.0, 2, 997.0, std::pow (10.0, sinusDb / 20.0));
+    Signal avecClics = signaux::sinus (44100.0, 1.0, 2, 997.0, std::pow (10.0, sinusDb / 20.0));
     for (auto& c : avecClics)
         c[100] = c[c.size() - 100] = 1.0f;
     return {
-        { "quarter_rate_sine_between_samples", Signaux::sinusEntreEchantillons (48000.0, 1.0, 2), 48000.0, 0.0 },
-        { "same_sine_at_half_amplitude", echelle (Signaux::sinusEntreEchantillons (48000.0, 1.0, 2), 0.5), 48000.0, dB (0.5) },
+        { "quarter_rate_sine_between_samples", signaux::sinusEntreEchantillons (48000.0, 1.0, 2), 48000.0, 0.0 },
+        { "same_sine_at_half_amplitude", echelle (signaux::sinusEntreEchantillons (48000.0, 1.0, 2), 0.5), 48000.0, dB (0.5) },
         // Ten seconds cross a dozen segments: the ringing of their ends would show on its crests.
-        { "full_scale_997_hz_over_ten_seconds", Signaux::sinus (44100.0, 10.0, 2, 997.0, 1.0), 44100.0, 0.0 },
+        { "full_scale_997_hz_over_ten_seconds", signaux::sinus (44100.0, 10.0, 2, 997.0, 1.0), 44100.0, 0.0 },
         // Halfway between the points of a 16-, 4- and 2-point grid.
         { "lone_peak_a_32nd_past_a_sample", impulsionSinc (48000.0, 1.0, 24000.0 + 1.0 / 32.0), 48000.0, 0.0 },
         { "lone_peak_an_8th_past_a_sample", impulsionSinc (48000.0, 1.0, 24000.0 + 1.0 / 8.0), 48000.0, 0.0 },
@@ -95,7 +95,7 @@ TEST (Juge, SegmentsReadAsTheWholeFileReconstructedAtOnce)
 {
     // A dense program, full band, across several segments, against one transform of the whole.
     const double taux = 44100.0;
-    Signal s = Signaux::programmeDense (taux, 3.0, 1);
+    Signal s = signaux::programmeDense (taux, 3.0, 1);
     const auto segmente = jugerSignal (s, taux);
 
     const int n = (int) s[0].size();
@@ -126,7 +126,7 @@ TEST (Juge, LonePeaksOnEitherSideOfEverySeamAreRead)
 TEST (Juge, IntegratedLoudnessOfAStereoSine)
 {
     // A 997 Hz sine at -23 dBFS in both channels reads -23 LUFS (the EBU's first meter check).
-    const auto j = jugerSignal (Signaux::sinus (48000.0, 5.0, 2, 997.0, std::pow (10.0, -23.0 / 20.0)), 48000.0);
+    const auto j = jugerSignal (signaux::sinus (48000.0, 5.0, 2, 997.0, std::pow (10.0, -23.0 / 20.0)), 48000.0);
     EXPECT_NEAR (j.sonie, -23.0, 0.05) << "expected -23 LUFS, got " << j.sonie;
 }
 
@@ -151,8 +151,8 @@ TEST (Juge, UnreadableFilesFailWithTheirCause)
 {
     juce::TemporaryFile texte (".wav"), court (".wav"), nan (".wav");
     texte.getFile().replaceWithText ("not audio");
-    ecrireWav (court.getFile(), tampon (Signaux::sinus (48000.0, 0.2, 2, 997.0, 0.5)), 48000.0);
-    auto avecNan = tampon (Signaux::sinus (48000.0, 1.0, 2, 997.0, 0.5));
+    ecrireWav (court.getFile(), tampon (signaux::sinus (48000.0, 0.2, 2, 997.0, 0.5)), 48000.0);
+    auto avecNan = tampon (signaux::sinus (48000.0, 1.0, 2, 997.0, 0.5));
     avecNan.setSample (1, 30000, std::numeric_limits<float>::quiet_NaN());
     ecrireWav (nan.getFile(), avecNan, 48000.0);
 

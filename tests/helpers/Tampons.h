@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/BlocHote.h"
 #include "engine/Moteur.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 
 #include "helpers/Decibels.h"
 

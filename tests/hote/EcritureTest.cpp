@@ -8,7 +8,7 @@
 #include "hote/EcritureAtomique.h"
 #include "hote/EcritureAudio.h"
 #include "hote/Journal.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 #include "hote/Verrou.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ juce::String contenu (const juce::File& dossier)
 std::function<juce::Result (juce::AudioFormatWriter&)> programmeEcrit (double secondes)
 {
     return [secondes] (juce::AudioFormatWriter& ecrivain) {
-        const auto signal = hote::genererSignal (tauxEcrit, secondes);
+        const auto signal = signaux::genererSignal (tauxEcrit, secondes);
         for (int debut = 0; debut < signal.getNumSamples(); debut += 4096)
             if (! ecrivain.writeFromAudioSampleBuffer (signal, debut, std::min (4096, signal.getNumSamples() - debut)))
                 return juce::Result::fail ("the writer refused a block");
@@ -235,7 +235,7 @@ TEST (EcritureHote, anOutputCutShortByAFileSizeLimitAnywhereFailsTheRenderWithTh
     // RLIMIT_FSIZE fails every write past the limit with EFBIG, as a full disk fails them: at
     // half the file, and at its very last byte, which goes out in the writer's destructor.
     Dossier d;
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (tauxEcrit, 10.0), tauxEcrit));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (tauxEcrit, 10.0), tauxEcrit));
     for (const char* nom : { "sortie.wav", "sortie.flac" })
     {
         SCOPED_TRACE (nom);
@@ -265,7 +265,7 @@ TEST (EcritureHote, aDiskThatFillsAnywhereInTheOutputFailsTheRenderWithTheReason
     if (executer ({ "unshare", "--mount", "sh", "-c", "mount -t tmpfs -o size=64k none \"$0\"", disque }, sortie) != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (it takes root and unshare --mount): " << sortie.trim();
 
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (tauxEcrit, 10.0), tauxEcrit));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (tauxEcrit, 10.0), tauxEcrit));
     // The output is the input's format and length, and does not end on a page.
     const auto taille = d ("entree.wav").getSize();
     ASSERT_NE (taille % 4096, 0);
@@ -294,7 +294,7 @@ TEST (EcritureHote, aDiskThatFillsAnywhereInTheOutputFailsTheRenderWithTheReason
 TEST (EcritureHote, aRenderWhoseReportCannotTakeItsNameLeavesItsAudioAsItWas)
 {
     Dossier d;
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (tauxEcrit, 1.0), tauxEcrit));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (tauxEcrit, 1.0), tauxEcrit));
     ASSERT_TRUE (d ("sortie.wav").replaceWithText ("l'ancien rendu"));
     ASSERT_TRUE (d ("sortie.json").createDirectory());
     ASSERT_TRUE (d ("sortie.json").getChildFile ("dedans").replaceWithText ("x"));
@@ -318,7 +318,7 @@ TEST (EcritureHote, aNameThatFitsIsWrittenWholeWithItsReportAndPictureAndOneThat
         base += juce::String::fromUTF8 ("\xc3\xa9");
     ASSERT_EQ (base.getNumBytesAsUTF8(), 250u);
     const auto entree = d.dossier.getChildFile (base + ".wav");
-    ASSERT_TRUE (ecrireWav (entree, hote::genererSignal (tauxEcrit, 1.0), tauxEcrit));
+    ASSERT_TRUE (ecrireWav (entree, signaux::genererSignal (tauxEcrit, 1.0), tauxEcrit));
 
     juce::String sortie;
     ASSERT_EQ (lancerHote ({ "render", entree.getFullPathName(), "-o", d ("lot").getFullPathName(), "--rapport",

@@ -1,6 +1,6 @@
 // The host's picture of the editor, painted by a live instance in the host's own process.
 #include "Fichiers.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -23,7 +23,7 @@ TEST (EditeurHote, paintsTheEditorDarkOrLightAtTheScaleAsked)
 {
     Dossier d;
     // A mono file much shorter than Auto's six seconds: it plays in a loop.
-    auto court = hote::genererSignal (44100.0, 0.5);
+    auto court = signaux::genererSignal (44100.0, 0.5);
     court.setSize (1, court.getNumSamples(), true);
     ASSERT_TRUE (ecrireWav (d ("court.wav"), court, 44100.0));
 

@@ -2,7 +2,7 @@
 // modules installed with it, for every user or for one, and a batch starts its children.
 #include "Construits.h"
 #include "Fichiers.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST (HoteInstalle, foundThroughPathItLoadsTheModuleInstalledBesideItAndABatchSt
     fs::create_directories (racine / "ailleurs");
     fs::copy_file (cheminHoteConstruit(), racine / "bin" / "orvane-hote");
     fs::create_directory_symlink (moduleConstruit().getFullPathName().toStdString(), racine / "lib" / "vst3" / "Orvane.vst3");
-    ASSERT_TRUE (ecrireWav (d ("ailleurs/a.wav"), hote::genererSignal (48000.0, 0.5), 48000.0));
+    ASSERT_TRUE (ecrireWav (d ("ailleurs/a.wav"), signaux::genererSignal (48000.0, 0.5), 48000.0));
 
     const auto parSonNom = [&] (const juce::String& commande, juce::String& sortie) {
         return executer ({ "/bin/sh", "-c", "cd \"$0\" && PATH=\"$1/bin:$PATH\" && unset ORVANE_VST3 ORVANE_LV2 && " + commande,

@@ -3,7 +3,7 @@
 #include "Fichiers.h"
 #include "editor/Palette.h"
 #include "hote/ImageRapport.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 #include "parametres/TexteFrancais.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST (ImageRapport, drawsTheCeilingAndTargetLinesAtTheirLevelsWithOrWithoutTheOu
 {
     Dossier d;
     const double taux = 48000.0;
-    const auto programme = hote::genererSignal (taux, 12.0);
+    const auto programme = signaux::genererSignal (taux, 12.0);
     const auto entree = mesurerEnBlocs (programme, taux, { 512 }, 1500, 0.5f);
     const auto sortie = mesurerEnBlocs (programme, taux, { 512 }, 1500, 0.9f);
     hote::CourbesMoteur moteur (programme.getNumSamples(), 1500);

@@ -6,7 +6,7 @@
 #include "Fichiers.h"
 #include "Processus.h"
 #include "hote/Journal.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 #include "hote/Verrou.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ const char* nomSignal (int s) { return s == SIGINT ? "SIGINT" : s == SIGTERM ? "
 TEST (Interruption, aBatchsParentInterruptedOrKilledEndsItsChildrenWhichLeaveNoTemporaryAndNothingPartial)
 {
     Dossier d;
-    const auto signal = hote::genererSignal (tauxInterrompu, dureeInterrompue);
+    const auto signal = signaux::genererSignal (tauxInterrompu, dureeInterrompue);
     juce::StringArray arguments { "render" };
     for (const char* nom : { "f1.wav", "f2.wav", "f3.wav", "f4.wav" })
     {
@@ -196,7 +196,7 @@ TEST (Interruption, aBatchsParentInterruptedOrKilledEndsItsChildrenWhichLeaveNoT
 TEST (Interruption, aSingleRenderInterruptedRemovesItsTemporaryAndDiesOfTheSignal)
 {
     Dossier d;
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (tauxInterrompu, dureeInterrompue), tauxInterrompu));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (tauxInterrompu, dureeInterrompue), tauxInterrompu));
     const auto taille = d ("entree.wav").getSize();
     for (int s : { SIGINT, SIGTERM })
     {

@@ -3,7 +3,7 @@
 #include "Fichiers.h"
 #include "hote/FichierAudio.h"
 #include "hote/Lecture.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -16,7 +16,7 @@ namespace
 // A few seconds of the host's own test program, loud enough for any part of it to reach -20 LUFS.
 juce::AudioBuffer<float> programme (double taux, double secondes, int canaux = 2)
 {
-    auto s = hote::genererSignal (taux, secondes);
+    auto s = signaux::genererSignal (taux, secondes);
     s.setSize (canaux, s.getNumSamples(), true);
     return s;
 }

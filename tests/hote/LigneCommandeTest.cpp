@@ -3,7 +3,7 @@
 #include "Construits.h"
 #include "Fichiers.h"
 #include "hote/Commandes.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAnyWork)
 {
     Dossier d;
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (48000.0, 0.1), 48000.0));
     const auto entree = d ("entree.wav").getFullPathName();
     const auto chemin = [&d] (const char* nom) { return d (nom).getFullPathName(); };
     const auto module = moduleConstruit().getFullPathName();
@@ -260,7 +260,7 @@ TEST (LigneCommandeHote, namesInErrorsAreShownWithTheirControlBytesEscaped)
 TEST (LigneCommandeHote, quietSaysOnlyErrorsAndVerboseAddsTheDetailsOfTheWork)
 {
     Dossier d;
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 2.0), 48000.0));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (48000.0, 2.0), 48000.0));
     const auto entree = d ("entree.wav").getFullPathName();
     const auto module = moduleConstruit().getFullPathName();
     const auto rendu = [&] (const char* sortie, const juce::StringArray& options, juce::String& texte, Flux flux = Flux::deux)

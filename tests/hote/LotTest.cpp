@@ -4,11 +4,11 @@
 #include "Fichiers.h"
 #include "helpers/Decibels.h"
 #include "helpers/Ebur128.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Tampons.h"
 #include "Construits.h"
 #include "hote/Octets.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ private:
 /** The host's program of that length, `gainDb` from its own level. */
 juce::AudioBuffer<float> programme (double secondes, float gainDb)
 {
-    auto b = hote::genererSignal (taux, secondes);
+    auto b = signaux::genererSignal (taux, secondes);
     b.applyGain (juce::Decibels::decibelsToGain (gainDb));
     return b;
 }
@@ -145,9 +145,9 @@ TEST (Lot, aBatchBringsItsGoodFilesToTheTargetOneLineEachAndReportsItsBadOnesWit
     // One far under the target, raised through the plug-in's Input; one over it, lowered before
     // the plug-in; one that is not audio; one at a rate the host does not run.
     ASSERT_TRUE (ecrireWav (d ("doux.wav"), programme (4.0, -12.0f), taux));
-    ASSERT_TRUE (ecrireWav (d ("fort.wav"), tampon (Signaux::programmeDense (taux, 4.0, 2)), taux));
+    ASSERT_TRUE (ecrireWav (d ("fort.wav"), tampon (signaux::programmeDense (taux, 4.0, 2)), taux));
     d ("x.wav").replaceWithText ("pas du son");
-    ASSERT_TRUE (ecrireWav (d ("bas.wav"), hote::genererSignal (4000.0, 3.0), 4000.0));
+    ASSERT_TRUE (ecrireWav (d ("bas.wav"), signaux::genererSignal (4000.0, 3.0), 4000.0));
     const auto avant = MesureEbur128 (d ("fort.wav")).lufs;
     ASSERT_GT (avant, -13.0) << "fort.wav must need lowering to -14 LUFS; it reads " << avant << " LUFS";
 
@@ -201,12 +201,12 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
     Dossier d;
     // A quiet program with clicks that the gain to -24 LUFS takes over the -2 dBTP ceiling.
     auto pointu = programme (4.0, -20.0f);
-    const auto clics = tampon (Signaux::impulsions (taux, 4.0, 2));
+    const auto clics = tampon (signaux::impulsions (taux, 4.0, 2));
     for (int c = 0; c < 2; ++c)
         pointu.addFrom (c, 0, clics, c, 0, pointu.getNumSamples(), juce::Decibels::decibelsToGain (-14.0f));
     ASSERT_TRUE (ecrireWav (d ("pointu.wav"), pointu, taux));
     // Full-scale clicks in silence: their peaks allow 7 dB more, far from -9 LUFS.
-    ASSERT_TRUE (ecrireWav (d ("clics.wav"), tampon (Signaux::impulsions (taux, 4.0, 2)), taux));
+    ASSERT_TRUE (ecrireWav (d ("clics.wav"), tampon (signaux::impulsions (taux, 4.0, 2)), taux));
     // So quiet that the Input's whole range leaves it under the target, with few peaks removed.
     ASSERT_TRUE (ecrireWav (d ("loin.wav"), programme (3.0, -30.0f), taux));
 

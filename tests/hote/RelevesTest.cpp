@@ -1,11 +1,11 @@
 // The measurements of one signal that the host's reports hold, fed as a render streams.
 #include "EnBlocs.h"
 #include "helpers/Decibels.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Tampons.h"
 #include "hote/CourbesMoteur.h"
 #include "hote/Releves.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST (Releves, aSteadySineReadsItsKnownLoudnessAndPeaks)
     };
     for (const auto& c : { Cas { 1, 48000.0, 1.0, -3.01 }, Cas { 2, 48000.0, 0.5, -6.02 }, Cas { 2, 44100.0, 0.1, -20.0 } })
     {
-        const auto r = mesurer (Signaux::sinus (c.taux, 10.0, c.nbCanaux, 997.0, c.amplitude), c.taux, { 4096 }).resultats();
+        const auto r = mesurer (signaux::sinus (c.taux, 10.0, c.nbCanaux, 997.0, c.amplitude), c.taux, { 4096 }).resultats();
         SCOPED_TRACE (testing::Message() << c.nbCanaux << " channel(s) at " << c.taux << " Hz, peak " << dB (c.amplitude) << " dBFS");
         // The histogram that bounds the memory counts blocks in 0.1 LU bins, read at their centres.
         EXPECT_NEAR (r.integree, c.lufs, 0.051) << "integrated, LUFS";
@@ -45,14 +45,14 @@ TEST (Releves, aSteadySineReadsItsKnownLoudnessAndPeaks)
 TEST (Releves, aPeakBetweenSamplesReadsThreeDecibelsOverTheSamples)
 {
     // A full-scale sine at a quarter of the rate from 45°: samples at ±0.707, peaks at 1.
-    const auto r = mesurer (Signaux::sinusEntreEchantillons (48000.0, 2.0, 2), 48000.0, { 512 }).resultats();
+    const auto r = mesurer (signaux::sinusEntreEchantillons (48000.0, 2.0, 2), 48000.0, { 512 }).resultats();
     EXPECT_NEAR (r.creteEchantillon, -3.01, 0.01) << "sample peak, dBFS";
     EXPECT_NEAR (r.creteVraie - r.creteEchantillon, 3.01, 0.15) << "true peak over sample peak, dB";
 }
 
 TEST (Releves, blocksOfAnySizeGiveTheFiguresAndSeriesOfOneBlock)
 {
-    const auto programme = hote::genererSignal (48000.0, 5.0);
+    const auto programme = signaux::genererSignal (48000.0, 5.0);
     const auto s = signalDe (programme);
 
     const auto entier = mesurer (s, 48000.0, { programme.getNumSamples() }, 997);
@@ -72,8 +72,8 @@ TEST (Releves, blocksOfAnySizeGiveTheFiguresAndSeriesOfOneBlock)
 TEST (Releves, theSeriesFollowTheSignalColumnByColumn)
 {
     // Two seconds of a stereo sine at -6.02 dBFS, then four of silence, in six one-second columns.
-    auto s = Signaux::sinus (48000.0, 2.0, 2, 997.0, 0.5);
-    Signaux::ajouterSilence (s, 4 * 48000);
+    auto s = signaux::sinus (48000.0, 2.0, 2, 997.0, 0.5);
+    signaux::ajouterSilence (s, 4 * 48000);
     const auto releves = mesurer (s, 48000.0, { 1000 }, 6);
     const auto& enveloppe = releves.enveloppe();
     const auto& courtTerme = releves.courtTerme();
@@ -85,7 +85,7 @@ TEST (Releves, theSeriesFollowTheSignalColumnByColumn)
     EXPECT_LT (courtTerme[5], -100.0) << "short-term over three seconds of silence, LUFS";
 
     // Columns of 50 ms: readings come every 100 ms, so one column in two has none.
-    const auto fines = mesurer (Signaux::sinus (48000.0, 1.0, 1, 997.0, 0.5), 48000.0, { 480 }, 20);
+    const auto fines = mesurer (signaux::sinus (48000.0, 1.0, 1, 997.0, 0.5), 48000.0, { 480 }, 20);
     EXPECT_EQ (fines.courtTerme()[0], -INFINITY) << "no reading in the first 50 ms";
     EXPECT_TRUE (std::isfinite (fines.courtTerme()[1])) << "the reading at 100 ms";
 }

@@ -3,7 +3,7 @@
 #include "helpers/LocaleVirgule.h"
 #include "hote/FichierAudio.h"
 #include "hote/Rendu.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -30,7 +30,7 @@ TEST_P (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
     for (int canaux : { 1, 2 })
         for (int bloc : { 1, 64, 512, 4096 })
         {
-            auto signal = hote::genererSignal (44100.0, 0.25);
+            auto signal = signaux::genererSignal (44100.0, 0.25);
             signal.setSize (canaux, signal.getNumSamples(), true);
             ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, 44100.0));
 
@@ -49,7 +49,7 @@ TEST_P (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
 TEST_P (Rendu, commandLineRefusesBadInputWithOneLineAndLeavesNoFile)
 {
     Dossier d;
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (48000.0, 0.1), 48000.0));
     juce::AudioBuffer<float> troisCanaux (3, 1000);
     troisCanaux.clear();
     ASSERT_TRUE (ecrireWav (d ("trois.wav"), troisCanaux, 48000.0));
@@ -128,7 +128,7 @@ TEST_P (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
 TEST_P (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
 {
     Dossier d;
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), hote::genererSignal (48000.0, 0.1), 48000.0));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (48000.0, 0.1), 48000.0));
     const LocaleVirgule locale;
     struct Cas { const char* parametre; bool accepte; };
     for (const auto& c : { Cas { "entree=0.5", true }, Cas { "plafond=-2.5", true }, Cas { "entree=0,5", false } })
@@ -149,7 +149,7 @@ TEST (RenduFormats, lv2OutputEqualsVst3OutputSampleForSample)
     for (double taux : { 44100.0, 48000.0, 96000.0 })
         for (int canaux : { 1, 2 })
         {
-            auto signal = hote::genererSignal (taux, 1.0);
+            auto signal = signaux::genererSignal (taux, 1.0);
             signal.setSize (canaux, signal.getNumSamples(), true);
             ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, taux));
 

@@ -6,6 +6,7 @@
 #include "autoreglage/Textes.h"
 #include "engine/Moteur.h"
 #include "helpers/signaux_analyse.h"
+#include "signaux/Niveaux.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ float chosenGain (const Resultat& r)
 juce::AudioBuffer<float> stereoPinkWithClicks()
 {
     // A quiet bed with full-scale bursts: reaching -10 LUFS would crush the bursts far beyond 8 dB.
-    auto signal = signaux::bruitRose (2, 48000.0, 2.0, -40.0);
+    auto signal = signaux::bruitRoseRms (2, 48000.0, 2.0, -40.0);
     for (int start = 1000; start + 48 < signal.getNumSamples(); start += 24000)
         for (int i = 0; i < 48; ++i)
             for (int c = 0; c < 2; ++c)
@@ -83,12 +84,12 @@ TEST (AutoAnalysis, refusesWhatItCannotMeasureAndSetsNothing)
     silence.clear();
     const Case cases[] = {
         { "no channel", juce::AudioBuffer<float> (0, 96000), 48000.0, heardAlmostNothing },
-        { "sample rate 0", signaux::sinus (2, 48000.0, 1000.0, { { 2.0, -20.0 } }), 0.0, heardAlmostNothing },
-        { "negative sample rate", signaux::sinus (2, 48000.0, 1000.0, { { 2.0, -20.0 } }), -48000.0, heardAlmostNothing },
-        { "one sample short of half a second", signaux::sinus (2, 48000.0, 1000.0, { { 23999.0 / 48000.0, -20.0 } }), 48000.0,
+        { "sample rate 0", signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 2.0, -20.0 } }), 0.0, heardAlmostNothing },
+        { "negative sample rate", signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 2.0, -20.0 } }), -48000.0, heardAlmostNothing },
+        { "one sample short of half a second", signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 23999.0 / 48000.0, -20.0 } }), 48000.0,
           heardAlmostNothing },
         { "digital silence", silence, 48000.0, tooLittleSound },
-        { "everything under the absolute gate", signaux::sinus (2, 48000.0, 1000.0, { { 2.0, -80.0 } }), 48000.0, tooLittleSound },
+        { "everything under the absolute gate", signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 2.0, -80.0 } }), 48000.0, tooLittleSound },
     };
     for (const auto& c : cases)
     {
@@ -123,7 +124,7 @@ TEST (AutoAnalysis, sinesOfKnownLoudnessGetTheirGainAndSummary)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto capture = signaux::sinus (c.channels, c.rate, 1000.0, { { c.seconds, c.peakDb } });
+        const auto capture = signaux::sinusParPaliers (c.channels, c.rate, 1000.0, { { c.seconds, c.peakDb } });
         const auto r = analyser (capture, c.rate);
         ASSERT_TRUE (r.erreur.isEmpty()) << r.erreur;
         EXPECT_EQ (r.explication, texteUtf8 (c.expected));
@@ -133,7 +134,7 @@ TEST (AutoAnalysis, sinesOfKnownLoudnessGetTheirGainAndSummary)
 TEST (AutoAnalysis, writesTheFiveSettingsInOrderAndKeepsNothingBetweenCalls)
 {
     // Exactly half a second: the shortest capture it accepts.
-    const auto capture = signaux::sinus (2, 48000.0, 1000.0, { { 0.5, -23.0 } });
+    const auto capture = signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 0.5, -23.0 } });
     const auto first = analyser (capture, 48000.0);
     const std::vector<std::pair<juce::String, float>> expected = {
         { "entree", 13.0f }, { "plafond", -1.0f }, { "caractere", 50.0f }, { "douceur", 30.0f }, { "delta", 0.0f },
@@ -148,7 +149,7 @@ TEST (AutoAnalysis, writesTheFiveSettingsInOrderAndKeepsNothingBetweenCalls)
 
 TEST (AutoAnalysis, searchBringsAPeakyMixToMinus10Lufs)
 {
-    const auto capture = signaux::bruitRose (2, 48000.0, 2.0, -20.0);
+    const auto capture = signaux::bruitRoseRms (2, 48000.0, 2.0, -20.0);
     const auto r = analyser (capture, 48000.0);
     ASSERT_TRUE (r.erreur.isEmpty()) << r.erreur;
     const float gain = chosenGain (r);
@@ -175,7 +176,7 @@ TEST (AutoAnalysis, lowersTheGainWhenTheTargetWouldCrushMoreThan8dB)
 
 TEST (AutoAnalysis, aPeakAlready7dBOverFullScaleKeepsTheGainAt0)
 {
-    auto capture = signaux::sinus (2, 48000.0, 1000.0, { { 2.0, -30.0 } });
+    auto capture = signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 2.0, -30.0 } });
     for (int c = 0; c < 2; ++c)
         capture.setSample (c, 60000, 2.5f); // +8 dB
     const auto r = analyser (capture, 48000.0);
@@ -186,7 +187,7 @@ TEST (AutoAnalysis, aPeakAlready7dBOverFullScaleKeepsTheGainAt0)
 
 TEST (AutoAnalysis, aLoudMixThatIsCrushedHardIsWarned)
 {
-    const auto capture = signaux::bruitRose (2, 48000.0, 2.0, -6.0);
+    const auto capture = signaux::bruitRoseRms (2, 48000.0, 2.0, -6.0);
     const auto r = analyser (capture, 48000.0);
     EXPECT_EQ (chosenGain (r), 0.0f);
     EXPECT_TRUE (r.explication.startsWith (texteUtf8 ("Déjà à "))) << r.explication;
@@ -195,7 +196,7 @@ TEST (AutoAnalysis, aLoudMixThatIsCrushedHardIsWarned)
 
 TEST (AutoSimulation, reportsTheGainedPeakAndLoudnessOfAnUntouchedSine)
 {
-    const auto capture = signaux::sinus (2, 48000.0, 1000.0, { { 1.0, -30.0 } });
+    const auto capture = signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 1.0, -30.0 } });
     Simulateur simulator (capture, 48000.0, 2);
     const auto at0 = simulator.simuler (0.0);
     const auto at10 = simulator.simuler (10.0);

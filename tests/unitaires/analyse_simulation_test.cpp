@@ -3,7 +3,7 @@
 #include "autoreglage/Simulation.h"
 #include "autoreglage/Sonie.h"
 #include "helpers/Decibels.h"
-#include "helpers/signaux_analyse.h"
+#include "signaux/Niveaux.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST (AutoSimulationStream, givesWhatTheCaptureGivesToTheBit)
     for (const auto& c : cas)
     {
         // Pink noise loud enough that the higher gains drive it far into the clipper and limiter.
-        const auto signal = signaux::bruitRose (c.nbCanaux, c.taux, 2.3, -18.0);
+        const auto signal = signaux::bruitRoseRms (c.nbCanaux, c.taux, 2.3, -18.0);
         Simulateur capture (signal, c.taux, c.nbCanaux);
         for (double gain : { 0.0, 9.5, 24.0 })
         {
@@ -72,7 +72,7 @@ TEST (AutoSimulationStream, theObserverSeesEveryChunkOfTheOutput)
     for (const auto& c : cas)
     {
         SCOPED_TRACE (c.nom);
-        const auto signal = signaux::bruitRose (c.nbCanaux, c.taux, 1.7, -18.0);
+        const auto signal = signaux::bruitRoseRms (c.nbCanaux, c.taux, 1.7, -18.0);
         const int longueur = signal.getNumSamples();
         juce::AudioBuffer<float> sortie (c.nbCanaux, longueur);
         std::vector<Tranche> tranches;
@@ -127,7 +127,7 @@ TEST (AutoSimulationStream, whatFollowsTheStreamIsSilence)
     for (double taux : { 48000.0, 768000.0 })
     {
         SCOPED_TRACE (testing::Message() << taux << " Hz");
-        const auto bruit = signaux::bruitRose (2, taux, 2.0 * tailleTranche / taux, -6.0);
+        const auto bruit = signaux::bruitRoseRms (2, taux, 2.0 * tailleTranche / taux, -6.0);
         juce::AudioBuffer<float> suivi (2, bruit.getNumSamples() + 5 * tailleTranche);
         suivi.clear();
         for (int c = 0; c < 2; ++c)

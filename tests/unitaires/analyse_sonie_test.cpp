@@ -4,6 +4,7 @@
 // the same meter fed as a stream, and the loudness of several files pooled.
 #include "autoreglage/Sonie.h"
 #include "helpers/signaux_analyse.h"
+#include "signaux/Niveaux.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using Maker = std::function<juce::AudioBuffer<float> (double rate)>;
 
 Maker stereoSine (std::vector<signaux::Segment> segments)
 {
-    return [=] (double rate) { return signaux::sinus (2, rate, 1000.0, segments); };
+    return [=] (double rate) { return signaux::sinusParPaliers (2, rate, 1000.0, segments); };
 }
 
 struct StandardCase
@@ -41,7 +42,7 @@ const StandardCase standardCases[] = {
     { "case 4: -72 / -36 / -23 / -36 / -72, both gates at work",
       stereoSine ({ { 2.0, -72.0 }, { 3.0, -36.0 }, { 20.0, -23.0 }, { 3.0, -36.0 }, { 2.0, -72.0 } }), -23.0 },
     { "case 5: -26 / -20 / -26, nothing gated", stereoSine ({ { 5.0, -26.0 }, { 5.025, -20.0 }, { 5.0, -26.0 } }), -23.0 },
-    { "mono -20 dBFS: one channel's power", [] (double r) { return signaux::sinus (1, r, 1000.0, { { 5.0, -20.0 } }); },
+    { "mono -20 dBFS: one channel's power", [] (double r) { return signaux::sinusParPaliers (1, r, 1000.0, { { 5.0, -20.0 } }); },
       -23.0 - 10.0 * std::log10 (2.0) + 3.0 },
 };
 
@@ -57,13 +58,13 @@ const OracleCase oracleCases[] = {
     { "-36 / -23 / -36", stereoSine ({ { 2.0, -36.0 }, { 4.0, -23.0 }, { 2.0, -36.0 } }) },
     { "-72 / -36 / -23 / -36 / -72", stereoSine ({ { 1.0, -72.0 }, { 1.0, -36.0 }, { 6.0, -23.0 }, { 1.0, -36.0 }, { 1.0, -72.0 } }) },
     { "-26 / -20 / -26", stereoSine ({ { 2.0, -26.0 }, { 2.0, -20.0 }, { 2.0, -26.0 } }) },
-    { "stereo pink noise at -20 dBFS RMS", [] (double r) { return signaux::bruitRose (2, r, 4.0, -20.0); } },
-    { "mono pink noise at -18 dBFS RMS", [] (double r) { return signaux::bruitRose (1, r, 4.0, -18.0); } },
-    { "mono 5 kHz sine at -30 dBFS", [] (double r) { return signaux::sinus (1, r, 5000.0, { { 3.0, -30.0 } }); } },
+    { "stereo pink noise at -20 dBFS RMS", [] (double r) { return signaux::bruitRoseRms (2, r, 4.0, -20.0); } },
+    { "mono pink noise at -18 dBFS RMS", [] (double r) { return signaux::bruitRoseRms (1, r, 4.0, -18.0); } },
+    { "mono 5 kHz sine at -30 dBFS", [] (double r) { return signaux::sinusParPaliers (1, r, 5000.0, { { 3.0, -30.0 } }); } },
     // As loud near the Nyquist frequency as anywhere: resampling down would cut off the top.
-    { "stereo white noise at -20 dBFS RMS", [] (double r) { return signaux::bruitBlanc (2, r, 3.0, -20.0); } },
+    { "stereo white noise at -20 dBFS RMS", [] (double r) { return signaux::bruitBlancGaussien (2, r, 3.0, -20.0); } },
     { "mono sine at 0.875 of the Nyquist frequency, -20 dBFS",
-      [] (double r) { return signaux::sinus (1, r, 0.4375 * r, { { 3.0, -20.0 } }); } },
+      [] (double r) { return signaux::sinusParPaliers (1, r, 0.4375 * r, { { 3.0, -20.0 } }); } },
 };
 
 struct RateCase
@@ -127,7 +128,7 @@ TEST (Loudness, agreesWithLibebur128AtEveryRate)
 
 TEST (Loudness, stereoBlocksAddBothChannelsPowers)
 {
-    const auto mono = signaux::bruitRose (1, 48000.0, 4.0, -20.0);
+    const auto mono = signaux::bruitRoseRms (1, 48000.0, 4.0, -20.0);
     juce::AudioBuffer<float> stereo (2, mono.getNumSamples());
     stereo.copyFrom (0, 0, mono, 0, 0, mono.getNumSamples());
     stereo.copyFrom (1, 0, mono, 0, 0, mono.getNumSamples());
@@ -139,7 +140,7 @@ TEST (Loudness, stereoBlocksAddBothChannelsPowers)
 
 TEST (Loudness, onlyTheFirstTwoChannelsCount)
 {
-    auto signal = signaux::bruitRose (3, 48000.0, 3.0, -20.0);
+    auto signal = signaux::bruitRoseRms (3, 48000.0, 3.0, -20.0);
     const double twoChannels = mesurer (signal, 48000.0).lufs;
     signal.applyGain (2, 0, signal.getNumSamples(), 10.0f);
     EXPECT_NEAR (mesurer (signal, 48000.0).lufs, twoChannels, 1e-9) << "a louder third channel changed the reading";
@@ -155,9 +156,9 @@ TEST (Loudness, signalsTheAbsoluteGateRemovesAreInvalid)
     juce::AudioBuffer<float> zeros (2, 48000 * 3);
     zeros.clear();
     const Silent cases[] = {
-        { "stereo sine at -75 dBFS", signaux::sinus (2, 48000.0, 1000.0, { { 3.0, -75.0 } }) },
+        { "stereo sine at -75 dBFS", signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 3.0, -75.0 } }) },
         { "digital silence", zeros },
-        { "shorter than one 400 ms block", signaux::sinus (2, 48000.0, 1000.0, { { 0.39, -10.0 } }) },
+        { "shorter than one 400 ms block", signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 0.39, -10.0 } }) },
         { "no samples at all", juce::AudioBuffer<float> (2, 0) },
     };
     for (const auto& c : cases)
@@ -170,7 +171,7 @@ TEST (Loudness, signalsTheAbsoluteGateRemovesAreInvalid)
 
 TEST (Loudness, aRateOfZeroOrLessCountsAs48kHz)
 {
-    const auto signal = signaux::sinus (2, 48000.0, 1000.0, { { 3.0, -23.0 } });
+    const auto signal = signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 3.0, -23.0 } });
     const double at48k = mesurer (signal, 48000.0).lufs;
     EXPECT_DOUBLE_EQ (mesurer (signal, 0.0).lufs, at48k);
     EXPECT_DOUBLE_EQ (mesurer (signal, -1.0).lufs, at48k);
@@ -206,7 +207,7 @@ TEST (Loudness, aStreamReadsTheSameToTheBitWhateverItsPieces)
         for (int channels : { 1, 2 })
         {
             // Quiet ends under both gates, so that the gating decides the reading.
-            const auto signal = signaux::sinus (channels, rate, 1000.0, { { 0.5, -72.0 }, { 0.6, -36.0 }, { 1.5, -23.0 }, { 0.5, -36.0 } });
+            const auto signal = signaux::sinusParPaliers (channels, rate, 1000.0, { { 0.5, -72.0 }, { 0.6, -36.0 }, { 1.5, -23.0 }, { 0.5, -36.0 } });
             const auto whole = mesurer (signal, rate);
             const auto wholeBlocks = streamed (signal, rate, [&] (int) { return signal.getNumSamples(); }).blocs();
             ASSERT_TRUE (whole.valide);
@@ -225,8 +226,8 @@ TEST (Loudness, aStreamReadsTheSameToTheBitWhateverItsPieces)
 
 TEST (Loudness, anAlbumGatesTheBlocksOfAllItsFilesTogether)
 {
-    const auto loud = signaux::bruitRose (2, 44100.0, 4.0, -20.0);
-    const auto quiet = signaux::bruitRose (2, 44100.0, 4.0, -40.0);
+    const auto loud = signaux::bruitRoseRms (2, 44100.0, 4.0, -20.0);
+    const auto quiet = signaux::bruitRoseRms (2, 44100.0, 4.0, -40.0);
     const auto blocks = [] (const juce::AudioBuffer<float>& file) { return streamed (file, 44100.0, [] (int) { return 4410; }).blocs(); };
     const auto pooled = [&] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {

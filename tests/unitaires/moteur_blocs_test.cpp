@@ -1,7 +1,7 @@
 // Any block size the host sends, at any rate, in mono or stereo, delta on or off: finite output,
 // the ceiling held, and the same output and meter values, to the bit, whatever the split.
 #include "helpers/CreteVraieReference.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +49,13 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameOutputAndMetersFiniteAndUnderTheCeilin
     r.entree = 6.0f;
     r.delta = c.delta;
 
-    Signal input = Signaux::bruitBlanc (c.rate, c.noise, c.channels);
-    const Signal programme = Signaux::programmeDense (c.rate, 0.25, c.channels);
+    Signal input = signaux::bruitBlanc (c.rate, c.noise, c.channels);
+    const Signal programme = signaux::programmeDense (c.rate, 0.25, c.channels);
     for (size_t k = 0; k < input.size(); ++k)
         input[k].insert (input[k].end(), programme[k].begin(), programme[k].end());
     Moteur reference;
     reference.preparer (c.rate, c.maxBlock, c.channels);
-    Signaux::ajouterSilence (input, reference.latence.load() + 256);
+    signaux::ajouterSilence (input, reference.latence.load() + 256);
     Signal expected = input;
     traiterSignal (reference, expected, r, 512);
 
@@ -111,7 +111,7 @@ TEST (MoteurLongBlock, aBlockLongerThanPreparedIsProcessedInPiecesOfThePreparedS
     const int maxBloc = 64;
     Reglages r;
     r.entree = 18.0f;
-    Signal attendu = Signaux::programmeDense (tauxEssai, 0.05, 2);
+    Signal attendu = signaux::programmeDense (tauxEssai, 0.05, 2);
     Signal sortie = attendu;
 
     Moteur reference;

@@ -1,7 +1,7 @@
 // The clipper's thresholds, knee, ramps and the input gain ramp.
 #include "engine/Ecreteur.h"
 #include "helpers/SondeMoteur.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>

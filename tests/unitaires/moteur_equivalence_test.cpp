@@ -4,7 +4,7 @@
 // little-endian float32, channels one after the other, in tests/donnees/moteur; setting
 // ORVANE_ENREGISTRER_REFERENCES=1 rewrites them from the engine under test instead of comparing.
 #include "helpers/Donnees.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace
 struct EquivalenceCase
 {
     std::string name;
-    Signaux::Generateur generate;
+    signaux::Generateur generate;
     double rate;
     int channels;
     Reglages settings;
@@ -37,15 +37,15 @@ Reglages withDelta (Reglages r)
 // Loud settings everywhere, so that the clipper, the full true-peak estimate and the limiter all
 // work; blocks of odd sizes cross every internal history at every offset.
 const EquivalenceCase equivalenceCases[] = {
-    { "sineBetweenSamples", Signaux::sinusEntreEchantillons, 48000.0, 1, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 512 },
-    { "square", Signaux::carre, 48000.0, 1, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 512 },
-    { "impulses", Signaux::impulsions, 48000.0, 1, reglagesDe (6.0f, -3.0f, 50.0f, 30.0f), 100 },
-    { "whiteNoise", Signaux::bruitBlanc, 48000.0, 2, reglagesDe (12.0f, -1.0f, 100.0f, 0.0f), 37 },
-    { "pinkNoise", Signaux::bruitRose, 44100.0, 2, reglagesDe (12.0f, -1.0f, 0.0f, 100.0f), 512 },
-    { "denseProgram", Signaux::programmeDense, 48000.0, 2, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 512 },
-    { "denseProgram96k", Signaux::programmeDense, 96000.0, 2, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 333 },
-    { "denseProgramQuiet", Signaux::programmeDense, 48000.0, 2, reglagesDe (-20.0f, -1.0f, 50.0f, 30.0f), 512 },
-    { "denseProgramDelta", Signaux::programmeDense, 48000.0, 2, withDelta (reglagesDe (12.0f, -1.0f, 50.0f, 30.0f)), 256 },
+    { "sineBetweenSamples", signaux::sinusEntreEchantillons, 48000.0, 1, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 512 },
+    { "square", signaux::carre, 48000.0, 1, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 512 },
+    { "impulses", signaux::impulsions, 48000.0, 1, reglagesDe (6.0f, -3.0f, 50.0f, 30.0f), 100 },
+    { "whiteNoise", signaux::bruitBlanc, 48000.0, 2, reglagesDe (12.0f, -1.0f, 100.0f, 0.0f), 37 },
+    { "pinkNoise", signaux::bruitRose, 44100.0, 2, reglagesDe (12.0f, -1.0f, 0.0f, 100.0f), 512 },
+    { "denseProgram", signaux::programmeDense, 48000.0, 2, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 512 },
+    { "denseProgram96k", signaux::programmeDense, 96000.0, 2, reglagesDe (12.0f, -1.0f, 50.0f, 30.0f), 333 },
+    { "denseProgramQuiet", signaux::programmeDense, 48000.0, 2, reglagesDe (-20.0f, -1.0f, 50.0f, 30.0f), 512 },
+    { "denseProgramDelta", signaux::programmeDense, 48000.0, 2, withDelta (reglagesDe (12.0f, -1.0f, 50.0f, 30.0f)), 256 },
 };
 
 std::string recordingPath (const EquivalenceCase& c) { return std::string (dossierDonneesTests()) + "/moteur/" + c.name + ".f32"; }

@@ -1,7 +1,7 @@
 // Preparation: oversampling stages, look-ahead and delay sizes by rate, and an engine latency
 // that is exact to the sample.
 #include "helpers/SondeMoteur.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,7 @@ TEST (MoteurPreparation, blockSizeAndChannelCountAreBroughtIntoRange)
 TEST (MoteurPreparation, unpreparedEngineLeavesAudioUntouched)
 {
     Moteur engine;
-    Signal signal = Signaux::sinus (48000.0, 0.01, 1, 1000.0, 2.0);
+    Signal signal = signaux::sinus (48000.0, 0.01, 1, 1000.0, 2.0);
     const Signal original = signal;
     traiterBloc (engine, signal, 0, 256, Reglages {});
     EXPECT_EQ (signal, original);
@@ -126,7 +126,7 @@ TEST (MoteurLatency, outputIsSilentUntilTheFirstSampleReachesTheOutputFilter)
     {
         Moteur engine;
         engine.preparer (48000.0, tailleBlocHote, 2);
-        Signal signal = Signaux::programmeDense (48000.0, 0.05, 2);
+        Signal signal = signaux::programmeDense (48000.0, 0.05, 2);
         Reglages r;
         r.entree = 12.0f;
         r.delta = delta;

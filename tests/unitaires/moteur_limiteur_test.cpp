@@ -3,7 +3,7 @@
 // recent reduction.
 #include "helpers/CreteVraieReference.h"
 #include "helpers/SondeMoteur.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +118,7 @@ TEST (MoteurLimiter, sustainedSixDecibelsOfReductionSlowsTheReleaseToAQuarterSec
     Moteur engine;
     engine.preparer (tauxEssai, tailleBlocHote, 1);
     const Reglages r = limiterOnly (-1.0f);
-    Signal loud = Signaux::sinus (tauxEssai, 1.5, 1, 1000.0, 2.0 * std::pow (10.0, -1.0 / 20.0)); // 6 dB over the ceiling
+    Signal loud = signaux::sinus (tauxEssai, 1.5, 1, 1000.0, 2.0 * std::pow (10.0, -1.0 / 20.0)); // 6 dB over the ceiling
     traiterSignal (engine, loud, r);
 
     const float reduction = SondeMoteur { engine }.reductionLissee();
@@ -135,7 +135,7 @@ TEST (MoteurLimiter, loweringTheCeilingLowersTheClampSampleBySampleAcrossTheCall
 {
     Moteur engine;
     engine.preparer (tauxEssai, tailleBlocHote, 1);
-    Signal signal = Signaux::sinus (tauxEssai, 0.2, 1, 3000.0, 3.0);
+    Signal signal = signaux::sinus (tauxEssai, 0.2, 1, 3000.0, 3.0);
     const size_t start = signal[0].size() - tailleBlocHote;
     traiterBloc (engine, signal, 0, (int) start, limiterOnly (-1.0f));
     traiterBloc (engine, signal, start, tailleBlocHote, limiterOnly (-6.0f));
@@ -160,8 +160,8 @@ TEST (MoteurRelease, onceReleasedTheEngineNullsAgainstOneThatNeverLimited)
     const Reglages r = reglagesDe (12.0f, -1.0f, 50.0f, 30.0f);
     for (double taux : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        Signal salve = Signaux::programmeDense (taux, 0.25, 2);
-        Signal calme = Signaux::sinus (taux, 4.0, 2, 441.0, 0.01);
+        Signal salve = signaux::programmeDense (taux, 0.25, 2);
+        Signal calme = signaux::sinus (taux, 4.0, 2, 441.0, 0.01);
         Signal avecSalve = salve, sansSalve = salve;
         for (int c = 0; c < 2; ++c)
         {

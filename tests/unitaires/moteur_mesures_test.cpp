@@ -1,6 +1,6 @@
 // The published meter values and the over / ghost-peak counters, with their resets.
 #include "engine/DetecteurDepassements.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@ namespace
 {
 
 /** A ghost over: samples at ±0.707 and peaks at 1 between them. */
-Signal ghostBurst (double seconds) { return Signaux::sinusEntreEchantillons (48000.0, seconds, 1); }
+Signal ghostBurst (double seconds) { return signaux::sinusEntreEchantillons (48000.0, seconds, 1); }
 
 /** A plain over: the same sine with its samples on the peaks. */
-Signal plainBurst (double seconds) { return Signaux::sinus (48000.0, seconds, 1, 12000.0, 1.0); }
+Signal plainBurst (double seconds) { return signaux::sinus (48000.0, seconds, 1, 12000.0, 1.0); }
 
 struct Counts
 {
@@ -65,7 +65,7 @@ TEST (MoteurMeters, levelsShowTheLargestValueSinceTheLastRead)
         traiterSignal (engine, signal, row.r);
 
         // Quieter blocks after the loud ones do not lower what the reader has not taken yet.
-        Signal quiet = Signaux::sinus (48000.0, 0.1, 1, 1000.0, 0.01);
+        Signal quiet = signaux::sinus (48000.0, 0.1, 1, 1000.0, 0.01);
         traiterSignal (engine, quiet, row.r);
 
         const float taken = Mesures::prendre (engine.mesures.*row.field);
@@ -130,7 +130,7 @@ TEST (MoteurCounters, ghostAndPlainOversOnTheEngine)
         Moteur engine;
         engine.preparer (48000.0, tailleBlocHote, 1);
         Signal signal = row.burst (0.05);
-        Signaux::ajouterSilence (signal, 4800);
+        signaux::ajouterSilence (signal, 4800);
         traiterSignal (engine, signal, reglagesDe (0.0f, -1.0f, 50.0f, 30.0f));
         EXPECT_EQ (counts (engine.mesures), row.expected) << row.name;
 

@@ -21,7 +21,7 @@ struct Outcome
 
 Outcome run (float badValue, bool bothChannels, bool delta)
 {
-    Signal signal = Signaux::programmeDense (tauxEssai, 0.5, 2);
+    Signal signal = signaux::programmeDense (tauxEssai, 0.5, 2);
     signal[0][badAt] = badValue;
     if (bothChannels)
         signal[1][badAt + 7] = badValue;

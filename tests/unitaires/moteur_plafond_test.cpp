@@ -1,7 +1,7 @@
 // The ceiling holds: whatever goes in, the output's true peak stays at the ceiling, judged by
 // an independent fine meter (32 points per sample) and read by libebur128's standard meter.
 #include "helpers/CreteVraieReference.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +16,19 @@ namespace
 struct CeilingCase
 {
     std::string signal;
-    Signaux::Generateur generate;
+    signaux::Generateur generate;
     double rate;
     int channels;
     Reglages settings;
 };
 
-const std::pair<const char*, Signaux::Generateur> hardSignals[] = {
-    { "sineBetweenSamples", Signaux::sinusEntreEchantillons },
-    { "square", Signaux::carre },
-    { "impulses", Signaux::impulsions },
-    { "whiteNoise", Signaux::bruitBlanc },
-    { "pinkNoise", Signaux::bruitRose },
-    { "denseProgram", Signaux::programmeDense },
+const std::pair<const char*, signaux::Generateur> hardSignals[] = {
+    { "sineBetweenSamples", signaux::sinusEntreEchantillons },
+    { "square", signaux::carre },
+    { "impulses", signaux::impulsions },
+    { "whiteNoise", signaux::bruitBlanc },
+    { "pinkNoise", signaux::bruitRose },
+    { "denseProgram", signaux::programmeDense },
 };
 
 std::string caseName (const testing::TestParamInfo<CeilingCase>& info);
@@ -47,7 +47,7 @@ std::vector<CeilingCase> cases()
     // Every rate with the sine whose peaks lie between samples, from all-clipper to all-limiter.
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (float balance : { 0.0f, 50.0f, 100.0f })
-            list.push_back ({ "sineBetweenSamples", Signaux::sinusEntreEchantillons, rate, 1,
+            list.push_back ({ "sineBetweenSamples", signaux::sinusEntreEchantillons, rate, 1,
                               reglagesDe (12.0f, -1.0f, balance, 30.0f) });
 
     // Every input gain, balance and knee on the dense program, in stereo.
@@ -55,7 +55,7 @@ std::vector<CeilingCase> cases()
         for (float balance : { 0.0f, 50.0f, 100.0f })
             for (float softness : { 0.0f, 30.0f, 100.0f })
             {
-                CeilingCase c { "denseProgram", Signaux::programmeDense, 48000.0, 2, reglagesDe (inputGain, -1.0f, balance, softness) };
+                CeilingCase c { "denseProgram", signaux::programmeDense, 48000.0, 2, reglagesDe (inputGain, -1.0f, balance, softness) };
                 const bool alreadyListed = std::any_of (list.begin(), list.end(), [&] (const CeilingCase& other)
                                                         { return caseName ({ other, 0 }) == caseName ({ c, 0 }); });
                 if (! alreadyListed)
@@ -96,7 +96,7 @@ TEST_P (CeilingHeld, outputTruePeakStaysAtTheCeiling)
 
     Signal signal = c.generate (c.rate, 0.5, c.channels);
     // Enough silence for the delayed signal and the limiter's tail to leave the engine.
-    Signaux::ajouterSilence (signal, engine.latence.load() + 256);
+    signaux::ajouterSilence (signal, engine.latence.load() + 256);
     traiterSignal (engine, signal, c.settings);
 
     const double fineExcess = CreteVraieReference::mesurerDb (signal) - c.settings.plafond;

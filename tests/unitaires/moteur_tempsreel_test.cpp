@@ -1,6 +1,6 @@
 // The audio thread's call allocates nothing, whatever it processes.
 #include "helpers/CompteurAllocations.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 
 #include "engine/Moteur.h"
 
@@ -69,7 +69,7 @@ TEST (MoteurRealTime, traiterAllocatesNothing)
     {
         Moteur engine;
         engine.preparer (c.rate, 1024, c.channels);
-        Signal signal = Signaux::programmeDense (c.rate, 0.05, c.channels);
+        Signal signal = signaux::programmeDense (c.rate, 0.05, c.channels);
         Reglages r;
         r.entree = c.inputGain;
         r.delta = c.delta;

@@ -1,7 +1,7 @@
 // Under the ceiling the engine only delays the signal; with delta on it outputs exactly what
 // the processing removed from the delayed dry signal.
 #include "helpers/SondeMoteur.h"
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ TEST (MoteurTransparency, signalUnderTheCeilingPassesWithUnitGain)
         Moteur engine;
         engine.preparer (c.rate, tailleBlocHote, 2);
         const int latency = engine.latence.load();
-        Signal input = Signaux::sinus (c.rate, 0.1, 2, c.frequency, 0.3); // about −10 dBTP
-        Signaux::ajouterSilence (input, latency);
+        Signal input = signaux::sinus (c.rate, 0.1, 2, c.frequency, 0.3); // about −10 dBTP
+        signaux::ajouterSilence (input, latency);
         Signal output = input;
         traiterSignal (engine, output, Reglages {});
 
@@ -70,9 +70,9 @@ TEST (MoteurTransparency, silenceInGivesSilenceOut)
 
 TEST (MoteurDelta, deltaIsDelayedDryMinusProcessedSampleForSample)
 {
-    struct Case { const char* name; Signaux::Generateur generate; float caractere; };
-    for (const Case c : { Case { "denseProgram", Signaux::programmeDense, 50.0f }, Case { "whiteNoise", Signaux::bruitBlanc, 0.0f },
-                          Case { "square", Signaux::carre, 100.0f } })
+    struct Case { const char* name; signaux::Generateur generate; float caractere; };
+    for (const Case c : { Case { "denseProgram", signaux::programmeDense, 50.0f }, Case { "whiteNoise", signaux::bruitBlanc, 0.0f },
+                          Case { "square", signaux::carre, 100.0f } })
     {
         Moteur processed, deltaEngine;
         processed.preparer (48000.0, tailleBlocHote, 2);
@@ -82,7 +82,7 @@ TEST (MoteurDelta, deltaIsDelayedDryMinusProcessedSampleForSample)
         // Twice full scale at unit input gain, so the dry signal is the input itself and both
         // the clipper and the limiter work hard.
         Signal input = c.generate (48000.0, 0.3, 2);
-        Signaux::normaliser (input, 2.0);
+        signaux::normaliser (input, 2.0);
         Signal output = input, deltaOutput = input;
         Reglages r;
         r.caractere = c.caractere;
@@ -111,7 +111,7 @@ TEST (MoteurDelta, deltaOfASignalUnderTheCeilingIsOnlyTheFiltersResidue)
 {
     Moteur engine;
     engine.preparer (48000.0, tailleBlocHote, 1);
-    Signal signal = Signaux::sinus (48000.0, 0.2, 1, 1000.0, 0.3);
+    Signal signal = signaux::sinus (48000.0, 0.2, 1, 1000.0, 0.3);
     Reglages r;
     r.delta = true;
     traiterSignal (engine, signal, r);

@@ -1,7 +1,7 @@
 // The three versions of the hot loops side by side in one process, on the same input: the
 // portable one, which every x86-64 runs, is the reference. They may differ only where the v3
 // and v4 filters fuse their multiply-adds, so by a few float roundings of the output.
-#include "helpers/Signaux.h"
+#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 #include "helpers/Versions.h"
 
@@ -25,8 +25,8 @@ void PrintTo (const VersionCase& c, std::ostream* os) { *os << c.rate << " Hz, "
     music-like material through the clipper and the limiter. */
 Signal traiterEn (VersionProcesseur version, const VersionCase& c)
 {
-    Signal s = Signaux::bruitBlanc (c.rate, 0.3, c.channels);
-    const Signal programme = Signaux::programmeDense (c.rate, 0.3, c.channels);
+    Signal s = signaux::bruitBlanc (c.rate, 0.3, c.channels);
+    const Signal programme = signaux::programmeDense (c.rate, 0.3, c.channels);
     for (size_t k = 0; k < s.size(); ++k)
         s[k].insert (s[k].end(), programme[k].begin(), programme[k].end());
 

@@ -1,7 +1,7 @@
 #include "hote/Commandes.h"
 #include "hote/Editeur.h"
 #include "hote/Lecture.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 
 namespace hote
@@ -30,7 +30,7 @@ int commandeEditeur (const ArgumentsLus& a)
     else
     {
         constexpr double taux = 48000.0;
-        r = peindreEditeur (genererSignal (taux, 8.0), taux, options, sortie);
+        r = peindreEditeur (signaux::genererSignal (taux, 8.0), taux, options, sortie);
     }
     return r.wasOk() ? 0 : echouer (r.getErrorMessage());
 }

@@ -1,6 +1,6 @@
 #include "hote/Commandes.h"
 #include "hote/EcritureAudio.h"
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 namespace hote
 {
@@ -12,7 +12,7 @@ int commandeSignal (const ArgumentsLus& a)
     if (auto r = verifierSortieAudio (sortie, std::nullopt); r.failed())
         return refuser (r.getErrorMessage());
 
-    GenerateurSignal generateur (taux, secondes);
+    signaux::GenerateurSignal generateur (taux, secondes);
     const auto r = ecrireAudio (sortie, taux, 2, std::nullopt, [&] (juce::AudioFormatWriter& ecrivain) {
         juce::AudioBuffer<float> bloc (2, 65536);
         for (int n; (n = generateur.generer (bloc.getWritePointer (0), bloc.getWritePointer (1), bloc.getNumSamples())) > 0;)

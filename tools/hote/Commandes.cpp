@@ -1,7 +1,7 @@
 #include "hote/Commandes.h"
 
 #include "hote/Cible.h"
-#include "hote/Signal.h"
+#include "hote/Taux.h"
 
 #include "autoreglage/Decision.h"
 #include "parametres/Definitions.h"

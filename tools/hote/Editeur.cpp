@@ -2,7 +2,7 @@
 #include "hote/EcouteAuto.h"
 #include "hote/EcritureAtomique.h"
 #include "hote/Minuteries.h"
-#include "hote/Signal.h"
+#include "hote/Taux.h"
 
 #include "editor/OrvaneEditor.h"
 #include "processor/OrvaneProcessor.h"

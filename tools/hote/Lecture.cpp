@@ -1,5 +1,5 @@
 #include "hote/Lecture.h"
-#include "hote/Signal.h"
+#include "hote/Taux.h"
 
 #include "engine/EchantillonFini.h"
 

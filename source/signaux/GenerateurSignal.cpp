@@ -1,8 +1,8 @@
-#include "hote/Signal.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <cmath>
 
-namespace hote
+namespace signaux
 {
 GenerateurSignal::GenerateurSignal (double taux_, double secondes_)
     : taux (taux_), secondes (secondes_), longueur (std::max<juce::int64> (1, std::llround (taux_ * secondes_))), aleatoire (1234)

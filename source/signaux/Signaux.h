@@ -7,7 +7,7 @@ using Signal = std::vector<std::vector<float>>;
 
 /** Test signals that are hard on a true-peak processor, deterministic from run to run.
     Every generator takes the rate in Hz, the duration in seconds and the channel count. */
-namespace Signaux
+namespace signaux
 {
 /** A full-scale sine at a quarter of the rate, starting at 45°: every sample is ±0.707 and
     every peak (1.0) lies halfway between two samples. */
@@ -30,6 +30,10 @@ Signal programmeDense (double taux, double duree, int nbCanaux);
 
 /** A sine of the given frequency and amplitude. */
 Signal sinus (double taux, double duree, int nbCanaux, double frequence, double amplitude);
+
+/** One second of stereo program for the benchmarks: drums, noise and a bass, at a sample peak of
+    `crete`. */
+Signal programmeCourt (double taux, float crete);
 
 /** Appends n samples of silence to every channel. */
 void ajouterSilence (Signal& s, int n);
