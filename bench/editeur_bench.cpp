@@ -1,12 +1,12 @@
 // Cost of the editor's paints with JUCE's software renderer (what a Linux host without GPU
 // compositing uses), on the message thread: one 33 ms tick, a whole paint, and what a knob and
 // the plate's grain weigh in the whole paint.
-#include "signaux/Signaux.h"
 #include "editor/Grain.h"
 #include "editor/OrvaneEditor.h"
 #include "engine/BlocHote.h"
 #include "parametres/Parametres.h"
 #include "processor/OrvaneProcessor.h"
+#include "signaux/Signaux.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,6 @@
 // OversamplerOurs; detector 2 × 9 × 130 (16 phases of 129 taps folded in mirror pairs); output
 // filter 2 × 129; the clipper and the gain computer need none.
 #include "Horloge.h"
-#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
 #include "engine/Ecreteur.h"
 #include "engine/EstimateurCretes.h"
@@ -18,6 +17,7 @@
 #include "engine/Surechantillonneur.h"
 #include "engine/TableInterpolation.h"
 #include "engine/VersionsProcesseur.h"
+#include "signaux/Signaux.h"
 
 #include <benchmark/benchmark.h>
 

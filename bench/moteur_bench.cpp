@@ -2,9 +2,9 @@
 // time per stereo sample, on a quiet program (nothing near the ceiling) and on a loud one
 // (limiting all the time).
 #include "Horloge.h"
-#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
 #include "engine/Moteur.h"
+#include "signaux/Signaux.h"
 
 #include <benchmark/benchmark.h>
 

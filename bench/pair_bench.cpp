@@ -3,8 +3,8 @@
 // a −1 dBTP ceiling, same stereo blocks of 512 samples, same copy in and same counters as
 // traiterProcesseur (processeur_bench.cpp), so that main.cpp can print the ratio of the speeds.
 #include "Horloge.h"
-#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
+#include "signaux/Signaux.h"
 
 #include <benchmark/benchmark.h>
 #include <ebur128.h>

@@ -3,9 +3,9 @@
 // the engine) on the loud program, 12 dB of input gain into a −1 dBTP ceiling, stereo blocks of
 // 512 samples, once per version of the hot loops.
 #include "Horloge.h"
-#include "signaux/Signaux.h"
 #include "engine/BlocHote.h"
 #include "processor/OrvaneProcessor.h"
+#include "signaux/Signaux.h"
 
 #include <benchmark/benchmark.h>
 

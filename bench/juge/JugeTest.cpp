@@ -4,9 +4,9 @@
 
 #include "helpers/Decibels.h"
 #include "helpers/LocaleVirgule.h"
-#include "signaux/Signaux.h"
 #include "helpers/Tampons.h"
 #include "helpers/Wav.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "hote/EcritureAtomique.h"
 #include "hote/EcritureAudio.h"
 #include "hote/Journal.h"
-#include "signaux/GenerateurSignal.h"
 #include "hote/Verrou.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 

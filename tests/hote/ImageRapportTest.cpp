@@ -3,8 +3,8 @@
 #include "Fichiers.h"
 #include "editor/Palette.h"
 #include "hote/ImageRapport.h"
-#include "signaux/GenerateurSignal.h"
 #include "parametres/TexteFrancais.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "Fichiers.h"
 #include "Processus.h"
 #include "hote/Journal.h"
-#include "signaux/GenerateurSignal.h"
 #include "hote/Verrou.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "Fichiers.h"
 #include "helpers/Decibels.h"
 #include "helpers/Ebur128.h"
-#include "signaux/Signaux.h"
 #include "helpers/Tampons.h"
 #include "Construits.h"
 #include "hote/Octets.h"
 #include "signaux/GenerateurSignal.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The measurements of one signal that the host's reports hold, fed as a render streams.
 #include "EnBlocs.h"
 #include "helpers/Decibels.h"
-#include "signaux/Signaux.h"
 #include "helpers/Tampons.h"
 #include "hote/CourbesMoteur.h"
 #include "hote/Releves.h"
 #include "signaux/GenerateurSignal.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

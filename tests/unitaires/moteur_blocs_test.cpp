@@ -1,8 +1,8 @@
 // Any block size the host sends, at any rate, in mono or stereo, delta on or off: finite output,
 // the ceiling held, and the same output and meter values, to the bit, whatever the split.
 #include "helpers/CreteVraieReference.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The clipper's thresholds, knee, ramps and the input gain ramp.
 #include "engine/Ecreteur.h"
 #include "helpers/SondeMoteur.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // little-endian float32, channels one after the other, in tests/donnees/moteur; setting
 // ORVANE_ENREGISTRER_REFERENCES=1 rewrites them from the engine under test instead of comparing.
 #include "helpers/Donnees.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Preparation: oversampling stages, look-ahead and delay sizes by rate, and an engine latency
 // that is exact to the sample.
 #include "helpers/SondeMoteur.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

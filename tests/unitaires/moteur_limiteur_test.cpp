@@ -3,8 +3,8 @@
 // recent reduction.
 #include "helpers/CreteVraieReference.h"
 #include "helpers/SondeMoteur.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The published meter values and the over / ghost-peak counters, with their resets.
 #include "engine/DetecteurDepassements.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The ceiling holds: whatever goes in, the output's true peak stays at the ceiling, judged by
 // an independent fine meter (32 points per sample) and read by libebur128's standard meter.
 #include "helpers/CreteVraieReference.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Under the ceiling the engine only delays the signal; with delta on it outputs exactly what
 // the processing removed from the delayed dry signal.
 #include "helpers/SondeMoteur.h"
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The three versions of the hot loops side by side in one process, on the same input: the
 // portable one, which every x86-64 runs, is the reference. They may differ only where the v3
 // and v4 filters fuse their multiply-adds, so by a few float roundings of the output.
-#include "signaux/Signaux.h"
 #include "helpers/Traitement.h"
 #include "helpers/Versions.h"
+#include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
 
