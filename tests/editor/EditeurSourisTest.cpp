@@ -1,7 +1,7 @@
 // Gestures on the real components, through synthesized mouse events: what the host sees of them
 // (values and change gestures) and what the keys show.
 #include "parametres/TexteFrancais.h"
-#include "helpers/editeur_fixture.h"
+#include "helpers/EditeurFixture.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Whatever a local process that listens on the leader's ports sends, an instance keeps running,
 // keeps its settings, holds no more than one bounded message at a time, and stays reachable.
 #include "helpers/GestureLog.h"
-#include "helpers/membre_fixture.h"
+#include "helpers/MembreFixture.h"
 #include "reseau/Trame.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // How the auto-adjust picks the input gain and words its summary, over engines modelled as simple
 // curves of loudness, peak and reduction against the gain (the real engine is exercised in
-// analyse_analyser_test.cpp).
+// AnalyseAnalyserTest.cpp).
 #include "parametres/TexteFrancais.h"
 #include "autoreglage/Decision.h"
 #include "autoreglage/Explication.h"

@@ -1,7 +1,7 @@
 // The editor's life beside a running instance: opened and closed while audio plays and the Auto
 // worker computes, opened in the middle of a listening, following the system's theme.
 #include "parametres/TexteFrancais.h"
-#include "helpers/editeur_fixture.h"
+#include "helpers/EditeurFixture.h"
 
 #include <atomic>
 #include <thread>

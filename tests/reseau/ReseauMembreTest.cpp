@@ -1,7 +1,7 @@
 // Instances on the network, over real loopback sockets: finding the leader, introducing
 // themselves, reporting changes, taking the leader's requests, and surviving the leader's loss.
 #include "helpers/GestureLog.h"
-#include "helpers/membre_fixture.h"
+#include "helpers/MembreFixture.h"
 #include "reseau/Chef.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // every common rate from 8 to 192 kHz, against their expected values and against libebur128;
 // the same meter fed as a stream, and the loudness of several files pooled.
 #include "autoreglage/Sonie.h"
-#include "helpers/signaux_analyse.h"
+#include "helpers/SignauxAnalyse.h"
 #include "signaux/Niveaux.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // takes requests only from a leader of its own user, and a leader lists only its own user's
 // instances: the kernel says who owns the socket at the other end of each connection.
 #include "helpers/AutreCompte.h"
-#include "helpers/membre_fixture.h"
+#include "helpers/MembreFixture.h"
 #include "reseau/Chef.h"
 #include "reseau/SocketsLocaux.h"
 

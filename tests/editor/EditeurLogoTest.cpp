@@ -1,7 +1,7 @@
 // The logo: its two outlines in their design boxes, where it lands for a given anchor and size,
 // and its opacity.
 #include "editor/Logo.h"
-#include "helpers/editeur_fixture.h"
+#include "helpers/EditeurFixture.h"
 
 TEST (EditorLogo, bothOutlinesParseIntoTheirDesignBoxes)
 {

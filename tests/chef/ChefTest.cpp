@@ -1,7 +1,7 @@
 // The built orvane-chef run as a child process against two live instances of this process: their
 // members find it on this test's own ports, and the requests it sends are applied here, on the
 // message loop the test keeps running while the child works.
-#include "Construits.h"
+#include "hote/Construits.h"
 #include "helpers/AutreCompte.h"
 #include "helpers/Reseau.h"
 #include "reseau/Membre.h"

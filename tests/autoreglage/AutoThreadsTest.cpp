@@ -1,7 +1,7 @@
 // The auto-adjust controller across its threads: an audio thread appending while the message
 // thread ends the listening, and a preparation on another thread while the capture is copied.
 // Meant to run under the thread and address sanitizers as well.
-#include "helpers/auto_fixture.h"
+#include "helpers/AutoFixture.h"
 
 #include <atomic>
 #include <system_error>

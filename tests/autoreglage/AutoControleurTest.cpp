@@ -1,7 +1,7 @@
 // The auto-adjust controller's states: clicks, timer ticks, the listening limits, the worker's
 // result, and how results are applied and undone on the parameters.
+#include "helpers/AutoFixture.h"
 #include "helpers/GestureLog.h"
-#include "helpers/auto_fixture.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // The meters' motion: the editor takes the engine's peaks on each tick and moves its gauges with
 // their fall and peak-hold rules, by the clock it was given.
-#include "helpers/editeur_fixture.h"
+#include "helpers/EditeurFixture.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The auto-adjust capture: how the audio thread's blocks are kept (silence skipped, mono spread,
 // the last block cut at the capacity) and how a preparation sizes or ends it.
-#include "helpers/auto_fixture.h"
+#include "helpers/AutoFixture.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "helpers/signaux_analyse.h"
+#include "helpers/SignauxAnalyse.h"
 #include "helpers/Ebur128.h"
 
 #include <algorithm>

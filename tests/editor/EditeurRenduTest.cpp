@@ -1,7 +1,7 @@
 // What the editor paints, checked on the software renderer's pixels at coordinates its layout
 // fixes (default size, scale 1), in the states a user sees.
 #include "editor/Legendes.h"
-#include "helpers/editeur_fixture.h"
+#include "helpers/EditeurFixture.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "autoreglage/Simulation.h"
 #include "autoreglage/Textes.h"
 #include "engine/Moteur.h"
-#include "helpers/signaux_analyse.h"
+#include "helpers/SignauxAnalyse.h"
 #include "signaux/Niveaux.h"
 
 #include <gtest/gtest.h>
