@@ -2,6 +2,7 @@
 // a folder, as an independent meter reads the outputs; the batch's bad files, refusals, album and
 // progress. Files of a few seconds, and few renders: each test checks all it can of one run.
 #include "Fichiers.h"
+#include "Processus.h"
 #include "helpers/Decibels.h"
 #include "helpers/Ebur128.h"
 #include "helpers/Tampons.h"
@@ -498,9 +499,7 @@ TEST (Lot, aSecondBatchIntoAFolderAnotherHoldsIsRefusedAndTheLockGoesWithItsHold
                                                     moduleConstruit().getFullPathName() },
                                 0));
     juce::String pid;
-    for (int essai = 0; essai < 60000 && (pid = verrou.loadFileAsString().trim()).isEmpty(); ++essai)
-        juce::Thread::sleep (1); // waits on the lock's pid, not on a time
-    ASSERT_TRUE (pid.isNotEmpty()) << "the first batch never took its lock";
+    ASSERT_TRUE (attendreQue ([&] { return (pid = verrou.loadFileAsString().trim()).isNotEmpty(); })) << "the first batch never took its lock";
     // It is this process's child: waitpid tells when the stop has taken, without reaping it.
     ASSERT_EQ (::kill (pid.getIntValue(), SIGSTOP), 0);
     int statut = 0;

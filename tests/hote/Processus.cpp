@@ -1,5 +1,7 @@
 #include "Processus.h"
 
+#include "helpers/Attente.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -79,14 +81,7 @@ int Processus::attendre (double secondes)
 
 bool attendreQue (const std::function<bool()>& condition, double secondes)
 {
-    const auto fin = juce::Time::getMillisecondCounterHiRes() + secondes * 1000.0;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > fin)
-            return false;
-        ::usleep (2000);
-    }
-    return true;
+    return waitUntil (condition, std::chrono::milliseconds ((long long) (secondes * 1000.0)));
 }
 
 std::vector<pid_t> enfantsDe (pid_t parent)
