@@ -78,10 +78,13 @@ bool Ecoute::ecouter (juce::String& erreur, juce::String& avis)
     return false;
 }
 
-bool Ecoute::rassembler (outils::Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis)
+bool Ecoute::rassembler (outils::Boucle& boucle, double secondes, int nbInstances, juce::String& erreur)
 {
+    juce::String avis;
     if (! ecouter (erreur, avis))
         return false;
+    if (avis.isNotEmpty())
+        outils::ecrireRemarque (avis);
     const auto debut = juce::Time::getMillisecondCounterHiRes();
     boucle.tournerJusqua ([&] { return nbInstances > 0 && (int) leader.lireMembres().size() >= nbInstances; },
                           juce::roundToInt (secondes * 1000.0));

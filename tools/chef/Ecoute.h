@@ -21,8 +21,9 @@ public:
     bool ecouter (juce::String& erreur, juce::String& avis);
 
     /** Listens, then runs `boucle` until `nbInstances` instances are there (0: no such count)
-        or `secondes` have passed. */
-    bool rassembler (outils::Boucle& boucle, double secondes, int nbInstances, juce::String& erreur, juce::String& avis);
+        or `secondes` have passed; what ecouter has to say of the ports is said as a note on
+        standard error. */
+    bool rassembler (outils::Boucle& boucle, double secondes, int nbInstances, juce::String& erreur);
 
     int port() const noexcept { return leader.getBoundPort(); }
 

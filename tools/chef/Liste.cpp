@@ -78,11 +78,9 @@ int lister (const Arguments& a)
 {
     outils::Boucle boucle;
     Ecoute ecoute;
-    juce::String erreur, avis;
-    if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))
+    juce::String erreur;
+    if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur))
         return echec (erreur);
-    if (avis.isNotEmpty())
-        outils::ecrireRemarque (avis);
 
     const auto instances = ordonner (ecoute.leader);
     memoriserNumeros (instances);

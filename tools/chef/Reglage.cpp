@@ -80,11 +80,9 @@ int regler (const Arguments& a)
 {
     outils::Boucle boucle;
     Ecoute ecoute;
-    juce::String erreur, avis;
-    if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur, avis))
+    juce::String erreur;
+    if (! ecoute.rassembler (boucle, a.attenteS, a.nbInstances, erreur))
         return echec (erreur);
-    if (avis.isNotEmpty())
-        outils::ecrireRemarque (avis);
 
     // Everything is checked before anything is sent: a set either goes out whole or not at all.
     const auto numeros = lireNumeros();
