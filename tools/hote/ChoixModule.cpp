@@ -8,9 +8,8 @@ namespace hote
 juce::Result choisirModule (const ArgumentsLus& a, juce::File& chemin)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto format = formatNomme (a.valeur ("format"));
-    if (! format)
-        return juce::Result::fail ("--format must be vst3 or lv2");
+    // The table admits vst3 and lv2 alone, and gives vst3 when --format is not there.
+    const auto format = formatNomme (a.valeur ("format")).value_or (Format::vst3);
 
     if (a.contient ("module"))
     {
@@ -20,7 +19,7 @@ juce::Result choisirModule (const ArgumentsLus& a, juce::File& chemin)
         return juce::Result::ok();
     }
 
-    const bool vst3 = *format == Format::vst3;
+    const bool vst3 = format == Format::vst3;
     if (const auto env = juce::SystemStats::getEnvironmentVariable (vst3 ? "ORVANE_VST3" : "ORVANE_LV2", {}); env.isNotEmpty())
         chemin = cwd.getChildFile (env);
     else if (const auto installe = executableCourant().getParentDirectory().getSiblingFile ("lib").getChildFile (
@@ -32,7 +31,7 @@ juce::Result choisirModule (const ArgumentsLus& a, juce::File& chemin)
              executableCourant().getParentDirectory() == juce::File ("~/.local/bin") && personnel.exists())
         chemin = personnel; // installed for one user: the programs in ~/.local/bin, the modules where hosts look
     else
-        chemin = juce::File (cheminModuleConstruit (*format));
+        chemin = juce::File (cheminModuleConstruit (format));
     return juce::Result::ok();
 }
 }
