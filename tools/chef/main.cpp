@@ -8,5 +8,5 @@ int main (int argc, char** argv)
 {
     // The message loop the leader's records live on; no window is ever opened.
     juce::ScopedJuceInitialiser_GUI juce;
-    return outils::lancer (chef::programmeChef(), argc, argv);
+    return outils::executerLigne (chef::programmeChef(), argc, argv);
 }

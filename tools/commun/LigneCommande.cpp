@@ -495,7 +495,7 @@ juce::String usage (const Programme& programme, const Commande& commande)
     return s;
 }
 
-int lancer (const Programme& programme, int argc, const char* const* argv)
+int executerLigne (const Programme& programme, int argc, const char* const* argv)
 {
     nommerProgramme (programme.nom);
 

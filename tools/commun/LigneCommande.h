@@ -168,7 +168,7 @@ inline constexpr int codeRefus = 2;
 /** Reads the command line against `programme`, sets what the tool says (-q, -v) and does what
     the line asks for; returns the exit code: 0, codeRefus for a bad command line, or the
     command's own. Each word is read as bytes (depuisOctets): a file name keeps every one. */
-int lancer (const Programme& programme, int argc, const char* const* argv);
+int executerLigne (const Programme& programme, int argc, const char* const* argv);
 
 /** "1 file", "2 files": a count and its noun, plural but for one. */
 juce::String pluriel (int n, const char* mot);

@@ -12,5 +12,5 @@ int main (int argc, char** argv)
     hote::temporaires::nettoyerSurSignal();
     hote::lierAuParent();
     juce::ScopedJuceInitialiser_GUI juce;
-    return outils::lancer (hote::programmeHote(), argc, argv);
+    return outils::executerLigne (hote::programmeHote(), argc, argv);
 }
