@@ -24,7 +24,7 @@ paralleles=$(( $(nproc) + 1 ))
 if [ "${ORVANE_CIBLE:-all}" = orvane_tests ]; then
     choix=(-L unitaires)
     # ThreadSanitizer finds races between threads only: the tests that run on one thread alone
-    # (labelled unitaires_seul_fil) are left to the other trees.
+    # (those of the tests' longs/ folders, labelled unitaires_seul_fil) are left to the other trees.
     [[ "${ORVANE_SANITIZERS:-}" == *thread* ]] && choix+=(-LE seul_fil)
     ctest --output-on-failure -j"$paralleles" --timeout 900 "${choix[@]}"
 else

@@ -1,5 +1,9 @@
+#pragma once
+
 // Any block size the host sends, at any rate, in mono or stereo, delta on or off: finite output,
 // the ceiling held, and the same output and meter values, to the bit, whatever the split.
+// The test alone: the rates up to 48 kHz, which the runs under qemu take, and the others are
+// instantiated by two programs (engine/boucles/longs, engine/longs).
 #include "helpers/CreteVraieReference.h"
 #include "helpers/Traitement.h"
 #include "signaux/Signaux.h"
@@ -92,35 +96,4 @@ TEST_P (MoteurBlocks, anySplitGivesTheSameOutputAndMetersFiniteAndUnderTheCeilin
         const double excessDb = CreteVraieReference::mesurerDb (musique) - r.plafond;
         EXPECT_LE (excessDb, CreteVraieReference::depassementTolereDb) << "output true peak over the ceiling by " << excessDb << " dB";
     }
-}
-
-INSTANTIATE_TEST_SUITE_P (Moteur, MoteurBlocks,
-                          testing::Values (BlockCase { 8000.0, 1, 32, false }, BlockCase { 8000.0, 2, 8192, true },
-                                           BlockCase { 22050.0, 2, 480, false }, BlockCase { 44100.0, 1, 512, true },
-                                           BlockCase { 48000.0, 2, 64, false }, BlockCase { 48000.0, 2, 512, true },
-                                           BlockCase { 96000.0, 2, 1024, false }, BlockCase { 192000.0, 1, 2048, false },
-                                           BlockCase { 384000.0, 2, 512, true }));
-// The split once changed the output only now and then: 5 s of noise at 96 kHz showed it, 0.5 s
-// did not. Not among the arithmetic tests run again under qemu, where it would take minutes.
-INSTANTIATE_TEST_SUITE_P (MoteurLong, MoteurBlocks, testing::Values (BlockCase { 96000.0, 2, 1024, false, 5.0 }));
-
-TEST (MoteurLongBlock, aBlockLongerThanPreparedIsProcessedInPiecesOfThePreparedSize)
-{
-    // A caller that does not split (the engine's buffers hold 64 samples here) gets what one
-    // that splits at 64 gets, and no write past the buffers.
-    const int maxBloc = 64;
-    Reglages r;
-    r.entree = 18.0f;
-    Signal attendu = signaux::programmeDense (tauxEssai, 0.05, 2);
-    Signal sortie = attendu;
-
-    Moteur reference;
-    reference.preparer (tauxEssai, maxBloc, 2);
-    traiterSignal (reference, attendu, r, maxBloc);
-
-    Moteur moteur;
-    moteur.preparer (tauxEssai, maxBloc, 2);
-    float* canaux[2] = { sortie[0].data(), sortie[1].data() };
-    moteur.traiter (canaux, 2, (int) sortie[0].size(), r);
-    EXPECT_EQ (sortie, attendu);
 }
