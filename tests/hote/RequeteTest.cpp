@@ -1,11 +1,18 @@
-// The request of one file's render: its JSON reads back to the same request whatever its paths
-// and numbers, and a bad one is refused in one line.
+// The request a batch hands each child: its JSON reads back to the same request whatever its
+// paths and numbers, a bad one is refused in one line, the settings of the command line are read
+// once by the parent, and the journal's key follows every setting of the request.
+#include "Fichiers.h"
+#include "hote/Lot.h"
 #include "hote/Octets.h"
+#include "hote/PlanLot.h"
 #include "hote/Requete.h"
+#include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <unistd.h>
 
 namespace
 {
@@ -22,6 +29,14 @@ juce::Result lire (const std::string& json, hote::Requete& r)
 {
     return hote::lireRequete (juce::MemoryBlock (json.data(), json.size()), r);
 }
+
+/** The variable that tells the host it is a batch's child, set for one test with this process as
+    the parent, and removed afterwards. */
+struct CommeEnfantDuLot
+{
+    CommeEnfantDuLot() { ::setenv (hote::variableSuivi, std::to_string (::getpid()).c_str(), 1); }
+    ~CommeEnfantDuLot() { ::unsetenv (hote::variableSuivi); }
+};
 }
 
 TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
@@ -147,4 +162,125 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         EXPECT_EQ (resultat.getErrorMessage().indexOfAnyOf ("\r\n"), -1) << c.json;
         EXPECT_TRUE (r == avant) << c.json << ": a refused request changed what it was read into";
     }
+}
+
+TEST (Requete, aBatchsChildTakesItsRequestAndNothingElse)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (48000.0, 0.3), 48000.0));
+    auto r = requeteSimple();
+    r.module = moduleConstruit();
+    r.entree = d ("entree.wav");
+    r.sortie = d ("requete.wav");
+    r.reglages = { { "entree", 6.5f }, { "caractere", 70.0f } };
+    ASSERT_TRUE (d ("requete.json").replaceWithText (hote::enJson (r)));
+    d ("mauvaise.json").replaceWithText ("{\"module\": 3, \"input\": \"/a.wav\", \"output\": \"/b.wav\"}");
+
+    juce::String texte;
+    EXPECT_EQ (executerHote ({ "render", "--request", d ("requete.json").getFullPathName() }, texte, Flux::erreurs), 2);
+    EXPECT_TRUE (texte.contains ("--request is how a batch hands a file to its child")) << texte;
+    EXPECT_FALSE (d ("requete.wav").exists()) << "a request outside a batch was rendered, unchecked";
+
+    const CommeEnfantDuLot enfant;
+    EXPECT_EQ (executerHote ({ "render", "--request", d ("mauvaise.json").getFullPathName() }, texte, Flux::erreurs), 2);
+    EXPECT_EQ (sansAssertions (texte).trim(), "orvane-hote: " + d ("mauvaise.json").getFullPathName() + ": \"module\" must be a path, as a string");
+    EXPECT_EQ (executerHote ({ "render", "--request", d ("requete.json").getFullPathName(), "--block", "64" }, texte, Flux::erreurs), 2);
+    EXPECT_TRUE (texte.contains ("not --block")) << texte;
+
+    // What the request says renders as the same settings on the command line do, sample for sample.
+    ASSERT_EQ (executerHote ({ "render", "--request", d ("requete.json").getFullPathName() }, texte), 0) << texte;
+    ASSERT_EQ (lancerHote ({ "render", d ("entree.wav").getFullPathName(), d ("ligne.wav").getFullPathName(), "caractere=70", "entree=6.5" },
+                           texte),
+               0)
+        << texte;
+    juce::MemoryBlock parRequete, parLigne;
+    ASSERT_TRUE (d ("requete.wav").loadFileAsData (parRequete) && d ("ligne.wav").loadFileAsData (parLigne));
+    EXPECT_TRUE (parRequete == parLigne) << "the request's render differs from the command line's";
+}
+
+TEST (Requete, aBadSettingIsRefusedByTheBatchBeforeAnyChildStarts)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("a.wav"), signaux::genererSignal (48000.0, 0.2), 48000.0));
+    struct Cas
+    {
+        const char* reglage;
+        const char* erreur;
+    };
+    for (const auto& c : { Cas { "volume=3", "orvane-hote: unknown parameter ID: volume" },
+                           Cas { "entree=abc", "orvane-hote: value of entree is not a number: \"abc\"" },
+                           Cas { "entree=nan", "orvane-hote: value of entree is not a number: \"nan\"" } })
+    {
+        juce::String erreurs;
+        EXPECT_EQ (lancerHote ({ "render", d ("a.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "caractere=20", c.reglage },
+                               erreurs, hote::Format::vst3, Flux::erreurs),
+                   2)
+            << c.reglage;
+        EXPECT_EQ (sansAssertions (erreurs).trim(), c.erreur);
+        EXPECT_FALSE (d ("lot").exists()) << c.reglage << ": the batch began its work";
+    }
+}
+
+TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("a.wav"), signaux::genererSignal (48000.0, 0.2), 48000.0));
+    ASSERT_TRUE (ecrireWav (d ("b.wav"), signaux::genererSignal (48000.0, 0.3), 48000.0));
+    const auto base = [&] {
+        hote::DemandeLot l;
+        l.commune.module = juce::File ("/m/Orvane.vst3");
+        l.commune.visee = mirelda::autoreglage::Visee { -14.0, -1.0, true };
+        l.commune.reglages = { { "caractere", 70.0f } };
+        l.entrees = { d ("a.wav").getFullPathName(), d ("b.wav").getFullPathName() };
+        l.dossier = d ("lot");
+        return l;
+    };
+    const auto cle = [] (const hote::DemandeLot& l) { return hote::planifier (l)[0].empreinte; };
+    const auto reference = cle (base());
+    EXPECT_EQ (cle (base()), reference) << "the same request, another key";
+    {
+        auto l = base();
+        l.force = true;
+        l.paralleles = 7;
+        EXPECT_EQ (cle (l), reference) << "--force and -j are no settings of a file";
+    }
+
+    struct Cas
+    {
+        const char* nom;
+        std::function<void (hote::DemandeLot&)> changer;
+    };
+    const Cas cas[] = {
+        { "module", [] (hote::DemandeLot& l) { l.commune.module = juce::File ("/m/Orvane.lv2"); } },
+        { "block", [] (hote::DemandeLot& l) { l.commune.tailleBloc = 256; } },
+        { "bits", [] (hote::DemandeLot& l) { l.commune.bits = 24; } },
+        { "target", [] (hote::DemandeLot& l) { l.commune.visee->cible = -14.1; } },
+        { "no target but a gain", [] (hote::DemandeLot& l) {
+              l.commune.visee.reset();
+              l.commune.gain = 0.0;
+          } },
+        { "ceiling", [] (hote::DemandeLot& l) { l.commune.plafond = l.commune.visee->plafond = -1.1; } },
+        { "auto", [] (hote::DemandeLot& l) { l.commune.automatique = true; } },
+        { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
+        { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
+        { "album", [] (hote::DemandeLot& l) { l.album = true; } },
+        { "reports", [&] (hote::DemandeLot& l) { l.dossierRapports = d ("rapports"); } },
+        { "pictures", [&] (hote::DemandeLot& l) { l.dossierImages = d ("images"); } },
+        { "output folder", [&] (hote::DemandeLot& l) { l.dossier = d ("autre"); } },
+    };
+    for (const auto& c : cas)
+    {
+        auto l = base();
+        c.changer (l);
+        EXPECT_NE (cle (l), reference) << c.nom << " changed and the journal would keep the file";
+    }
+
+    // The input itself, and for an album every member.
+    ASSERT_TRUE (ecrireWav (d ("a.wav"), signaux::genererSignal (48000.0, 0.25), 48000.0));
+    EXPECT_NE (cle (base()), reference) << "another input, the same key";
+    auto album = base();
+    album.album = true;
+    const auto cleAlbum = cle (album);
+    ASSERT_TRUE (ecrireWav (d ("b.wav"), signaux::genererSignal (48000.0, 0.35), 48000.0));
+    EXPECT_NE (cle (album), cleAlbum) << "another member of the album, the same key";
 }

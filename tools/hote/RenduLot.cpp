@@ -169,7 +169,7 @@ int rendreLot (const DemandeLot& d)
         // The files that cannot be read are out of the album, and reported as failed.
         std::vector<std::unique_ptr<SimulationFichier>> fichiers;
         std::vector<size_t> membres; // their plans
-        const auto reglages = reglagesDesSimulations (d.options, d.plafond);
+        const auto reglages = reglagesDesSimulations (d.commune.reglages, d.commune.plafond);
         for (size_t i = 0; i < plans.size(); ++i)
         {
             if (plans[i].refus.isNotEmpty())
@@ -188,12 +188,13 @@ int rendreLot (const DemandeLot& d)
         {
             if (outils::parle())
                 std::cerr << "measuring the album's " << fichiers.size() << " files" << std::endl;
-            if (const auto decision = deciderAlbum (fichiers, *d.visee, d.paralleles))
+            const auto& visee = *d.commune.visee;
+            if (const auto decision = deciderAlbum (fichiers, visee, d.paralleles))
             {
                 gainAlbum = decision->gain;
-                albumAtteint = cibleAtteinte (decision->sortie.sonie, d.visee->cible);
+                albumAtteint = cibleAtteinte (decision->sortie.sonie, visee.cible);
                 if (outils::parle())
-                    std::cout << "album: " << bilanCible (*decision, *d.visee) << std::endl;
+                    std::cout << "album: " << bilanCible (*decision, visee) << std::endl;
             }
             else
                 for (const auto i : membres)
@@ -228,12 +229,14 @@ int rendreLot (const DemandeLot& d)
         }
     }
 
+    // Each child is handed its request on its standard input, written once here.
     std::vector<Tache> taches;
     std::vector<size_t> indices;
     for (size_t i = 0; i < plans.size(); ++i)
         if (! aPart (plans[i]))
         {
-            taches.push_back ({ plans[i].entree.getFileName(), argumentsEnfant (d, plans[i], gainAlbum) });
+            const auto requete = enJson (requeteEnfant (d, plans[i], gainAlbum)).toStdString();
+            taches.push_back ({ plans[i].entree.getFileName(), { "render", "--request", "-" }, requete + "\n" });
             indices.push_back (i);
         }
 
