@@ -1,3 +1,4 @@
+#include "hote/AffichageLot.h"
 #include "hote/ChoixModule.h"
 #include "hote/Cible.h"
 #include "hote/Commandes.h"
@@ -7,7 +8,6 @@
 #include "hote/Lot.h"
 #include "hote/Masterisation.h"
 #include "hote/Octets.h"
-#include "hote/RenduLot.h"
 #include "hote/Requete.h"
 
 #include "commun/Messages.h"
@@ -290,7 +290,7 @@ int commandeRendu (const ArgumentsLus& a)
             d.dossierImages = cwd.getChildFile (a.valeur ("image"));
         outils::ecrireDetail (pluriel (d.entrees.size(), "file") + " into " + d.dossier.getFullPathName() + ", "
                               + juce::String (d.paralleles) + " at once");
-        return rendreLot (d);
+        return afficherLot (d);
     }
 
     un.entree = cwd.getChildFile (fichiers[0]);
