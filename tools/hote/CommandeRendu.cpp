@@ -1,6 +1,4 @@
 #include "hote/AffichageLot.h"
-#include "hote/ChoixModule.h"
-#include "hote/Cible.h"
 #include "hote/Commandes.h"
 #include "hote/EcouteAuto.h"
 #include "hote/EcritureAudio.h"
@@ -11,8 +9,6 @@
 #include "hote/Requete.h"
 
 #include "commun/Messages.h"
-
-#include "parametres/Definitions.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,47 +26,6 @@ void afficherBarre (const juce::String& etape, double fraction)
     const int plein = (int) (fraction * largeur);
     std::cerr << "\r" << etape << " [" << std::string ((size_t) plein, '#') << std::string ((size_t) (largeur - plein), '.') << "] "
               << (int) (fraction * 100.0) << "%  " << std::flush;
-}
-
-/** Reads the target options into the request; an empty string when they hold together. */
-juce::String lireCible (const ArgumentsLus& a, bool lot, Requete& d, bool& album)
-{
-    if (a.contient ("target") && a.contient ("preset"))
-        return "give --target or --preset, not both";
-    std::optional<double> cible, plafond;
-    if (a.contient ("preset"))
-    {
-        const auto* p = trouverPreset (a.valeur ("preset"));
-        cible = p->cible;
-        plafond = p->plafond;
-    }
-    if (a.contient ("target"))
-        cible = a.nombre ("target");
-    if (a.contient ("gain"))
-        d.gain = mirelda::autoreglage::auDixieme (a.nombre ("gain"));
-    if (a.contient ("ceiling"))
-    {
-        if (! cible && ! d.gain)
-            return "--ceiling goes with --target, --preset or --gain; otherwise set plafond=VALUE";
-        plafond = a.nombre ("ceiling");
-    }
-    // Snapped to the parameter's step here, as the module will take it, so that the engine's
-    // simulations choose the gain at the ceiling the render runs at.
-    if (plafond)
-        d.plafond = definitionParametre (ids::plafond)->legale ((float) *plafond);
-    if (cible)
-        d.visee = mirelda::autoreglage::Visee { *cible, d.plafond, true };
-
-    album = a.contient ("album");
-    if (album && lot && (! d.visee || d.gain))
-        return "--album needs a target (--target or --preset), and chooses the gain itself";
-    if (album && ! lot)
-        return "--album is for a batch (-o DIR)";
-    if (d.gain && d.visee && ! album)
-        return "give --gain or a target, not both";
-    if (a.contient ("auto") && (d.visee || d.gain))
-        return "--auto sets the gain as the plug-in's Auto would; drop it to aim at a target";
-    return {};
 }
 
 /** Under -v, what the render loads and the settings it runs with. */
@@ -229,46 +184,19 @@ int commandeRendu (const ArgumentsLus& a)
     const bool lot = a.contient ("output");
 
     Requete un;
-    juce::StringArray fichiers;
-    std::vector<std::pair<juce::String, juce::String>> donnes;
+    juce::StringArray fichiers, donnes;
     for (const auto& p : a.positionnels)
-    {
-        if (p.contains ("="))
-            donnes.emplace_back (p.upToFirstOccurrenceOf ("=", false, false), p.fromFirstOccurrenceOf ("=", false, false));
-        else
-            fichiers.add (p);
-    }
+        (p.contains ("=") ? donnes : fichiers).add (p);
     if (! lot && fichiers.size() != 2)
         return refuser ("render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got "
                         + pluriel (fichiers.size(), "file"));
 
-    un.tailleBloc = a.entier ("block");
-    if (a.contient ("bits"))
-        un.bits = a.entier ("bits");
     bool album = false;
-    if (auto erreur = lireCible (a, lot, un, album); erreur.isNotEmpty())
-        return refuser (erreur);
-    for (const auto& [id, valeur] : donnes)
-        if ((un.visee || un.gain) && (id == ids::entree || id == ids::plafond || id == ids::delta))
-            return refuser (id + "=" + valeur + ": with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at"
-                            + (id == ids::plafond ? "; use --ceiling" : ""));
+    if (auto refus = depuisLaLigne (a, donnes, lot, un, album); refus.isNotEmpty())
+        return refuser (refus);
     for (const char* option : { "jobs", "resume" })
         if (a.contient (option) && ! lot)
             return refuser ("--" + juce::String (option) + " is for a batch (-o DIR)");
-
-    if (auto r = choisirModule (a, un.module); r.failed())
-        return refuser (r.getErrorMessage());
-    // Read once, here: every file of a batch renders with the same values, and a bad one is
-    // refused before any of them starts.
-    for (const auto& [id, valeur] : donnes)
-    {
-        juce::String refus;
-        const auto r = lireReglage (id, valeur, refus);
-        if (! r)
-            return refuser (refus);
-        poserReglage (un.reglages, *r);
-    }
-    un.automatique = a.contient ("auto");
     const bool force = a.contient ("force");
 
     direReglages (un);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hote/LigneCommande.h"
+
 #include "autoreglage/Decision.h"
 #include "engine/BlocHote.h"
 
@@ -47,6 +49,13 @@ struct Requete
 
     bool operator== (const Requete& o) const;
 };
+
+/** The request's part of a render's command line, each value read once into `requete`: the
+    module, block, bits, target or preset, gain, ceiling and Auto options (which the parser has
+    checked one by one) and the id=value settings in `donnes`; `lot`: the line is a batch's,
+    whose --album goes into `album`. The refusal, one line, of what does not hold together or is
+    no setting; empty when all is well. */
+juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donnes, bool lot, Requete& requete, bool& album);
 
 /** The request as one line of JSON, the same text for the same request: its keys in one order,
     settings in the table's, numbers as the shortest decimals that read back to the same double
