@@ -17,8 +17,6 @@ namespace
 {
 using namespace mirelda::autoreglage;
 
-/** The engine beside the module, over the same input with the same settings, for what only the
-    engine knows: its own true-peak estimate, its overs and reductions. */
 /** `x` to one decimal, as the float the module's Input and Ceiling have always been handed
     (the value written with one decimal and read back): the nearest tenth, ties to even as the
     decimal writing rounds them, then the float nearest that tenth. */
@@ -27,6 +25,8 @@ float enDixieme (double x)
     return (float) (std::nearbyint (x * 10.0) / 10.0);
 }
 
+/** The engine beside the module, over the same input with the same settings, for what only the
+    engine knows: its own true-peak estimate, its overs and reductions. */
 juce::Result chiffresDuMoteur (Lecture& lecture, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
                                ChiffresMoteur& chiffres, const std::function<void (double)>& avance)
 {
