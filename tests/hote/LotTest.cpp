@@ -8,6 +8,8 @@
 #include "helpers/Tampons.h"
 #include "Construits.h"
 #include "hote/Octets.h"
+#include "hote/PlanLot.h"
+#include "hote/RenduLot.h"
 #include "signaux/GenerateurSignal.h"
 #include "signaux/Signaux.h"
 
@@ -398,6 +400,63 @@ TEST (Lot, anAlbumWithNothingToMeasureFailsEachFileAndWritesNone)
     for (const char* nom : { "un.wav", "deux.wav" })
         EXPECT_TRUE (ligneDe (lignes, nom).contains ("FAILED: no loudness to measure in the album: all of it is silent")) << sortie;
     EXPECT_TRUE (d ("lot").findChildFiles (juce::File::findFiles, false).isEmpty()) << sortie;
+}
+
+TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
+{
+    // The silent album and a folder among the inputs end every file before a child starts: the
+    // whole batch runs in this process, whose outputs a print of the batch's own would reach.
+    Dossier d;
+    juce::AudioBuffer<float> silence (2, (int) (3 * taux));
+    silence.clear();
+    for (const char* nom : { "un.wav", "deux.wav" })
+        ASSERT_TRUE (ecrireWav (d (nom), silence, taux));
+    ASSERT_TRUE (d ("dossier.wav").createDirectory());
+
+    struct Ecoute : hote::SuiviLot
+    {
+        juce::StringArray evenements;
+        void planifie (const std::vector<hote::PlanFichier>& plans) override { evenements.add ("plans " + juce::String ((int) plans.size())); }
+        void avance (size_t i, double, const juce::String&) override { evenements.add ("moves " + juce::String ((int) i)); }
+        void fini (size_t i, const hote::PlanFichier& p, const juce::StringArray&) override
+        {
+            evenements.add (juce::String ((int) i) + " " + hote::nomStatut (p.statut) + ": " + p.raison);
+        }
+        void mesureAlbum (int n) override { evenements.add ("album of " + juce::String (n)); }
+        void album (const juce::String& ligne) override { evenements.add ("album: " + ligne); }
+        void erreur (const juce::String& message) override { evenements.add ("error: " + message); }
+    } ecoute;
+    hote::DemandeLot demande;
+    demande.commune.module = moduleConstruit();
+    demande.commune.visee = mirelda::autoreglage::Visee { -14.0, -1.0, true };
+    demande.album = true;
+    demande.entrees = { d ("un.wav").getFullPathName(), d ("dossier.wav").getFullPathName(), d ("deux.wav").getFullPathName() };
+    demande.dossier = d ("lot");
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const auto issue = hote::rendreLot (demande, ecoute);
+    const auto sortie = testing::internal::GetCapturedStdout();
+    const auto erreurs = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (sortie, "");
+    EXPECT_EQ (sansAssertions (juce::String (erreurs)), "");
+
+    const juce::String silencieux = "failed: no loudness to measure in the album: all of it is silent";
+    const juce::StringArray attendus { "album of 2", "plans 3", "0 " + silencieux,
+                                       "1 failed: dossier.wav is a folder: a batch takes files, and does not go into folders",
+                                       "2 " + silencieux };
+    EXPECT_EQ (ecoute.evenements.joinIntoString ("\n"), attendus.joinIntoString ("\n"));
+    EXPECT_EQ (issue.code, 1);
+    EXPECT_EQ (issue.erreur, "");
+    ASSERT_TRUE (issue.bilan.has_value());
+    EXPECT_TRUE (issue.bilan->ligne.startsWith ("0 of 3 files rendered into " + d ("lot").getFullPathName() + "; 3 failed")) << issue.bilan->ligne;
+
+    // A refusal before any work is the batch's answer too, for the command to print.
+    demande.dossier = d ("un.wav");
+    const auto fichier = hote::rendreLot (demande, ecoute);
+    EXPECT_EQ (fichier.code, 2);
+    EXPECT_EQ (fichier.erreur, d ("un.wav").getFullPathName() + " is a file, not a folder");
+    EXPECT_FALSE (fichier.bilan.has_value());
 }
 
 TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsBytes)

@@ -133,11 +133,16 @@ TEST_P (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
     struct Cas { const char* parametre; bool accepte; };
     for (const auto& c : { Cas { "entree=0.5", true }, Cas { "plafond=-2.5", true }, Cas { "entree=0,5", false } })
     {
+        juce::String refus;
+        const auto reglage = hote::lireReglage (juce::String (c.parametre).upToFirstOccurrenceOf ("=", false, false),
+                                                juce::String (c.parametre).fromFirstOccurrenceOf ("=", false, false), refus);
+        EXPECT_EQ (reglage.has_value(), c.accepte) << c.parametre << ": " << refus;
+        if (! reglage)
+            continue;
         hote::OptionsRendu options;
-        options.parametres.emplace_back (juce::String (c.parametre).upToFirstOccurrenceOf ("=", false, false),
-                                         juce::String (c.parametre).fromFirstOccurrenceOf ("=", false, false));
+        options.reglages = { *reglage };
         const auto r = hote::rendre (module(), d ("entree.wav"), d ("sortie.wav"), options);
-        EXPECT_EQ (r.wasOk(), c.accepte) << c.parametre << ": " << r.getErrorMessage();
+        EXPECT_TRUE (r.wasOk()) << c.parametre << ": " << r.getErrorMessage();
     }
 }
 
@@ -158,7 +163,7 @@ TEST (RenduFormats, lv2OutputEqualsVst3OutputSampleForSample)
             {
                 hote::OptionsRendu options;
                 options.tailleBloc = 333;
-                options.parametres = { { "entree", "9" }, { "plafond", "-1.5" }, { "caractere", "70" }, { "douceur", "40" } };
+                options.reglages = { { "entree", 9.0f }, { "plafond", -1.5f }, { "caractere", 70.0f }, { "douceur", 40.0f } };
                 ASSERT_TRUE (hote::rendre (moduleConstruit (format), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
                 double tauxLu = 0.0;
                 sorties[format == hote::Format::lv2] = lireFichier (d ("sortie.wav"), tauxLu);

@@ -1,5 +1,4 @@
-#include "hote/ChoixModule.h"
-#include "hote/Cible.h"
+#include "hote/AffichageLot.h"
 #include "hote/Commandes.h"
 #include "hote/EcouteAuto.h"
 #include "hote/EcritureAudio.h"
@@ -7,12 +6,12 @@
 #include "hote/Lot.h"
 #include "hote/Masterisation.h"
 #include "hote/Octets.h"
-#include "hote/RenduLot.h"
+#include "hote/Requete.h"
 
 #include "commun/Messages.h"
 
-#include "parametres/Definitions.h"
-
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -29,69 +28,28 @@ void afficherBarre (const juce::String& etape, double fraction)
               << (int) (fraction * 100.0) << "%  " << std::flush;
 }
 
-/** Reads the target options into the request; an empty string when they hold together. */
-juce::String lireCible (const ArgumentsLus& a, bool lot, DemandeLot& d)
-{
-    if (a.contient ("target") && a.contient ("preset"))
-        return "give --target or --preset, not both";
-    std::optional<double> cible, plafond;
-    if (a.contient ("preset"))
-    {
-        const auto* p = trouverPreset (a.valeur ("preset"));
-        cible = p->cible;
-        plafond = p->plafond;
-    }
-    if (a.contient ("target"))
-        cible = a.nombre ("target");
-    if (a.contient ("gain"))
-        d.gain = mirelda::autoreglage::auDixieme (a.nombre ("gain"));
-    if (a.contient ("ceiling"))
-    {
-        if (! cible && ! d.gain)
-            return "--ceiling goes with --target, --preset or --gain; otherwise set plafond=VALUE";
-        plafond = a.nombre ("ceiling");
-    }
-    // Snapped to the parameter's step here, as the module will take it, so that the engine's
-    // simulations choose the gain at the ceiling the render runs at.
-    if (plafond)
-        d.plafond = definitionParametre (ids::plafond)->legale ((float) *plafond);
-    if (cible)
-        d.visee = mirelda::autoreglage::Visee { *cible, d.plafond, true };
-
-    d.album = a.contient ("album");
-    if (d.album && lot && (! d.visee || d.gain))
-        return "--album needs a target (--target or --preset), and chooses the gain itself";
-    if (d.album && ! lot && ! (d.visee && d.gain))
-        return "--album is for a batch (-o DIR)";
-    if (d.gain && d.visee && ! d.album)
-        return "give --gain or a target, not both";
-    if (a.contient ("auto") && (d.visee || d.gain))
-        return "--auto sets the gain as the plug-in's Auto would; drop it to aim at a target";
-    return {};
-}
-
 /** Under -v, what the render loads and the settings it runs with. */
-void direReglages (const DemandeLot& d)
+void direReglages (const Requete& d)
 {
     outils::ecrireDetail ("module " + d.module.getFullPathName());
-    juce::String reglages = "blocks of " + juce::String (d.options.tailleBloc) + " samples";
-    if (d.options.bits)
-        reglages << ", " << *d.options.bits << " bits";
+    juce::String reglages = "blocks of " + juce::String (d.tailleBloc) + " samples";
+    if (d.bits)
+        reglages << ", " << *d.bits << " bits";
     if (d.visee)
         reglages << ", target " << juce::String (d.visee->cible) << " LUFS under " << juce::String (d.plafond) << " dBTP";
     if (d.gain)
         reglages << ", gain " << juce::String (*d.gain) << " dB under " << juce::String (d.plafond) << " dBTP";
     if (d.automatique)
         reglages << ", Auto's settings first";
-    for (const auto& [id, valeur] : d.options.parametres)
-        reglages << ", " << id << "=" << valeur;
+    for (const auto& [id, brut] : d.reglages)
+        reglages << ", " << enTexte ({ id, brut });
     outils::ecrireDetail (reglages);
 }
 
 /** The refusal of a render whose input is one of its outputs (whatever path leads to it, even with
     --force: that is not an overwrite one can ask for), whose outputs are already there without
     --force, or whose names JUCE cannot reach; empty when none. */
-juce::String refusEcritures (const DemandeRendu& un, bool force)
+juce::String refusEcritures (const Requete& un, bool force)
 {
     for (const auto& f : { un.entree, un.sortie, un.rapport, un.image })
         if (f != juce::File() && ! estUtf8 (f.getFullPathName()))
@@ -112,97 +70,18 @@ juce::String refusEcritures (const DemandeRendu& un, bool force)
     return existants.joinIntoString (" and ") + (existants.size() > 1 ? " are" : " is") + " already there; --force writes over "
            + (existants.size() > 1 ? "them" : "it");
 }
-}
 
-int commandeRendu (const ArgumentsLus& a)
+/** Renders the one file of a request that holds together, and tells the user what came of it:
+    on a terminal, a bar; to a batch's parent, lines it reads (see variableSuivi); under -q,
+    nothing but errors. */
+int rendreRequete (Requete un)
 {
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const bool lot = a.contient ("output");
-
-    DemandeLot d;
-    juce::StringArray fichiers;
-    std::vector<std::pair<juce::String, juce::String>> donnes;
-    for (const auto& p : a.positionnels)
-    {
-        if (p.contains ("="))
-            donnes.emplace_back (p.upToFirstOccurrenceOf ("=", false, false), p.fromFirstOccurrenceOf ("=", false, false));
-        else
-            fichiers.add (p);
-    }
-    if (! lot && fichiers.size() != 2)
-        return refuser ("render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got "
-                        + pluriel (fichiers.size(), "file"));
-
-    d.options.tailleBloc = a.entier ("block");
-    if (a.contient ("bits"))
-        d.options.bits = a.entier ("bits");
-    if (auto erreur = lireCible (a, lot, d); erreur.isNotEmpty())
-        return refuser (erreur);
-    for (const auto& [id, valeur] : donnes)
-        if ((d.visee || d.gain) && (id == ids::entree || id == ids::plafond || id == ids::delta))
-            return refuser (id + "=" + valeur + ": with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at"
-                            + (id == ids::plafond ? "; use --ceiling" : ""));
-    for (const char* option : { "jobs", "resume" })
-        if (a.contient (option) && ! lot)
-            return refuser ("--" + juce::String (option) + " is for a batch (-o DIR)");
-
-    if (auto r = choisirModule (a, d.module); r.failed())
-        return refuser (r.getErrorMessage());
-    d.options.parametres = donnes;
-    d.automatique = a.contient ("auto");
-    d.force = a.contient ("force");
-    d.reprendre = a.contient ("resume");
-
-    direReglages (d);
-
-    if (lot)
-    {
-        d.paralleles = a.contient ("jobs") ? a.entier ("jobs") : juce::SystemStats::getNumCpus();
-        for (const auto& f : fichiers)
-            d.entrees.add (cwd.getChildFile (f).getFullPathName());
-        d.dossier = cwd.getChildFile (a.valeur ("output"));
-        if (a.contient ("report"))
-            d.dossierRapports = cwd.getChildFile (a.valeur ("report"));
-        if (a.contient ("image"))
-            d.dossierImages = cwd.getChildFile (a.valeur ("image"));
-        outils::ecrireDetail (pluriel (d.entrees.size(), "file") + " into " + d.dossier.getFullPathName() + ", "
-                              + juce::String (d.paralleles) + " at once");
-        return rendreLot (d);
-    }
-
-    DemandeRendu un;
-    un.module = d.module;
-    un.entree = cwd.getChildFile (fichiers[0]);
-    un.sortie = cwd.getChildFile (fichiers[1]);
-    un.options = d.options;
-    un.visee = d.visee;
-    un.gain = d.gain;
-    un.plafond = d.plafond;
-    if (auto r = verifierSortieAudio (un.sortie, un.options.bits); r.failed())
-        return refuser (r.getErrorMessage());
-    if (a.contient ("report"))
-    {
-        un.rapport = cwd.getChildFile (a.valeur ("report"));
-        if (const auto refus = refusExtension (un.rapport, "--report", "JSON", ".json"); refus.isNotEmpty())
-            return refuser (refus);
-    }
-    if (a.contient ("image"))
-    {
-        un.image = cwd.getChildFile (a.valeur ("image"));
-        if (const auto refus = refusExtension (un.image, "--image", "a PNG", ".png"); refus.isNotEmpty())
-            return refuser (refus);
-    }
-    if (auto refus = refusEcritures (un, d.force); refus.isNotEmpty())
-        return refuser (refus);
-
-    // A child of a batch tells its parent how far it is and what to show; on a terminal, a bar;
-    // under -q, nothing but errors.
     const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
     const bool parle = suivi || outils::parle();
     const bool terminal = ! suivi && parle && isatty (STDERR_FILENO) != 0;
     const juce::String prefixeLigne = suivi ? motLigne : "";
 
-    if (d.automatique)
+    if (un.automatique)
     {
         // What one click on Auto would set, applied before the values given on the line.
         Lecture lecture;
@@ -212,10 +91,12 @@ int commandeRendu (const ArgumentsLus& a)
         // Auto's words are the plug-in's own, as its editor shows them.
         if (! reponse.applique)
             return echouer (un.entree.getFullPathName() + ": Auto sets nothing; the plug-in shows: " + reponse.message);
-        std::vector<std::pair<juce::String, juce::String>> reglages;
+        std::vector<Reglage> reglages;
         for (const auto& [id, valeur] : reponse.reglages)
-            reglages.emplace_back (id, juce::String (valeur));
-        un.options.parametres.insert (un.options.parametres.begin(), reglages.begin(), reglages.end());
+            poserReglage (reglages, { id, valeur });
+        for (const auto& r : un.reglages)
+            poserReglage (reglages, r);
+        un.reglages = reglages;
         if (parle)
             std::cout << prefixeLigne << reponse.message << std::endl;
     }
@@ -249,5 +130,115 @@ int commandeRendu (const ArgumentsLus& a)
     if (issue.troncature || (issue.rapport.cible && ! issue.rapport.cible->atteinte))
         return codeNonConforme;
     return codeReussi;
+}
+
+/** The request on the standard input, read to its end. */
+juce::Result lireRequeteEntree (Requete& un)
+{
+    juce::MemoryBlock octets;
+    char tampon[4096];
+    for (;;)
+    {
+        const auto n = ::read (STDIN_FILENO, tampon, sizeof (tampon));
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return juce::Result::fail ("cannot read the request on standard input: " + juce::String (std::strerror (errno)));
+        octets.append (tampon, (size_t) n);
+        if (octets.getSize() > tailleMaxRequete)
+            break; // too long to be one, as the reader says
+    }
+    if (auto r = lireRequete (octets, un); r.failed())
+        return juce::Result::fail ("the request on standard input: " + r.getErrorMessage());
+    return juce::Result::ok();
+}
+
+/** A batch's child: the request its parent wrote, which the parent checked; read strictly all
+    the same, as any file. */
+int rendreRequeteDuLot (const ArgumentsLus& a)
+{
+    if (juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isEmpty())
+        return refuser ("--request is how a batch hands a file to its child; render IN OUT, or IN... -o DIR");
+    if (a.positionnels.size() != 1)
+        return refuser ("--request takes one file, the request, which holds the files and settings");
+    for (const auto& o : a.commande->options)
+        if (juce::String (o.nom) != "request" && a.contient (o.nom))
+            return refuser ("--request takes its settings from the request, not --" + juce::String (o.nom));
+    Requete un;
+    const auto r = a.positionnels[0] == "-" ? lireRequeteEntree (un)
+                                            : lireRequete (juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]), un);
+    if (r.failed())
+        return refuser (r.getErrorMessage());
+    return rendreRequete (std::move (un));
+}
+}
+
+int commandeRendu (const ArgumentsLus& a)
+{
+    if (a.contient ("request"))
+        return rendreRequeteDuLot (a);
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const bool lot = a.contient ("output");
+
+    Requete un;
+    juce::StringArray fichiers, donnes;
+    for (const auto& p : a.positionnels)
+        (p.contains ("=") ? donnes : fichiers).add (p);
+    if (! lot && fichiers.size() != 2)
+        return refuser ("render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got "
+                        + pluriel (fichiers.size(), "file"));
+
+    bool album = false;
+    if (auto refus = depuisLaLigne (a, donnes, lot, un, album); refus.isNotEmpty())
+        return refuser (refus);
+    for (const char* option : { "jobs", "resume" })
+        if (a.contient (option) && ! lot)
+            return refuser ("--" + juce::String (option) + " is for a batch (-o DIR)");
+    const bool force = a.contient ("force");
+
+    direReglages (un);
+
+    if (lot)
+    {
+        DemandeLot d;
+        d.commune = un;
+        d.album = album;
+        d.force = force;
+        d.reprendre = a.contient ("resume");
+        d.paralleles = a.contient ("jobs") ? a.entier ("jobs") : juce::SystemStats::getNumCpus();
+        for (const auto& f : fichiers)
+            d.entrees.add (cwd.getChildFile (f).getFullPathName());
+        d.dossier = cwd.getChildFile (a.valeur ("output"));
+        if (a.contient ("report"))
+            d.dossierRapports = cwd.getChildFile (a.valeur ("report"));
+        if (a.contient ("image"))
+            d.dossierImages = cwd.getChildFile (a.valeur ("image"));
+        outils::ecrireDetail (pluriel (d.entrees.size(), "file") + " into " + d.dossier.getFullPathName() + ", "
+                              + juce::String (d.paralleles) + " at once");
+        return afficherLot (d);
+    }
+
+    un.entree = cwd.getChildFile (fichiers[0]);
+    un.sortie = cwd.getChildFile (fichiers[1]);
+    if (auto r = verifierSortieAudio (un.sortie, un.bits); r.failed())
+        return refuser (r.getErrorMessage());
+    if (a.contient ("report"))
+    {
+        un.rapport = cwd.getChildFile (a.valeur ("report"));
+        if (const auto refus = refusExtension (un.rapport, "--report", "JSON", ".json"); refus.isNotEmpty())
+            return refuser (refus);
+    }
+    if (a.contient ("image"))
+    {
+        un.image = cwd.getChildFile (a.valeur ("image"));
+        if (const auto refus = refusExtension (un.image, "--image", "a PNG", ".png"); refus.isNotEmpty())
+            return refuser (refus);
+    }
+    if (auto refus = refusEcritures (un, force); refus.isNotEmpty())
+        return refuser (refus);
+    return rendreRequete (std::move (un));
 }
 }

@@ -66,7 +66,9 @@ const Programme& programmeHote()
                                          "unless given, 32-bit float where its format has it, else 24",
                             "a whole number of bits", 8, 32),
             format,
-            module },
+            module,
+            Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "
+                                        "rendering one of its files; refused elsewhere") },
           {},
           "parameter IDs and raw values: entree (dB), plafond (dBTP), caractere (%), douceur (%), delta (0 or 1),\n"
           "always with a decimal point; with --target, --preset or --gain the host sets entree and plafond" },

@@ -105,16 +105,47 @@ private:
     bool installe[2] {};
 };
 
-/** Starts the task's child with both of its outputs on pipes; returns 0, or the error number
-    when it could not start. */
+/** A pipe that holds `octets` already, its write end closed: the read end, or -1 with errno
+    set. Filled before the child exists, the pipe cannot block the batch nor raise SIGPIPE; a
+    text beyond what the pipe can hold is refused (E2BIG) rather than waited on. */
+int tubeRempli (const std::string& octets)
+{
+    int tube[2];
+    if (::pipe2 (tube, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    if (octets.size() > (size_t) ::fcntl (tube[1], F_GETPIPE_SZ))
+        ::fcntl (tube[1], F_SETPIPE_SZ, (int) octets.size()); // as far as the system allows
+    const auto ecrits = octets.empty() ? 0 : ::write (tube[1], octets.data(), octets.size());
+    const int erreur = ecrits < 0 ? (errno == EAGAIN ? E2BIG : errno) : (size_t) ecrits < octets.size() ? E2BIG : 0;
+    ::close (tube[1]);
+    // The child reads it as any standard input, blocking.
+    if (erreur != 0 || ::fcntl (tube[0], F_SETFL, 0) != 0)
+    {
+        ::close (tube[0]);
+        errno = erreur != 0 ? erreur : errno;
+        return -1;
+    }
+    return tube[0];
+}
+
+/** Starts the task's child with its request on its standard input and both of its outputs on
+    pipes; returns 0, or the error number when it could not start. */
 int lancer (const Tache& tache, Enfant& enfant)
 {
+    const int entree = tubeRempli (tache.entree);
+    if (entree < 0)
+        return errno;
     int tubeSortie[2], tubeErreurs[2];
     if (::pipe2 (tubeSortie, O_CLOEXEC) != 0)
-        return errno;
+    {
+        const int erreur = errno;
+        ::close (entree);
+        return erreur;
+    }
     if (::pipe2 (tubeErreurs, O_CLOEXEC) != 0)
     {
         const int erreur = errno;
+        ::close (entree);
         ::close (tubeSortie[0]);
         ::close (tubeSortie[1]);
         return erreur;
@@ -122,6 +153,7 @@ int lancer (const Tache& tache, Enfant& enfant)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, entree, STDIN_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, tubeSortie[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, tubeErreurs[1], STDERR_FILENO);
 
@@ -147,6 +179,7 @@ int lancer (const Tache& tache, Enfant& enfant)
 
     const int r = posix_spawn (&enfant.pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
+    ::close (entree);
     ::close (tubeSortie[1]);
     ::close (tubeErreurs[1]);
     if (r != 0)

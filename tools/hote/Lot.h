@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace hote
@@ -18,11 +19,13 @@ inline constexpr const char* motProgression = "progression ";
 inline constexpr const char* motLigne = "ligne ";
 inline constexpr const char* motCsv = "csv ";
 
-/** One file of a batch: a name to show and the arguments of the child process that does it. */
+/** One file of a batch: a name to show, the arguments of the child process that does it, and
+    what the child finds on its standard input (its request). */
 struct Tache
 {
     juce::String nom;
     juce::StringArray arguments;
+    std::string entree;
 };
 
 /** How a task ended. */

@@ -8,7 +8,6 @@
 
 #include "autoreglage/CompteurSonie.h"
 #include "parametres/Definitions.h"
-#include "parametres/Nombre.h"
 
 #include <cmath>
 
@@ -17,6 +16,14 @@ namespace hote
 namespace
 {
 using namespace mirelda::autoreglage;
+
+/** `x` to one decimal, as the float the module's Input and Ceiling have always been handed
+    (the value written with one decimal and read back): the nearest tenth, ties to even as the
+    decimal writing rounds them, then the float nearest that tenth. */
+float enDixieme (double x)
+{
+    return (float) (std::nearbyint (x * 10.0) / 10.0);
+}
 
 /** The engine beside the module, over the same input with the same settings, for what only the
     engine knows: its own true-peak estimate, its overs and reductions. */
@@ -50,17 +57,13 @@ juce::Result chiffresDuMoteur (Lecture& lecture, float facteur, const Reglages& 
 }
 }
 
-Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond)
+Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double plafond)
 {
     auto r = reglagesAuto (0.0);
     r.plafond = (float) plafond;
-    for (const auto& [id, texte] : options.parametres)
+    for (const auto& [id, brut] : reglages)
     {
-        const auto* d = definitionParametre (id.toStdString());
-        const auto brut = lireNombre (texte);
-        if (d == nullptr || ! brut || ! std::isfinite (*brut))
-            continue; // the render refuses it, with its own message
-        const float v = d->legale (*brut);
+        const float v = definitionParametre (id.toStdString())->legale (brut);
         if (id == ids::caractere)
             r.caractere = v;
         else if (id == ids::douceur)
@@ -69,7 +72,7 @@ Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond)
     return r;
 }
 
-juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
+juce::Result rendreFichier (const Requete& demande, IssueRendu& issue,
                             const std::function<void (const char*, double)>& progression)
 {
     const auto debut = juce::Time::getMillisecondCounterHiRes();
@@ -86,7 +89,10 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
     const double taux = fichier.getTaux();
     const int nbCanaux = fichier.getNbCanaux();
 
-    auto options = demande.options;
+    OptionsRendu options;
+    options.tailleBloc = demande.tailleBloc;
+    options.bits = demande.bits;
+    options.reglages = demande.reglages;
     std::optional<Decision> decision;
     double gainHote = 0.0;
     if (demande.visee || demande.gain)
@@ -96,7 +102,7 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
         if (! demande.gain)
         {
             SimulationFichier simulation;
-            simulation.ouvrir (fichier, reglagesDesSimulations (options, plafond));
+            simulation.ouvrir (fichier, reglagesDesSimulations (options.reglages, plafond));
             simulation.surAvance = etape ("analysing");
             const auto sonie = integrer (simulation.blocsEntree());
             if (auto r = simulation.getEchec(); r.failed())
@@ -109,8 +115,8 @@ juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
             gain = decision->gain;
         }
         const auto partage = repartir (gain);
-        options.parametres.emplace_back (ids::entree, juce::String (partage.entree, 1));
-        options.parametres.emplace_back (ids::plafond, juce::String (plafond, 1));
+        poserReglage (options.reglages, { ids::entree, enDixieme (partage.entree) });
+        poserReglage (options.reglages, { ids::plafond, enDixieme (plafond) });
         options.facteurHote = partage.facteurHote;
         gainHote = partage.gainHoteDb;
     }

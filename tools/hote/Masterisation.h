@@ -2,24 +2,15 @@
 
 #include "hote/Rapport.h"
 #include "hote/Rendu.h"
+#include "hote/Requete.h"
 
 #include "autoreglage/Decision.h"
 
 #include <optional>
+#include <vector>
 
 namespace hote
 {
-/** One file to render, with what is asked of it beyond the module's settings. */
-struct DemandeRendu
-{
-    juce::File module, entree, sortie;
-    OptionsRendu options;                             // block size, bits, the id=value settings
-    std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under a ceiling
-    std::optional<double> gain;                       // a gain fixed beforehand (an album's), dB
-    double plafond = -1.0;                            // the ceiling, dBTP (the target's too)
-    juce::File rapport, image;                        // a JSON report and a picture, when not empty
-};
-
 /** What came of a render: its report, and what to tell the user. */
 struct IssueRendu
 {
@@ -30,9 +21,10 @@ struct IssueRendu
 
 /** The settings of the line the engine's simulations take (balance and softness, Auto's by
     default), limited and snapped as the module will take them, under that ceiling. */
-Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond);
+Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double plafond);
 
-/** Renders one file through the module. With a target, the engine first runs over the whole
+/** Renders one file through the module, as the request asks; its caller checked the request's
+    outputs (see verifierSortieAudio) and Auto's settings, if asked for, are among its own. With a target, the engine first runs over the whole
     file, as often as the choice of the gain takes (see decider), and the render applies that
     gain. With a report or a picture asked for, the file and the output are measured as they go
     by, and the engine runs once more beside the module for its own figures. `progression` hears
@@ -40,6 +32,6 @@ Reglages reglagesDesSimulations (const OptionsRendu& options, double plafond);
     through the file it is. The output, the report and the picture take their names together,
     once all three are complete: a render that fails leaves none of them, and what they replace
     as it was. */
-juce::Result rendreFichier (const DemandeRendu& demande, IssueRendu& issue,
+juce::Result rendreFichier (const Requete& demande, IssueRendu& issue,
                             const std::function<void (const char* etape, double fraction)>& progression = {});
 }

@@ -16,17 +16,20 @@ juce::String etat (const juce::File& f)
     return f.getFullPathName() + (s ? " " + juce::String (s->taille) + " " + juce::String (s->modifie) : juce::String (" absent"));
 }
 
-/** The hash under which the journal knows a render of this plan: its child's arguments (with the
-    real paths) and the input's size and time, and for an album every member's, since the
-    album's gain comes from all of them. */
+/** The hash under which the journal knows a render of this plan: its request's JSON (with the
+    real paths, before an album's gain, which the album's inputs decide) and the input's size and
+    time, and for an album every member's, since the album's gain comes from all of them. */
 juce::String empreinte (const DemandeLot& d, const PlanFichier& p, const std::vector<PlanFichier>& plans)
 {
     auto reelle = p;
     reelle.entreeEnfant = p.entree, reelle.sortieEnfant = p.sortie, reelle.rapportEnfant = p.rapport, reelle.imageEnfant = p.image;
-    juce::String texte = argumentsEnfant (d, reelle, std::nullopt).joinIntoString ("\n") + "\n" + etat (p.entree);
+    juce::String texte = enJson (requeteEnfant (d, reelle, std::nullopt)) + "\n" + etat (p.entree);
     if (d.album)
+    {
+        texte << "\nalbum";
         for (const auto& autre : plans)
             texte << "\n" << etat (autre.entree);
+    }
     return juce::String::toHexString (texte.hashCode64());
 }
 
@@ -59,38 +62,19 @@ juce::String refusEntree (const DemandeLot& d, const PlanFichier& p)
     const auto nom = lisible (p.entree.getFileName());
     if (estDossier (p.entree.getFullPathName()))
         return nom + " is a folder: a batch takes files, and does not go into folders";
-    if (auto r = verifierSortieAudio (p.sortie, d.options.bits); r.failed())
+    if (auto r = verifierSortieAudio (p.sortie, d.commune.bits); r.failed())
         return r.getErrorMessage() + " (a batch names each output as its input)";
     return {};
 }
 }
 
-juce::StringArray argumentsEnfant (const DemandeLot& d, const PlanFichier& p, std::optional<double> gainAlbum)
+Requete requeteEnfant (const DemandeLot& d, const PlanFichier& p, std::optional<double> gainAlbum)
 {
-    juce::StringArray a { "render", p.entreeEnfant.getFullPathName(), p.sortieEnfant.getFullPathName(),
-                          "--module", d.module.getFullPathName(), "--block", juce::String (d.options.tailleBloc) };
-    const auto nombre = [] (double x) { return juce::String (x, 1); };
-    if (d.options.bits)
-        a.addArray ({ "--bits", juce::String (*d.options.bits) });
+    auto r = d.commune;
+    r.entree = p.entreeEnfant, r.sortie = p.sortieEnfant, r.rapport = p.rapportEnfant, r.image = p.imageEnfant;
     if (gainAlbum)
-        a.addArray ({ "--gain", nombre (*gainAlbum), "--album" });
-    else if (d.gain)
-        a.addArray ({ "--gain", nombre (*d.gain) });
-    if (d.visee)
-        a.addArray ({ "--cible", juce::String (d.visee->cible) }); // as given: a target is not rounded
-    if (d.visee || d.gain)
-        a.addArray ({ "--plafond", nombre (d.plafond) });
-    if (d.automatique)
-        a.add ("--auto");
-    if (p.rapport != juce::File())
-        a.addArray ({ "--rapport", p.rapportEnfant.getFullPathName() });
-    if (p.image != juce::File())
-        a.addArray ({ "--image", p.imageEnfant.getFullPathName() });
-    // A child is a batch's: what it writes is what the batch checked, the output's name included.
-    a.add ("--force");
-    for (const auto& [id, valeur] : d.options.parametres)
-        a.add (id + "=" + valeur);
-    return a;
+        r.gain = mirelda::autoreglage::auDixieme (*gainAlbum);
+    return r;
 }
 
 std::vector<PlanFichier> planifier (const DemandeLot& d)

@@ -20,7 +20,7 @@ struct PlanFichier
     juce::File entree, sortie, rapport, image;
     juce::File entreeEnfant, sortieEnfant, rapportEnfant, imageEnfant;
     juce::String refus;     // why the batch cannot render it; empty when it can
-    juce::String empreinte; // the request's settings for it, for the journal
+    juce::String empreinte; // the hash of its request, for the journal
     Statut statut = Statut::nonLance;
     juce::String raison, csv;
 
@@ -42,8 +42,9 @@ struct PlanFichier
     written: such a plan is failed already). */
 std::vector<PlanFichier> planifier (const DemandeLot& demande);
 
-/** The arguments of the child that renders one file as the batch asks. */
-juce::StringArray argumentsEnfant (const DemandeLot& demande, const PlanFichier& plan, std::optional<double> gainAlbum);
+/** The request of the child that renders one file as the batch asks: the batch's common one on
+    the plan's paths for the child, with the album's gain when there is one. */
+Requete requeteEnfant (const DemandeLot& demande, const PlanFichier& plan, std::optional<double> gainAlbum);
 
 /** The folders of the batch, each once (a report folder may be the output folder). */
 std::vector<juce::File> dossiersDuLot (const DemandeLot& demande);

@@ -4,7 +4,6 @@
 #include "hote/Module.h"
 
 #include "parametres/Definitions.h"
-#include "parametres/Nombre.h"
 
 #include <optional>
 
@@ -14,19 +13,16 @@ namespace
 {
 juce::Result reglerParametres (juce::AudioPluginInstance& instance, const OptionsRendu& options)
 {
-    for (const auto& [id, texte] : options.parametres)
+    for (const auto& [id, brut] : options.reglages)
     {
         auto* p = trouverParametre (instance, id);
         if (p == nullptr)
             return juce::Result::fail ("unknown parameter ID: " + id);
 
-        const auto nombre = lireNombre (texte);
-        if (! nombre)
-            return juce::Result::fail ("value of " + id + " is not a number: \"" + texte + "\"");
-        const float brut = *nombre;
-
         // A switch is on above one half; any other parameter takes its raw value through the
-        // plug-in's own text conversion, which limits it to the range and snaps it to the step.
+        // module's own conversion, which limits it to the range and snaps it to the step: the
+        // module, not the host, owns the mapping of its raw values, and a text is how a host
+        // hands it one. The value is the float read once, whose text reads back to itself.
         const bool interrupteur = p->getNumSteps() == 2;
         p->setValueNotifyingHost (interrupteur ? (brut > 0.5f ? 1.0f : 0.0f) : p->getValueForText (juce::String (brut)));
     }
@@ -74,8 +70,6 @@ juce::Result rendre (const juce::File& module, Lecture& lecture, const juce::Fil
 {
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");
-    if (auto r = verifierSortieAudio (sortie, options.bits); r.failed())
-        return r;
 
     lecture.rembobiner();
     const int canaux = lecture.getNbCanaux();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hote/Lecture.h"
+#include "hote/Requete.h"
 
 #include "engine/BlocHote.h"
 #include "engine/Reglages.h"
@@ -9,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace hote
@@ -20,7 +20,7 @@ struct OptionsRendu
 {
     int tailleBloc = tailleBlocHote;
     std::optional<int> bits; // none: 32-bit float where the output format allows it, else 24-bit
-    std::vector<std::pair<juce::String, juce::String>> parametres; // plug-in parameter ID, raw value as typed
+    std::vector<Reglage> reglages; // set on the module in their order
     float facteurHote = 1.0f; // a gain on the samples before the plug-in (a target under the file's level)
 
     /** What the host reads (before its gain) and what it writes, block after block. */
@@ -36,7 +36,9 @@ struct OptionsRendu
 /** Runs an audio file through the module as a host would: the file's rate and channel count (mono
     or stereo), host-sized blocks, raw parameter values set by ID, the reported latency compensated
     so the output lines up with the input and has its length. The output is written to a temporary
-    file that replaces `sortie` only once complete (see options.transaction). `progression` receives 0..1. */
+    file that replaces `sortie` only once complete (see options.transaction); its caller checked
+    that `sortie` takes that format and depth (verifierSortieAudio), which the writer refuses
+    otherwise, once the module has run. `progression` receives 0..1. */
 juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
                      const std::function<void (double)>& progression = {});
 

@@ -10,71 +10,16 @@
 #include "hote/PlanLot.h"
 #include "hote/Verrou.h"
 
-#include "commun/Messages.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <unistd.h>
 
 namespace hote
 {
 namespace
 {
-/** The progress of every file, one line each: redrawn in place on a terminal, else a line when a
-    file ends. */
-class Tableau
-{
-public:
-    Tableau (const std::vector<PlanFichier>& plans) : lignes (plans.size()), noms ((size_t) plans.size())
-    {
-        for (size_t i = 0; i < plans.size(); ++i)
-            noms[i] = lisible (plans[i].entree.getFileName());
-        terminal = outils::parle() && isatty (STDERR_FILENO) != 0;
-    }
-
-    void avancer (size_t i, double f, const juce::String& etape) { dessiner (i, etape + " " + juce::String ((int) (f * 100.0)) + "%", false); }
-    void finir (size_t i, const juce::String& texte, bool echec) { dessiner (i, texte, true, echec); }
-
-private:
-    void dessiner (size_t i, const juce::String& texte, bool fin, bool echec = false)
-    {
-        lignes[i] = lisible (texte);
-        if (terminal)
-        {
-            if (dessinees > 0)
-                std::cerr << "\x1b[" << dessinees << "F";
-            for (size_t k = 0; k < lignes.size(); ++k)
-                std::cerr << "\x1b[2K" << noms[k] << "  " << lignes[k] << '\n';
-            std::cerr << std::flush;
-            dessinees = (int) lignes.size();
-        }
-        else if (fin && outils::parle())
-            std::cout << noms[i] << "  " << lignes[i] << std::endl;
-        else if (fin && echec)
-            outils::ecrireErreur (noms[i] + "  " + lignes[i]); // under -q, the files that failed alone
-    }
-
-    std::vector<juce::String> lignes, noms;
-    bool terminal = false;
-    int dessinees = 0;
-};
-
-juce::String ligneDeFin (const PlanFichier& p, const juce::StringArray& lignesEnfant)
-{
-    switch (p.statut)
-    {
-        case Statut::fait: return "done" + (lignesEnfant.isEmpty() ? juce::String() : ": " + lignesEnfant[0]);
-        case Statut::nonConforme: return "DOES NOT CONFORM: " + p.raison;
-        case Statut::echoue: return "FAILED: " + p.raison;
-        case Statut::nonLance: return "not run" + (p.raison.isEmpty() ? juce::String() : ": " + p.raison);
-        case Statut::garde: return "kept: an earlier run of the same settings wrote it";
-    }
-    return {};
-}
-
 /** Moves a child's alias output to its real name; --force and a journal-known file aside, never
     over a file there. */
 juce::Result renommer (const juce::File& alias, const juce::File& reel, bool remplacer)
@@ -111,10 +56,12 @@ struct DossiersFaits
 };
 }
 
-int rendreLot (const DemandeLot& d)
+IssueLot rendreLot (const DemandeLot& d, SuiviLot& suivi)
 {
-    if (auto refus = refusDossiers (d); refus.isNotEmpty())
-        return refuser (refus);
+    const auto refus = [] (const juce::String& message) { return IssueLot { codeRefus, message, std::nullopt }; };
+    const auto echec = [] (const juce::String& message) { return IssueLot { codeEchec, message, std::nullopt }; };
+    if (auto r = refusDossiers (d); r.isNotEmpty())
+        return refus (r);
 
     auto plans = planifier (d);
 
@@ -124,17 +71,17 @@ int rendreLot (const DemandeLot& d)
     std::vector<Verrou> verrous;
     std::vector<Identite> verrouilles;
     // A run that stops before its work leaves the folders as it found them: locks gone, new ones removed.
-    const auto abandonner = [&] (int code) {
+    const auto abandonner = [&] (IssueLot issue) {
         verrous.clear();
         faits.annuler();
-        return code;
+        return issue;
     };
     for (const auto& dossier : dossiersDuLot (d))
     {
         if (! dossier.isDirectory())
         {
             if (! dossier.createDirectory())
-                return abandonner (echouer ("cannot make the folder " + lisible (dossier.getFullPathName())));
+                return abandonner (echec ("cannot make the folder " + lisible (dossier.getFullPathName())));
             faits.faits.push_back (dossier);
         }
         const auto id = identite (dossier.getFullPathName());
@@ -142,7 +89,7 @@ int rendreLot (const DemandeLot& d)
             continue; // the same folder by another path: one lock
         Verrou v;
         if (auto r = v.prendre (dossier); r.failed())
-            return abandonner (refuser (r.getErrorMessage()));
+            return abandonner (refus (r.getErrorMessage()));
         verrous.push_back (std::move (v));
         if (id)
             verrouilles.push_back (*id);
@@ -150,7 +97,7 @@ int rendreLot (const DemandeLot& d)
 
     Journal journal (d.dossier);
     if (auto r = journal.lire(); r.failed())
-        return abandonner (echouer (r.getErrorMessage()));
+        return abandonner (echec (r.getErrorMessage()));
     if (d.reprendre)
         for (auto& p : plans)
             if (p.refus.isEmpty())
@@ -159,8 +106,8 @@ int rendreLot (const DemandeLot& d)
                     p.statut = Statut::garde;
                     p.csv = l->csv;
                 }
-    if (auto refus = verifierLot (d, plans, journal); refus.isNotEmpty())
-        return abandonner (refuser (refus));
+    if (auto r = verifierLot (d, plans, journal); r.isNotEmpty())
+        return abandonner (refus (r));
 
     std::optional<double> gainAlbum;
     bool albumAtteint = true;
@@ -169,7 +116,7 @@ int rendreLot (const DemandeLot& d)
         // The files that cannot be read are out of the album, and reported as failed.
         std::vector<std::unique_ptr<SimulationFichier>> fichiers;
         std::vector<size_t> membres; // their plans
-        const auto reglages = reglagesDesSimulations (d.options, d.plafond);
+        const auto reglages = reglagesDesSimulations (d.commune.reglages, d.commune.plafond);
         for (size_t i = 0; i < plans.size(); ++i)
         {
             if (plans[i].refus.isNotEmpty())
@@ -186,14 +133,13 @@ int rendreLot (const DemandeLot& d)
         }
         if (! fichiers.empty())
         {
-            if (outils::parle())
-                std::cerr << "measuring the album's " << fichiers.size() << " files" << std::endl;
-            if (const auto decision = deciderAlbum (fichiers, *d.visee, d.paralleles))
+            suivi.mesureAlbum ((int) fichiers.size());
+            const auto& visee = *d.commune.visee;
+            if (const auto decision = deciderAlbum (fichiers, visee, d.paralleles))
             {
                 gainAlbum = decision->gain;
-                albumAtteint = cibleAtteinte (decision->sortie.sonie, d.visee->cible);
-                if (outils::parle())
-                    std::cout << "album: " << bilanCible (*decision, *d.visee) << std::endl;
+                albumAtteint = cibleAtteinte (decision->sortie.sonie, visee.cible);
+                suivi.album (bilanCible (*decision, visee));
             }
             else
                 for (const auto i : membres)
@@ -228,19 +174,21 @@ int rendreLot (const DemandeLot& d)
         }
     }
 
+    // Each child is handed its request on its standard input, written once here.
     std::vector<Tache> taches;
     std::vector<size_t> indices;
     for (size_t i = 0; i < plans.size(); ++i)
         if (! aPart (plans[i]))
         {
-            taches.push_back ({ plans[i].entree.getFileName(), argumentsEnfant (d, plans[i], gainAlbum) });
+            const auto requete = enJson (requeteEnfant (d, plans[i], gainAlbum)).toStdString();
+            taches.push_back ({ plans[i].entree.getFileName(), { "render", "--request", "-" }, requete + "\n" });
             indices.push_back (i);
         }
 
-    Tableau tableau (plans);
+    suivi.planifie (plans);
     for (size_t i = 0; i < plans.size(); ++i)
         if (aPart (plans[i]))
-            tableau.finir (i, ligneDeFin (plans[i], {}), plans[i].statut == Statut::echoue);
+            suivi.fini (i, plans[i], {});
 
     // A child's words name its aliases where it was given them; the user reads the real names.
     const auto noms = [] (const PlanFichier& p, juce::String texte) {
@@ -259,7 +207,7 @@ int rendreLot (const DemandeLot& d)
             p.csv = noms (p, depuisUneLigne (issue.csv));
             if (p.alias() && p.rapport != juce::File())
                 if (auto r = nommerDansLeRapport (p); r.failed())
-                    outils::ecrireErreur (r.getErrorMessage());
+                    suivi.erreur (r.getErrorMessage());
             for (const auto& [a, r] : { std::pair { p.sortieEnfant, p.sortie }, { p.rapportEnfant, p.rapport }, { p.imageEnfant, p.image } })
                 if (r != juce::File())
                     if (auto res = renommer (a, r, d.force || existe (r.getFullPathName())); res.failed())
@@ -273,7 +221,7 @@ int rendreLot (const DemandeLot& d)
                 if (const auto s = Journal::constater (f))
                     ligne.sorties.push_back (*s);
             if (auto r = journal.noter (ligne); r.failed())
-                outils::ecrireErreur (r.getErrorMessage()); // the output stands; a rerun renders it again
+                suivi.erreur (r.getErrorMessage()); // the output stands; a rerun renders it again
         }
         else if ((issue.code == -1 || issue.code == codeInterrompu) && lotInterrompu())
         {
@@ -290,11 +238,11 @@ int rendreLot (const DemandeLot& d)
     executerLot (taches, d.paralleles, [&] (int t, double f, const juce::String& etape, const Issue* issue) {
         auto& p = plans[indices[(size_t) t]];
         if (issue == nullptr)
-            tableau.avancer (indices[(size_t) t], f, etape);
+            suivi.avance (indices[(size_t) t], f, etape);
         else
         {
             finTache (p, *issue);
-            tableau.finir (indices[(size_t) t], ligneDeFin (p, issue->lignes), p.statut == Statut::echoue);
+            suivi.fini (indices[(size_t) t], p, issue->lignes);
         }
     });
     for (const auto& a : alias)
@@ -313,9 +261,7 @@ int rendreLot (const DemandeLot& d)
     }
     if (d.dossierRapports != juce::File())
         if (auto r = ecrireTexte (d.dossierRapports.getChildFile (nomResume), bilan.csv); r.failed())
-            return echouer (r.getErrorMessage());
-    if (outils::parle())
-        std::cout << bilan.ligne << std::endl;
-    return bilan.code;
+            return echec (r.getErrorMessage());
+    return { bilan.code, {}, bilan };
 }
 }
