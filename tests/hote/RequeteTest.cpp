@@ -2,6 +2,7 @@
 // paths and numbers, a bad one is refused in one line, the settings of the command line are read
 // once by the parent, and the journal's key follows every setting of the request.
 #include "Fichiers.h"
+#include "hote/Commandes.h"
 #include "hote/Lot.h"
 #include "hote/Octets.h"
 #include "hote/PlanLot.h"
@@ -25,9 +26,18 @@ hote::Requete requeteSimple()
     return r;
 }
 
+/** The render command of the host's table, whose options' ranges a request keeps to. */
+const outils::Commande& rendu()
+{
+    for (const auto& c : hote::programmeHote().commandes)
+        if (juce::String (c.nom) == "render")
+            return c;
+    std::abort();
+}
+
 juce::Result lire (const std::string& json, hote::Requete& r)
 {
-    return hote::lireRequete (juce::MemoryBlock (json.data(), json.size()), r);
+    return hote::lireRequete (juce::MemoryBlock (json.data(), json.size()), rendu(), r);
 }
 
 /** The variable that tells the host it is a batch's child, set for one test with this process as
@@ -90,7 +100,7 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
         EXPECT_EQ (json.indexOfAnyOf ("\r\n"), -1) << c.nom << ": one line expected, got " << json;
         EXPECT_TRUE (hote::estUtf8 (json)) << c.nom << ": " << hote::lisible (json);
         hote::Requete lue;
-        const auto resultat = hote::lireRequete (juce::MemoryBlock (json.toRawUTF8(), json.getNumBytesAsUTF8()), lue);
+        const auto resultat = hote::lireRequete (juce::MemoryBlock (json.toRawUTF8(), json.getNumBytesAsUTF8()), rendu(), lue);
         ASSERT_TRUE (resultat.wasOk()) << c.nom << ": " << resultat.getErrorMessage() << " in " << json;
         EXPECT_TRUE (lue == r) << c.nom << ": " << json << " read back as " << hote::enJson (lue);
         EXPECT_EQ (hote::octets (lue.entree.getFullPathName()), hote::octets (r.entree.getFullPathName())) << c.nom;

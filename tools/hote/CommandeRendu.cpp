@@ -6,7 +6,7 @@
 #include "hote/Lot.h"
 #include "hote/Masterisation.h"
 #include "hote/Octets.h"
-#include "hote/Requete.h"
+#include "hote/RequeteDeLaLigne.h"
 
 #include "commun/Messages.h"
 
@@ -133,7 +133,7 @@ int rendreRequete (Requete un)
 }
 
 /** The request on the standard input, read to its end. */
-juce::Result lireRequeteEntree (Requete& un)
+juce::Result lireRequeteEntree (const outils::Commande& rendu, Requete& un)
 {
     juce::MemoryBlock octets;
     char tampon[4096];
@@ -150,7 +150,7 @@ juce::Result lireRequeteEntree (Requete& un)
         if (octets.getSize() > tailleMaxRequete)
             break; // too long to be one, as the reader says
     }
-    if (auto r = lireRequete (octets, un); r.failed())
+    if (auto r = lireRequete (octets, rendu, un); r.failed())
         return juce::Result::fail ("the request on standard input: " + r.getErrorMessage());
     return juce::Result::ok();
 }
@@ -167,8 +167,8 @@ int rendreRequeteDuLot (const ArgumentsLus& a)
         if (juce::String (o.nom) != "request" && a.contient (o.nom))
             return refuser ("--request takes its settings from the request, not --" + juce::String (o.nom));
     Requete un;
-    const auto r = a.positionnels[0] == "-" ? lireRequeteEntree (un)
-                                            : lireRequete (juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]), un);
+    const auto r = a.positionnels[0] == "-" ? lireRequeteEntree (*a.commande, un)
+                                            : lireRequete (juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]), *a.commande, un);
     if (r.failed())
         return refuser (r.getErrorMessage());
     return rendreRequete (std::move (un));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hote/Lecture.h"
-#include "hote/Requete.h"
+#include "hote/Reglage.h"
 
 #include "engine/BlocHote.h"
 #include "engine/Reglages.h"

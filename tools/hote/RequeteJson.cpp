@@ -1,4 +1,3 @@
-#include "hote/Commandes.h"
 #include "hote/Octets.h"
 #include "hote/Requete.h"
 
@@ -34,29 +33,15 @@ constexpr const char* reglages = "settings";
 }
 
 
-/** The option of render called `nom`, whose kind and range a request's value keeps to. */
-const Option& optionRendu (const char* nom)
+/** The option of the render command called `nom`, whose kind and range a request's value keeps to. */
+const outils::Option& optionRendu (const outils::Commande& rendu, const char* nom)
 {
-    for (const auto& c : programmeHote().commandes)
-        if (juce::String (c.nom) == "render")
-            for (const auto& o : c.options)
-                if (juce::String (o.nom) == nom)
-                    return o;
+    for (const auto& o : rendu.options)
+        if (juce::String (o.nom) == nom)
+            return o;
     jassertfalse;
-    static const Option aucune;
+    static const outils::Option aucune;
     return aucune;
-}
-
-/** The shortest decimal that reads back to `x`; a negative zero with its point, which the
-    framework's parser would read as the integer 0. */
-template <typename Reel>
-std::string decimal (Reel x)
-{
-    if (x == 0 && std::signbit (x))
-        return "-0.0";
-    char texte[32];
-    const auto fin = std::to_chars (texte, texte + sizeof (texte), x).ptr;
-    return { texte, fin };
 }
 
 /** A JSON string of a path or name: UTF-8 as it is, quotes, backslashes and control characters
@@ -90,6 +75,7 @@ std::string chemin (const juce::File& f)
 /** What reads the fields of the request's object, the first refusal kept. */
 struct Lecteur
 {
+    const outils::Commande& rendu;
     juce::String refus;
 
     bool echoue (const juce::String& r)
@@ -126,10 +112,10 @@ struct Lecteur
             return std::nullopt;
         }
         const double x = v;
-        const auto& o = optionRendu (option);
+        const auto& o = optionRendu (rendu, option);
         if (! std::isfinite (x) || ! ((o.basExclu ? x > o.bas : x >= o.bas) && x <= o.haut))
         {
-            echoue (cite (cle) + " needs " + o.quoi + " " + o.plage() + ", not " + juce::String (decimal (x)));
+            echoue (cite (cle) + " needs " + o.quoi + " " + o.plage() + ", not " + juce::String (decimalCourt (x)));
             return std::nullopt;
         }
         return x;
@@ -219,11 +205,6 @@ Contour contour (const juce::String& texte)
 }
 }
 
-juce::String enTexte (const Reglage& r)
-{
-    return r.id + "=" + juce::String (decimal (r.brut));
-}
-
 juce::String enJson (const Requete& r)
 {
     const auto cle = [] (const char* nom) { return std::string ("\"") + nom + "\": "; };
@@ -236,18 +217,18 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::image) + chemin (r.image);
     j += ", " + cle (cles::bloc) + std::to_string (r.tailleBloc);
     j += ", " + cle (cles::bits) + ou (r.bits, [] (int b) { return std::to_string (b); });
-    j += ", " + cle (cles::cible) + ou (r.visee, [] (const auto& v) { return decimal (v.cible); });
-    j += ", " + cle (cles::gain) + ou (r.gain, [] (double g) { return decimal (g); });
-    j += ", " + cle (cles::plafond) + decimal (r.plafond);
+    j += ", " + cle (cles::cible) + ou (r.visee, [] (const auto& v) { return decimalCourt (v.cible); });
+    j += ", " + cle (cles::gain) + ou (r.gain, [] (double g) { return decimalCourt (g); });
+    j += ", " + cle (cles::plafond) + decimalCourt (r.plafond);
     j += ", " + cle (cles::automatique) + (r.automatique ? "true" : "false");
     j += ", " + cle (cles::reglages) + "{";
     for (size_t i = 0; i < r.reglages.size(); ++i)
-        j += (i > 0 ? ", " : "") + chaine (r.reglages[i].id) + ": " + decimal (r.reglages[i].brut);
+        j += (i > 0 ? ", " : "") + chaine (r.reglages[i].id) + ": " + decimalCourt (r.reglages[i].brut);
     j += "}}";
     return juce::String::fromUTF8 (j.data(), (int) j.size());
 }
 
-juce::Result lireRequete (const juce::MemoryBlock& octets, Requete& requete)
+juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Commande& rendu, Requete& requete)
 {
     const auto* texte = static_cast<const char*> (octets.getData());
     const auto taille = octets.getSize();
@@ -283,7 +264,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, Requete& requete)
             return juce::Result::fail (juce::String ("missing \"") + requise + "\"");
 
     Requete r;
-    Lecteur l;
+    Lecteur l { rendu, {} };
     const auto champ = [&] (const char* cle) { return objet->getProperty (cle); };
     l.lireChemin (cles::module, champ (cles::module), r.module);
     l.lireChemin (cles::entree, champ (cles::entree), r.entree);
@@ -313,7 +294,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, Requete& requete)
     return juce::Result::ok();
 }
 
-juce::Result lireRequete (const juce::File& fichier, Requete& requete)
+juce::Result lireRequete (const juce::File& fichier, const outils::Commande& rendu, Requete& requete)
 {
     const auto nom = lisible (fichier.getFullPathName());
     juce::FileInputStream flux (fichier);
@@ -322,7 +303,7 @@ juce::Result lireRequete (const juce::File& fichier, Requete& requete)
     juce::MemoryBlock octets;
     // One byte past the limit is enough to tell a file too long.
     flux.readIntoMemoryBlock (octets, (ssize_t) tailleMaxRequete + 1);
-    if (auto r = lireRequete (octets, requete); r.failed())
+    if (auto r = lireRequete (octets, rendu, requete); r.failed())
         return juce::Result::fail (nom + ": " + r.getErrorMessage());
     return juce::Result::ok();
 }
