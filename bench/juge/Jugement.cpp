@@ -1,7 +1,7 @@
 #include "juge/Jugement.h"
 #include "juge/CreteIdeale.h"
 
-#include "hote/FichierAudio.h"
+#include "hote/fichiers/FichierAudio.h"
 
 #include <ebur128.h>
 

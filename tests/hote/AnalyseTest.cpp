@@ -1,10 +1,10 @@
 // The host's auto-adjust commands: `analyse IN` and `render IN OUT --auto`.
-#include "Fichiers.h"
 #include "autoreglage/Sonie.h"
-#include "hote/AnalyseFichier.h"
-#include "hote/EcouteAuto.h"
-#include "hote/FichierAudio.h"
-#include "hote/Minuteries.h"
+#include "Fichiers.h"
+#include "hote/fichiers/FichierAudio.h"
+#include "hote/hebergement/EcouteAuto.h"
+#include "hote/hebergement/Minuteries.h"
+#include "hote/masterisation/AnalyseFichier.h"
 #include "processor/OrvaneProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,6 +1,6 @@
 // A batch's last words, without running one.
-#include "hote/BilanLot.h"
-#include "hote/LigneCommande.h"
+#include "commun/Sortie.h"
+#include "hote/lot/BilanLot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@ TEST (BilanLot, theExitCodeAndTheSummarySayWhatBecameOfEveryFile)
         const char* ligne;
     };
     const Cas cas[] = {
-        { { Statut::fait, Statut::fait }, false, hote::codeReussi, "2 of 2 files rendered into out" },
-        { { Statut::fait, Statut::nonConforme }, false, hote::codeNonConforme, "2 of 2 files rendered into out; 1 not conforming" },
+        { { Statut::fait, Statut::fait }, false, outils::codeReussi, "2 of 2 files rendered into out" },
+        { { Statut::fait, Statut::nonConforme }, false, outils::codeNonConforme, "2 of 2 files rendered into out; 1 not conforming" },
         // A failure outweighs a result that is not as asked.
-        { { Statut::nonConforme, Statut::echoue, Statut::fait }, false, hote::codeEchec, "2 of 3 files rendered into out; 1 not conforming, 1 failed" },
-        { { Statut::garde, Statut::fait }, false, hote::codeReussi, "2 of 2 files rendered into out; 1 kept from an earlier run" },
-        { { Statut::fait, Statut::echoue, Statut::nonLance, Statut::nonLance }, true, hote::codeInterrompu,
+        { { Statut::nonConforme, Statut::echoue, Statut::fait }, false, outils::codeEchec, "2 of 3 files rendered into out; 1 not conforming, 1 failed" },
+        { { Statut::garde, Statut::fait }, false, outils::codeReussi, "2 of 2 files rendered into out; 1 kept from an earlier run" },
+        { { Statut::fait, Statut::echoue, Statut::nonLance, Statut::nonLance }, true, outils::codeInterrompu,
           "1 of 4 files rendered before the interruption; 2 not run, 1 failed" },
-        { { Statut::nonLance }, true, hote::codeInterrompu, "0 of 1 files rendered before the interruption; 1 not run" },
+        { { Statut::nonLance }, true, outils::codeInterrompu, "0 of 1 files rendered before the interruption; 1 not run" },
     };
     for (const auto& c : cas)
     {

@@ -4,11 +4,11 @@
 // temporary's name fits wherever its target's does.
 #include "Construits.h"
 #include "Fichiers.h"
+#include "hote/fichiers/EcritureAtomique.h"
+#include "hote/fichiers/EcritureAudio.h"
+#include "hote/lot/Journal.h"
+#include "hote/lot/Verrou.h"
 #include "Processus.h"
-#include "hote/EcritureAtomique.h"
-#include "hote/EcritureAudio.h"
-#include "hote/Journal.h"
-#include "hote/Verrou.h"
 #include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>

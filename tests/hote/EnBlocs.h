@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hote/Releves.h"
+#include "hote/rapport/Releves.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "Construits.h"
 
-#include "hote/FichierAudio.h"
+#include "hote/fichiers/FichierAudio.h"
 
 #include <utility>
 

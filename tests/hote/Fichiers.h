@@ -3,7 +3,7 @@
 // What the host-side tests share: a scratch folder, WAV files, the command-line host, and the
 // tests that hold for either format of the module.
 #include "helpers/Wav.h"
-#include "hote/ModuleConstruit.h"
+#include "hote/hebergement/ModuleConstruit.h"
 
 #include "engine/BlocHote.h"
 

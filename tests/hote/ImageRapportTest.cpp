@@ -1,8 +1,8 @@
 // The picture of a file's report: the editor's screens and colours, the ceiling and target lines.
+#include "editor/Palette.h"
 #include "EnBlocs.h"
 #include "Fichiers.h"
-#include "editor/Palette.h"
-#include "hote/ImageRapport.h"
+#include "hote/rapport/ImageRapport.h"
 #include "parametres/TexteFrancais.h"
 #include "signaux/GenerateurSignal.h"
 

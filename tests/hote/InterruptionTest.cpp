@@ -4,9 +4,9 @@
 // whatever the machine's speed, and resumed once the signal waits for them.
 #include "Construits.h"
 #include "Fichiers.h"
+#include "hote/lot/Journal.h"
+#include "hote/lot/Verrou.h"
 #include "Processus.h"
-#include "hote/Journal.h"
-#include "hote/Verrou.h"
 #include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>

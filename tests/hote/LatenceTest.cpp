@@ -1,6 +1,6 @@
 // Latency and bypass of the built module in either format, as a latency-compensating host sees them.
 #include "hote/Fichiers.h"
-#include "hote/Module.h"
+#include "hote/hebergement/Module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The host's reader: what it reads of sound and damaged files, and what the commands say of them.
 #include "Construits.h"
 #include "Fichiers.h"
-#include "hote/FichierAudio.h"
-#include "hote/Lecture.h"
+#include "hote/fichiers/FichierAudio.h"
+#include "hote/fichiers/Lecture.h"
 #include "signaux/GenerateurSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -2,7 +2,7 @@
 // the forms its table reads.
 #include "Construits.h"
 #include "Fichiers.h"
-#include "hote/Commandes.h"
+#include "hote/commandes/Commandes.h"
 #include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The host's mastering: render to a loudness target under a ceiling, for one file or a batch into
 // a folder, as an independent meter reads the outputs; the batch's bad files, refusals, album and
 // progress. Files of a few seconds, and few renders: each test checks all it can of one run.
+#include "Construits.h"
 #include "Fichiers.h"
-#include "Processus.h"
 #include "helpers/Decibels.h"
 #include "helpers/Ebur128.h"
 #include "helpers/Tampons.h"
-#include "Construits.h"
-#include "hote/Octets.h"
-#include "hote/PlanLot.h"
-#include "hote/RenduLot.h"
+#include "hote/fichiers/Octets.h"
+#include "hote/lot/PlanLot.h"
+#include "hote/lot/RenduLot.h"
+#include "Processus.h"
 #include "signaux/GenerateurSignal.h"
 #include "signaux/Signaux.h"
 

@@ -4,7 +4,7 @@
 #include "helpers/Reseau.h"
 #include "hote/Construits.h"
 #include "hote/Fichiers.h"
-#include "hote/Module.h"
+#include "hote/hebergement/Module.h"
 
 #include <gtest/gtest.h>
 

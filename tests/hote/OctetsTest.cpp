@@ -1,5 +1,5 @@
 // File names as bytes: what is not UTF-8 comes back as it was, and is shown without control bytes.
-#include "hote/Octets.h"
+#include "hote/fichiers/Octets.h"
 
 #include <gtest/gtest.h>
 

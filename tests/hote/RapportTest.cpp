@@ -1,8 +1,8 @@
 // The host's report of a file rendered: its JSON, its line of the CSV summary, written whole.
 #include "Fichiers.h"
 #include "helpers/LocaleVirgule.h"
-#include "hote/EcritureAtomique.h"
-#include "hote/Rapport.h"
+#include "hote/fichiers/EcritureAtomique.h"
+#include "hote/rapport/Rapport.h"
 
 #include <gtest/gtest.h>
 

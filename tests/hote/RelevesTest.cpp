@@ -2,8 +2,8 @@
 #include "EnBlocs.h"
 #include "helpers/Decibels.h"
 #include "helpers/Tampons.h"
-#include "hote/CourbesMoteur.h"
-#include "hote/Releves.h"
+#include "hote/rapport/CourbesMoteur.h"
+#include "hote/rapport/Releves.h"
 #include "signaux/GenerateurSignal.h"
 #include "signaux/Signaux.h"
 

@@ -1,8 +1,8 @@
 // The headless host's render and its command line, on files made by the test.
 #include "Fichiers.h"
 #include "helpers/LocaleVirgule.h"
-#include "hote/FichierAudio.h"
-#include "hote/Rendu.h"
+#include "hote/fichiers/FichierAudio.h"
+#include "hote/hebergement/Rendu.h"
 #include "signaux/GenerateurSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

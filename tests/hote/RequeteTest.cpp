@@ -2,11 +2,11 @@
 // paths and numbers, a bad one is refused in one line, the settings of the command line are read
 // once by the parent, and the journal's key follows every setting of the request.
 #include "Fichiers.h"
-#include "hote/Commandes.h"
-#include "hote/Lot.h"
-#include "hote/Octets.h"
-#include "hote/PlanLot.h"
-#include "hote/Requete.h"
+#include "hote/commandes/Commandes.h"
+#include "hote/fichiers/Octets.h"
+#include "hote/lot/Lot.h"
+#include "hote/lot/PlanLot.h"
+#include "hote/masterisation/Requete.h"
 #include "signaux/GenerateurSignal.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "chef/Arguments.h"
+#include "commun/Sortie.h"
 
 #include "chef/Instances.h"
 #include "chef/Liste.h"

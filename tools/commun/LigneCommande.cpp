@@ -1,4 +1,5 @@
 #include "commun/LigneCommande.h"
+#include "commun/Sortie.h"
 
 #include "commun/Messages.h"
 #include "commun/Octets.h"

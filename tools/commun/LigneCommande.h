@@ -162,9 +162,6 @@ juce::String usage (const Programme& programme);
 /** A command's usage, with its options, one line each, and its notes. */
 juce::String usage (const Programme& programme, const Commande& commande);
 
-/** The exit code of a command line refused before any work. */
-inline constexpr int codeRefus = 2;
-
 /** Reads the command line against `programme`, sets what the tool says (-q, -v) and does what
     the line asks for; returns the exit code: 0, codeRefus for a bad command line, or the
     command's own. Each word is read as bytes (depuisOctets): a file name keeps every one. */

@@ -1,6 +1,7 @@
 #include "commun/Messages.h"
 
 #include "commun/Octets.h"
+#include "commun/Sortie.h"
 
 #include <iostream>
 
@@ -35,5 +36,17 @@ void ecrireDetail (const juce::String& message)
 {
     if (detaille())
         ecrire ("", message);
+}
+
+int refuser (const juce::String& message)
+{
+    ecrireErreur (message);
+    return codeRefus;
+}
+
+int echouer (const juce::String& message)
+{
+    ecrireErreur (message);
+    return codeEchec;
 }
 }

@@ -1,8 +1,8 @@
 // orvane-hote: a headless host for Orvane.vst3 and Orvane.lv2. `orvane-hote --help` lists its
-// commands; hote/Commandes.cpp declares them and what each takes.
-#include "hote/Commandes.h"
-#include "hote/FichierTemporaire.h"
-#include "hote/Lot.h"
+// commands; hote/commandes/Commandes.cpp declares them and what each takes.
+#include "hote/commandes/Commandes.h"
+#include "hote/fichiers/FichierTemporaire.h"
+#include "hote/lot/Lot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

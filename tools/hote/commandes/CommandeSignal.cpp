@@ -1,0 +1,25 @@
+#include "hote/commandes/Commandes.h"
+#include "hote/fichiers/EcritureAudio.h"
+#include "signaux/GenerateurSignal.h"
+
+namespace hote
+{
+int commandeSignal (const ArgumentsLus& a)
+{
+    const auto secondes = (float) a.nombre ("seconds");
+    const auto taux = (float) a.nombre ("rate");
+    const auto sortie = juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]);
+    if (auto r = verifierSortieAudio (sortie, std::nullopt); r.failed())
+        return refuser (r.getErrorMessage());
+
+    signaux::GenerateurSignal generateur (taux, secondes);
+    const auto r = ecrireAudio (sortie, taux, 2, std::nullopt, [&] (juce::AudioFormatWriter& ecrivain) {
+        juce::AudioBuffer<float> bloc (2, 65536);
+        for (int n; (n = generateur.generer (bloc.getWritePointer (0), bloc.getWritePointer (1), bloc.getNumSamples())) > 0;)
+            if (! ecrivain.writeFromAudioSampleBuffer (bloc, 0, n))
+                return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+        return juce::Result::ok();
+    });
+    return r.wasOk() ? 0 : echouer (r.getErrorMessage());
+}
+}

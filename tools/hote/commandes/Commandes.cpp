@@ -1,0 +1,95 @@
+#include "hote/commandes/Commandes.h"
+
+#include "hote/fichiers/Taux.h"
+#include "hote/masterisation/Cible.h"
+
+#include "autoreglage/Decision.h"
+#include "parametres/Definitions.h"
+
+namespace hote
+{
+namespace
+{
+// Far above any host's block size, and small enough that a block's buffer stays a few hundred kB.
+constexpr int blocMaximum = 65536;
+// An hour: longer programs are no test of anything.
+constexpr double secondesMaximum = 3600.0;
+
+juce::StringArray nomsPresets()
+{
+    juce::StringArray noms;
+    for (const auto& p : presets)
+        noms.add (p.nom);
+    return noms;
+}
+}
+
+const Programme& programmeHote()
+{
+    using mirelda::autoreglage::gainMax, mirelda::autoreglage::gainMin;
+    const auto& plafond = *definitionParametre (ids::plafond);
+    const auto format = Option::parmi ("format", { "vst3", "lv2" }, "the module of that format this build made or installed beside this program")
+                            .parDefaut ("vst3");
+    const auto module = Option::texte ("module", "PATH", "load this module instead: a .vst3 or a .lv2, by its extension");
+    // The commands that run the plug-in's code in this process say so to whoever gives them a module.
+    const auto sansModule = [] (const char* raison) { return std::vector<OptionEcartee> { { "module", raison }, { "format", raison } }; };
+
+    // The options of render took French names first; those stay readable, for the scripts written with them.
+    static const Programme programme { hote::programme, {
+        { "info", commandeInfo,
+          "prints what a host learns of the module: identity, layouts, parameters, latency, tail",
+          {},
+          { format, module } },
+        { "render", commandeRendu,
+          "runs IN (WAV, FLAC or AIFF) through the module as a host would into OUT, or every IN into DIR with -o",
+          { "IN OUT [id=value ...] | IN... -o DIR [id=value ...]", 1, Positionnels::sansLimite },
+          { Option::texte ("output", "DIR", "the folder of a batch: each IN goes to DIR under its own name").alias ('o').autrefois ("sortie"),
+            Option::entier ("jobs", "N", "files at once in a batch, one a core unless given", "a whole number", 1, 256).alias ('j'),
+            Option::drapeau ("force", "overwrite what a run would write over (never an input)"),
+            Option::drapeau ("resume", "in a batch, keep each output an earlier run of the same settings finished, and render the rest"),
+            Option::nombre ("target", "LUFS", "bring the output to this integrated loudness, measured over the whole file",
+                            "a loudness in LUFS", -70.0, 0.0)
+                .autrefois ("cible"),
+            Option::nombre ("ceiling", "dBTP", "the true-peak ceiling with a target or --gain, -1 or the preset's unless given",
+                            "a ceiling in dBTP", plafond.debut, plafond.fin)
+                .autrefois ("plafond"),
+            Option::parmi ("preset", nomsPresets(),
+                           "a delivery target: streaming (-14 LUFS, -1 dBTP), apple (-16, -1), ebu-r128 (-23, -1), atsc-a85 (-24, -2)"),
+            Option::drapeau ("album", "one gain for every file, from the batch's loudness as a whole, so their levels keep"),
+            Option::nombre ("gain", "DB", "a fixed gain instead of a target: above 0 through Input, below 0 before the plug-in",
+                            "a gain in dB", gainMin, gainMax),
+            Option::texte ("report", "PATH", "a JSON report (in a batch: a folder of them, with resume.csv)").autrefois ("rapport"),
+            Option::texte ("image", "PATH", "a PNG picture of the render (in a batch: a folder of them)"),
+            Option::drapeau ("auto", "apply what one click on Auto sets, before the id=value settings"),
+            Option::entier ("block", "N", "host block size in samples", "a whole number of samples", 1, blocMaximum).parDefaut ("512"),
+            Option::entier ("bits", "B", "bit depth of OUT: 8, 16, 24 or 32 in WAV and AIFF, 16 or 24 in FLAC; "
+                                         "unless given, 32-bit float where its format has it, else 24",
+                            "a whole number of bits", 8, 32),
+            format,
+            module,
+            Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "
+                                        "rendering one of its files; refused elsewhere") },
+          {},
+          "parameter IDs and raw values: entree (dB), plafond (dBTP), caractere (%), douceur (%), delta (0 or 1),\n"
+          "always with a decimal point; with --target, --preset or --gain the host sets entree and plafond" },
+        { "analyse", commandeAnalyse,
+          "prints IN's loudness, its true peak, and what Auto would set for it",
+          { "IN", 1, 1 },
+          { Option::texte ("image", "FILE.png", "a picture of IN's peaks and short-term loudness over time") },
+          sansModule ("loads no module: it runs the plug-in's own code") },
+        { "signal", commandeSignal,
+          "writes a test program with inter-sample peaks into OUT, whose extension picks its format",
+          { "OUT", 1, 1 },
+          { Option::nombre ("seconds", "S", "its length in seconds", "a number of seconds", 0.0, secondesMaximum).auDessusDe (0.0).parDefaut ("4"),
+            Option::nombre ("rate", "R", "its sample rate in Hz", "a sample rate", tauxMinimum, tauxMaximum).en ("Hz").parDefaut ("48000") },
+          sansModule ("loads no module: it writes a program of its own") },
+        { "editor", commandeEditeur,
+          "pictures the plug-in's editor at work on IN (by default on the signal program) into a PNG",
+          { "OUT.png [IN]", 1, 2 },
+          { Option::drapeau ("light", "the light look (default dark)"),
+            Option::entier ("scale", "N", "pixels per point", "a whole number", 1, 4).parDefaut ("1") },
+          sansModule ("loads no module: it runs the plug-in's own code") },
+    } };
+    return programme;
+}
+}

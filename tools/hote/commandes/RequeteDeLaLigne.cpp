@@ -1,0 +1,82 @@
+#include "hote/commandes/RequeteDeLaLigne.h"
+#include "hote/commandes/ChoixModule.h"
+#include "hote/masterisation/Cible.h"
+
+#include "parametres/Definitions.h"
+
+namespace hote
+{
+namespace
+{
+/** Reads the target options into the request; the refusal when they do not hold together. */
+juce::String lireCible (const ArgumentsLus& a, bool lot, Requete& d, bool& album)
+{
+    if (a.contient ("target") && a.contient ("preset"))
+        return "give --target or --preset, not both";
+    std::optional<double> cible, plafond;
+    if (a.contient ("preset"))
+    {
+        const auto* p = trouverPreset (a.valeur ("preset"));
+        cible = p->cible;
+        plafond = p->plafond;
+    }
+    if (a.contient ("target"))
+        cible = a.nombre ("target");
+    if (a.contient ("gain"))
+        d.gain = mirelda::autoreglage::auDixieme (a.nombre ("gain"));
+    if (a.contient ("ceiling"))
+    {
+        if (! cible && ! d.gain)
+            return "--ceiling goes with --target, --preset or --gain; otherwise set plafond=VALUE";
+        plafond = a.nombre ("ceiling");
+    }
+    // Snapped to the parameter's step here, as the module will take it, so that the engine's
+    // simulations choose the gain at the ceiling the render runs at.
+    if (plafond)
+        d.plafond = definitionParametre (ids::plafond)->legale ((float) *plafond);
+    if (cible)
+        d.visee = mirelda::autoreglage::Visee { *cible, d.plafond, true };
+
+    album = a.contient ("album");
+    if (album && lot && (! d.visee || d.gain))
+        return "--album needs a target (--target or --preset), and chooses the gain itself";
+    if (album && ! lot)
+        return "--album is for a batch (-o DIR)";
+    if (d.gain && d.visee && ! album)
+        return "give --gain or a target, not both";
+    if (a.contient ("auto") && (d.visee || d.gain))
+        return "--auto sets the gain as the plug-in's Auto would; drop it to aim at a target";
+    return {};
+}
+}
+
+juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donnes, bool lot, Requete& r, bool& album)
+{
+    r.tailleBloc = a.entier ("block");
+    if (a.contient ("bits"))
+        r.bits = a.entier ("bits");
+    if (auto refus = lireCible (a, lot, r, album); refus.isNotEmpty())
+        return refus;
+    for (const auto& donne : donnes)
+    {
+        const auto id = donne.upToFirstOccurrenceOf ("=", false, false);
+        if ((r.visee || r.gain) && (id == ids::entree || id == ids::plafond || id == ids::delta))
+            return donne + ": with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at"
+                   + (id == ids::plafond ? "; use --ceiling" : "");
+    }
+    if (auto res = choisirModule (a, r.module); res.failed())
+        return res.getErrorMessage();
+    // Read once, here: every file of a batch renders with the same values, and a bad one is
+    // refused before any of them starts.
+    for (const auto& donne : donnes)
+    {
+        juce::String refus;
+        const auto reglage = lireReglage (donne.upToFirstOccurrenceOf ("=", false, false), donne.fromFirstOccurrenceOf ("=", false, false), refus);
+        if (! reglage)
+            return refus;
+        poserReglage (r.reglages, *reglage);
+    }
+    r.automatique = a.contient ("auto");
+    return {};
+}
+}

@@ -1,0 +1,492 @@
+#include "hote/fichiers/Decodeur.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace hote
+{
+namespace
+{
+// What FFmpeg's own log would print on standard error (a warning a frame, many lines a file):
+// the host says once, in its words, what came of a file.
+void taireFFmpeg()
+{
+    static std::once_flag fait;
+    std::call_once (fait, [] { av_log_set_level (AV_LOG_QUIET); });
+}
+
+juce::String texteErreur (int code)
+{
+    char texte[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror (code, texte, sizeof (texte));
+    return juce::String (texte).toLowerCase();
+}
+
+int lireOctets (void* opaque, std::uint8_t* tampon, int taille)
+{
+    const int fd = *static_cast<int*> (opaque);
+    for (;;)
+    {
+        const auto n = ::read (fd, tampon, (size_t) taille);
+        if (n > 0)
+            return (int) n;
+        if (n == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR (errno);
+    }
+}
+
+std::int64_t chercher (void* opaque, std::int64_t position, int depuis)
+{
+    const int fd = *static_cast<int*> (opaque);
+    if (depuis == AVSEEK_SIZE)
+    {
+        struct stat s;
+        return ::fstat (fd, &s) == 0 ? (std::int64_t) s.st_size : AVERROR (errno);
+    }
+    const auto p = ::lseek (fd, (off_t) position, depuis & ~AVSEEK_FORCE);
+    return p < 0 ? AVERROR (errno) : (std::int64_t) p;
+}
+
+// A demuxer that would follow a playlist or a reference opens nothing: a file is read by itself.
+int refuserAutreFichier (AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR (EPERM);
+}
+
+// Integers as JUCE's readers scale them: x / 2^(b-1), the sample left-justified in its type.
+template <typename T>
+float versFlottant (T x)
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return (float) ((int) x - 128) * (1.0f / 128.0f);
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return (float) x * (1.0f / 32768.0f);
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return (float) x * (1.0f / 2147483648.0f);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return (float) ((double) x * (1.0 / 9223372036854775808.0));
+    else
+        return (float) x;
+}
+
+template <typename T>
+void copier (const AVFrame& trame, int nbCanaux, bool planaire, float* destination, int pas)
+{
+    const int n = trame.nb_samples;
+    for (int c = 0; c < nbCanaux; ++c)
+    {
+        float* d = destination + (size_t) c * (size_t) pas;
+        if (planaire)
+        {
+            const T* s = reinterpret_cast<const T*> (trame.extended_data[c]);
+            for (int i = 0; i < n; ++i)
+                d[i] = versFlottant (s[i]);
+        }
+        else
+        {
+            const T* s = reinterpret_cast<const T*> (trame.extended_data[0]) + c;
+            for (int i = 0; i < n; ++i)
+                d[i] = versFlottant (s[(size_t) i * (size_t) nbCanaux]);
+        }
+    }
+}
+
+bool formatConnu (int format)
+{
+    switch (av_get_packed_sample_fmt ((AVSampleFormat) format))
+    {
+        case AV_SAMPLE_FMT_U8:
+        case AV_SAMPLE_FMT_S16:
+        case AV_SAMPLE_FMT_S32:
+        case AV_SAMPLE_FMT_S64:
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_DBL:
+            return true;
+        default:
+            return false;
+    }
+}
+}
+
+// The owners of what Decodeur holds (named: a unity build takes an anonymous namespace for a header's).
+namespace proprietaires
+{
+/** The file's descriptor, closed with it. */
+struct Descripteur
+{
+    int fd = -1;
+    ~Descripteur()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+};
+
+struct FermerFormat { void operator() (AVFormatContext* f) const { avformat_close_input (&f); } };
+struct LibererCodec { void operator() (AVCodecContext* c) const { avcodec_free_context (&c); } };
+struct LibererPaquet { void operator() (AVPacket* p) const { av_packet_free (&p); } };
+struct LibererTrame { void operator() (AVFrame* t) const { av_frame_free (&t); } };
+struct LibererEntrees
+{
+    void operator() (AVIOContext* pb) const
+    {
+        av_freep (&pb->buffer);
+        avio_context_free (&pb);
+    }
+};
+}
+
+struct Decodeur::Proprietaires
+{
+    using Descripteur = proprietaires::Descripteur;
+    Descripteur fichier;
+    std::unique_ptr<AVIOContext, proprietaires::LibererEntrees> entrees;
+    std::unique_ptr<AVFormatContext, proprietaires::FermerFormat> format;
+    std::unique_ptr<AVCodecContext, proprietaires::LibererCodec> codec;
+    std::unique_ptr<AVPacket, proprietaires::LibererPaquet> paquet;
+    std::unique_ptr<AVFrame, proprietaires::LibererTrame> trame;
+
+    void fermerFlux()
+    {
+        trame.reset();
+        paquet.reset();
+        codec.reset();
+        format.reset();
+        entrees.reset();
+    }
+};
+
+Decodeur::Decodeur() : av (std::make_unique<Proprietaires>()) {}
+Decodeur::~Decodeur() = default;
+
+juce::String instant (juce::int64 echantillons, double taux)
+{
+    const auto ms = taux > 0.0 ? (juce::int64) std::llround ((double) echantillons * 1000.0 / taux) : 0;
+    return juce::String (ms / 60000) + ":" + juce::String ((ms / 1000) % 60).paddedLeft ('0', 2) + "."
+           + juce::String (ms % 1000).paddedLeft ('0', 3);
+}
+
+juce::String decrire (const Troncature& t, double taux)
+{
+    return "truncated at " + instant (t.lus, taux) + " ("
+           + (t.annonces ? juce::String (t.lus) + " of " + juce::String (*t.annonces) + " samples the header claims"
+                         : juce::String (t.lus) + " samples")
+           + ": " + t.raison + ")";
+}
+
+juce::Result Decodeur::refus (const juce::String& pourquoi) const
+{
+    return juce::Result::fail (fichier.getFullPathName() + ": " + pourquoi);
+}
+
+juce::Result Decodeur::ouvrir (const juce::File& f)
+{
+    taireFFmpeg();
+    fichier = f;
+    av = std::make_unique<Proprietaires>();
+    const auto nomComplet = f.getFullPathName();
+    const char* chemin = nomComplet.toRawUTF8();
+
+    // What is not a regular file is refused before it is opened: opening a FIFO for reading
+    // would wait for a writer, a device may do something of its own when opened.
+    struct stat s;
+    if (::stat (chemin, &s) != 0)
+        return errno == ENOENT ? juce::Result::fail ("no such file: " + f.getFullPathName())
+                               : refus (juce::String (std::strerror (errno)).toLowerCase());
+    if (S_ISDIR (s.st_mode))
+        return refus ("it is a folder, not an audio file");
+    if (! S_ISREG (s.st_mode))
+        return refus ("not a regular file (a pipe, a device or a socket): only a file on disk can be read twice");
+
+    // Without blocking even so, in case it was swapped for a FIFO in between, and checked again.
+    av->fichier.fd = ::open (chemin, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (av->fichier.fd < 0)
+        return refus (juce::String (std::strerror (errno)).toLowerCase());
+    if (::fstat (av->fichier.fd, &s) != 0 || ! S_ISREG (s.st_mode))
+        return refus ("not a regular file (a pipe, a device or a socket): only a file on disk can be read twice");
+    ::fcntl (av->fichier.fd, F_SETFL, ::fcntl (av->fichier.fd, F_GETFL) & ~O_NONBLOCK);
+    tailleOctets = (juce::int64) s.st_size;
+
+    if (auto r = ouvrirFlux(); r.failed())
+        return r;
+
+    const auto* parametres = av->format->streams[flux]->codecpar;
+    nbCanaux = parametres->ch_layout.nb_channels;
+    if (nbCanaux < 1 || nbCanaux > 2)
+    {
+        char disposition[128] = {};
+        juce::String nom;
+        if (parametres->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC
+            && av_channel_layout_describe (&parametres->ch_layout, disposition, sizeof (disposition)) > 0)
+            nom = " (" + juce::String (disposition) + ")";
+        return juce::Result::fail ("only mono and stereo files can be processed; this one has " + juce::String (nbCanaux) + " channels"
+                                   + nom + ": " + f.getFullPathName());
+    }
+    taux = parametres->sample_rate;
+    if (taux <= 0)
+        return refus ("its header gives no sample rate");
+
+    // A PCM depth that is not its codec's whole bytes (a 7-bit WAV) is not one the decoder
+    // reads as such: it would read the bytes as another depth.
+    const int exacts = av_get_exact_bits_per_sample (parametres->codec_id);
+    const int codes = parametres->bits_per_coded_sample;
+    if (exacts > 0 && codes > 0 && codes != exacts)
+        return refus ("a sample depth of " + juce::String (codes)
+                      + " bits is not one this reader decodes (8, 16, 24 or 32-bit integers, 32 or 64-bit floats)");
+
+    const auto* st = av->format->streams[flux];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && av->format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+        annonces = av_rescale_q (st->duration, st->time_base, AVRational { 1, taux });
+    if (annonces)
+        estimee = *annonces;
+    else if (av->format->duration != AV_NOPTS_VALUE && av->format->duration > 0)
+        estimee = av_rescale_q (av->format->duration, AVRational { 1, AV_TIME_BASE }, AVRational { 1, taux });
+    return juce::Result::ok();
+}
+
+juce::Result Decodeur::ouvrirFlux()
+{
+    av->fermerFlux();
+    if (::lseek (av->fichier.fd, 0, SEEK_SET) != 0)
+        return refus (juce::String (std::strerror (errno)).toLowerCase());
+
+    constexpr int tailleTampon = 64 * 1024;
+    auto* tampon = static_cast<std::uint8_t*> (av_malloc (tailleTampon));
+    if (tampon == nullptr)
+        return refus ("out of memory");
+    av->entrees.reset (avio_alloc_context (tampon, tailleTampon, 0, &av->fichier.fd, lireOctets, nullptr, chercher));
+    if (av->entrees == nullptr)
+    {
+        av_free (tampon);
+        return refus ("out of memory");
+    }
+
+    AVFormatContext* format = avformat_alloc_context();
+    if (format == nullptr)
+        return refus ("out of memory");
+    format->pb = av->entrees.get();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format->io_open = refuserAutreFichier;
+    // The name only hints the format (by its extension); the bytes are read through `pb`.
+    if (const int e = avformat_open_input (&format, fichier.getFileName().toRawUTF8(), nullptr, nullptr); e < 0)
+        return juce::Result::fail ("not a readable audio file: " + fichier.getFullPathName());
+    av->format.reset (format);
+    if (const int e = avformat_find_stream_info (format, nullptr); e < 0)
+        return refus ("not a readable audio file (" + texteErreur (e) + ")");
+
+    flux = av_find_best_stream (format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (flux < 0)
+        return juce::Result::fail ("not a readable audio file: " + fichier.getFullPathName() + " holds no audio");
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if ((int) i != flux)
+            format->streams[i]->discard = AVDISCARD_ALL;
+
+    const auto* parametres = format->streams[flux]->codecpar;
+    const int canaux = parametres->ch_layout.nb_channels;
+    if (canaux < 1 || canaux > 2)
+        return juce::Result::ok(); // ouvrir refuses it with its count
+    const auto* decodeur = avcodec_find_decoder (parametres->codec_id);
+    if (decodeur == nullptr)
+        return refus ("no decoder for its " + juce::String (avcodec_get_name (parametres->codec_id)) + " audio");
+    av->codec.reset (avcodec_alloc_context3 (decodeur));
+    av->paquet.reset (av_packet_alloc());
+    av->trame.reset (av_frame_alloc());
+    if (av->codec == nullptr || av->paquet == nullptr || av->trame == nullptr)
+        return refus ("out of memory");
+    if (avcodec_parameters_to_context (av->codec.get(), parametres) < 0)
+        return refus ("out of memory");
+    if (const int e = avcodec_open2 (av->codec.get(), decodeur, nullptr); e < 0)
+        return refus ("its " + juce::String (decodeur->name) + " audio cannot be decoded (" + texteErreur (e) + ")");
+
+    decodes = 0;
+    fini = paquetsFinis = apresDefaut = false;
+    defaut.reset();
+    raisonDefaut.clear();
+    troncature.reset();
+    echec = juce::Result::ok();
+    dansTampon = donnes = 0;
+    return juce::Result::ok();
+}
+
+juce::Result Decodeur::recommencer()
+{
+    if (auto r = ouvrirFlux(); r.failed())
+    {
+        fini = true;
+        echec = r;
+        return r;
+    }
+    return juce::Result::ok();
+}
+
+double Decodeur::getAvance() const
+{
+    if (fini)
+        return 1.0;
+    if (av->format == nullptr || tailleOctets <= 0)
+        return 0.0;
+    return juce::jlimit (0.0, 1.0, (double) avio_tell (av->format->pb) / (double) tailleOctets);
+}
+
+int Decodeur::lire (float* const* canaux, int n)
+{
+    int fait = 0;
+    while (fait < n)
+    {
+        if (donnes == dansTampon && ! trameSuivante())
+            break;
+        const int k = std::min (n - fait, dansTampon - donnes);
+        for (int c = 0; c < nbCanaux; ++c)
+            std::memcpy (canaux[c] + fait, tampon.data() + (size_t) c * (size_t) capacite + (size_t) donnes, (size_t) k * sizeof (float));
+        donnes += k;
+        fait += k;
+    }
+    return fait;
+}
+
+bool Decodeur::trameSuivante()
+{
+    auto* codec = av->codec.get();
+    auto* paquet = av->paquet.get();
+    auto* trame = av->trame.get();
+    while (! fini)
+    {
+        const int recu = avcodec_receive_frame (codec, trame);
+        if (recu == 0)
+        {
+            const bool vide = trame->nb_samples <= 0;
+            if (! vide && apresDefaut)
+            {
+                // Audio after a frame that could not be decoded: what comes out would have a hole.
+                fini = true;
+                echec = refus ("damaged at " + instant (*defaut, taux) + " (sample " + juce::String (*defaut) + ": " + raisonDefaut
+                               + "), with audio after it: it cannot be read whole");
+                av_frame_unref (trame);
+                return false;
+            }
+            if (trame->ch_layout.nb_channels != nbCanaux || trame->sample_rate != taux || ! formatConnu (trame->format))
+            {
+                fini = true;
+                echec = refus ("its audio changes its channels, rate or sample format along the way");
+                av_frame_unref (trame);
+                return false;
+            }
+            if (! vide)
+                convertir (*trame);
+            av_frame_unref (trame);
+            if (! vide)
+                return true;
+            continue;
+        }
+        if (recu == AVERROR_EOF)
+        {
+            terminer();
+            return false;
+        }
+        if (recu != AVERROR (EAGAIN))
+        {
+            // A frame the decoder refused: where the audio stops, unless more follows.
+            if (! defaut)
+            {
+                defaut = decodes;
+                raisonDefaut = "a frame cannot be decoded: " + texteErreur (recu);
+            }
+            continue;
+        }
+
+        if (paquetsFinis)
+        {
+            terminer();
+            return false;
+        }
+        const int lu = av_read_frame (av->format.get(), paquet);
+        if (lu < 0)
+        {
+            if (lu != AVERROR_EOF && ! defaut)
+            {
+                defaut = decodes;
+                raisonDefaut = "cannot read on: " + texteErreur (lu);
+            }
+            paquetsFinis = true;
+            avcodec_send_packet (codec, nullptr);
+            continue;
+        }
+        if (paquet->stream_index != flux)
+        {
+            av_packet_unref (paquet);
+            continue;
+        }
+        if (defaut)
+            apresDefaut = true;
+        const bool coupe = (paquet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+        const int envoye = avcodec_send_packet (codec, paquet);
+        av_packet_unref (paquet);
+        if (envoye < 0 && envoye != AVERROR (EAGAIN) && ! defaut)
+        {
+            defaut = decodes;
+            raisonDefaut = "a frame cannot be decoded: " + texteErreur (envoye);
+        }
+        if (coupe && ! defaut)
+        {
+            // The demuxer read less than the packet should hold: the file ends inside its data.
+            // What the packet holds still decodes; what would follow it is missing.
+            defaut = decodes;
+            raisonDefaut = "the file ends inside its audio data";
+        }
+    }
+    return false;
+}
+
+void Decodeur::terminer()
+{
+    fini = true;
+    if (! echec.wasOk())
+        return;
+    if (defaut)
+        troncature = Troncature { decodes, annonces, raisonDefaut };
+    else if (annonces && decodes < *annonces)
+        troncature = Troncature { decodes, annonces, "fewer samples than its header claims" };
+}
+
+void Decodeur::convertir (const AVFrame& trame)
+{
+    const int n = trame.nb_samples;
+    if (n > capacite)
+    {
+        capacite = n;
+        tampon.assign ((size_t) capacite * (size_t) nbCanaux, 0.0f);
+    }
+    const auto format = (AVSampleFormat) trame.format;
+    const bool planaire = av_sample_fmt_is_planar (format) != 0;
+    float* d = tampon.data();
+    switch (av_get_packed_sample_fmt (format))
+    {
+        case AV_SAMPLE_FMT_U8: copier<std::uint8_t> (trame, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_S16: copier<std::int16_t> (trame, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_S32: copier<std::int32_t> (trame, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_S64: copier<std::int64_t> (trame, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_FLT: copier<float> (trame, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_DBL: copier<double> (trame, nbCanaux, planaire, d, capacite); break;
+        default: break; // formatConnu has refused it
+    }
+    dansTampon = n;
+    donnes = 0;
+    decodes += n;
+}
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "hote/lot/BilanLot.h"
+#include "hote/lot/RenduLot.h"
+
+#include <optional>
+#include <vector>
+
+namespace hote
+{
+class Journal;
+
+inline constexpr const char* nomResume = "resume.csv";
+
+/** What one input of the batch writes, and what its child is given: the same paths, or, for a
+    name that is not UTF-8 (which JUCE's file calls cannot reach), hidden aliases beside the
+    outputs that the batch renames to the real names once the child is done. */
+struct PlanFichier
+{
+    juce::File entree, sortie, rapport, image;
+    juce::File entreeEnfant, sortieEnfant, rapportEnfant, imageEnfant;
+    juce::String refus;     // why the batch cannot render it; empty when it can
+    juce::String empreinte; // the hash of its request, for the journal
+    Statut statut = Statut::nonLance;
+    juce::String raison, csv;
+
+    bool alias() const { return entreeEnfant != entree; }
+
+    /** Its outputs, the audio first. */
+    juce::StringArray sorties() const
+    {
+        juce::StringArray s;
+        for (const auto& f : { sortie, rapport, image })
+            if (f != juce::File())
+                s.add (f.getFullPathName());
+        return s;
+    }
+};
+
+/** The batch's plan for each input, in their order: its outputs, the journal's hash of its
+    settings, and why it cannot be rendered when it cannot (a folder, an output that cannot be
+    written: such a plan is failed already). */
+std::vector<PlanFichier> planifier (const DemandeLot& demande);
+
+/** The request of the child that renders one file as the batch asks: the batch's common one on
+    the plan's paths for the child, with the album's gain when there is one. */
+Requete requeteEnfant (const DemandeLot& demande, const PlanFichier& plan, std::optional<double> gainAlbum);
+
+/** The folders of the batch, each once (a report folder may be the output folder). */
+std::vector<juce::File> dossiersDuLot (const DemandeLot& demande);
+
+/** The refusal of the folders themselves: not UTF-8, a file, a report or picture folder with the
+    extension of a file; empty when none. */
+juce::String refusDossiers (const DemandeLot& demande);
+
+/** The refusal of a batch that would write twice to one place, over one of its inputs (by the
+    file itself, whatever path leads to it, even with --force), or over what is there without
+    --force (with --resume, but for what the journal knows of the same settings); empty when none.
+    Run with the folders locked, so that nothing the check passes appears before the batch ends. */
+juce::String verifierLot (const DemandeLot& demande, const std::vector<PlanFichier>& plans, const Journal& journal);
+}

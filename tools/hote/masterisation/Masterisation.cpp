@@ -1,0 +1,219 @@
+#include "hote/masterisation/Masterisation.h"
+#include "hote/fichiers/EcritureAtomique.h"
+#include "hote/masterisation/AnalyseFichier.h"
+#include "hote/masterisation/Cible.h"
+#include "hote/masterisation/SimulationFichier.h"
+#include "hote/rapport/CourbesMoteur.h"
+#include "hote/rapport/ImageRapport.h"
+
+#include "autoreglage/CompteurSonie.h"
+#include "parametres/Definitions.h"
+
+#include <cmath>
+
+namespace hote
+{
+namespace
+{
+using namespace mirelda::autoreglage;
+
+/** `x` to one decimal, as the float the module's Input and Ceiling have always been handed
+    (the value written with one decimal and read back): the nearest tenth, ties to even as the
+    decimal writing rounds them, then the float nearest that tenth. */
+float enDixieme (double x)
+{
+    return (float) (std::nearbyint (x * 10.0) / 10.0);
+}
+
+/** The engine beside the module, over the same input with the same settings, for what only the
+    engine knows: its own true-peak estimate, its overs and reductions. */
+juce::Result chiffresDuMoteur (Lecture& lecture, float facteur, const Reglages& reglages, CourbesMoteur& courbes,
+                               ChiffresMoteur& chiffres, const std::function<void (double)>& avance)
+{
+    lecture.rembobiner();
+    float creteSortie = 0.0f, clip = 0.0f, limit = 0.0f;
+    const auto s = simulerFlux (
+        [&] (float* const* canaux, int n) {
+            const int m = lecture.lire (canaux, n, facteur);
+            if (avance)
+                avance (lecture.getAvance());
+            return m;
+        },
+        lecture.getTaux(), lecture.getNbCanaux(), reglages,
+        [&] (const Tranche& t) {
+            courbes.ajouter (t.debut, t.n, t.clipDb, t.limitDb);
+            creteSortie = std::max (creteSortie, t.creteSortie);
+            clip = std::max (clip, t.clipDb);
+            limit = std::max (limit, t.limitDb);
+        });
+    if (auto r = lecture.getEchec(); r.failed())
+        return r;
+    chiffres.creteVraie = enDb (creteSortie);
+    chiffres.depassements = s.depassements;
+    chiffres.picsFantomes = s.picsFantomes;
+    chiffres.clipMax = clip;
+    chiffres.limitMax = limit;
+    return juce::Result::ok();
+}
+}
+
+Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double plafond)
+{
+    auto r = reglagesAuto (0.0);
+    r.plafond = (float) plafond;
+    for (const auto& [id, brut] : reglages)
+    {
+        const float v = definitionParametre (id.toStdString())->legale (brut);
+        if (id == ids::caractere)
+            r.caractere = v;
+        else if (id == ids::douceur)
+            r.douceur = v;
+    }
+    return r;
+}
+
+juce::Result rendreFichier (const Requete& demande, IssueRendu& issue,
+                            const std::function<void (const char*, double)>& progression)
+{
+    const auto debut = juce::Time::getMillisecondCounterHiRes();
+    const auto etape = [&] (const char* nom) {
+        return [&progression, nom] (double f) {
+            if (progression)
+                progression (nom, f);
+        };
+    };
+
+    Lecture fichier;
+    if (auto r = fichier.ouvrir (demande.entree); r.failed())
+        return r;
+    const double taux = fichier.getTaux();
+    const int nbCanaux = fichier.getNbCanaux();
+
+    OptionsRendu options;
+    options.tailleBloc = demande.tailleBloc;
+    options.bits = demande.bits;
+    options.reglages = demande.reglages;
+    std::optional<Decision> decision;
+    double gainHote = 0.0;
+    if (demande.visee || demande.gain)
+    {
+        const double plafond = demande.plafond;
+        double gain = demande.gain.value_or (0.0);
+        if (! demande.gain)
+        {
+            SimulationFichier simulation;
+            simulation.ouvrir (fichier, reglagesDesSimulations (options.reglages, plafond));
+            simulation.surAvance = etape ("analysing");
+            const auto sonie = integrer (simulation.blocsEntree());
+            if (auto r = simulation.getEchec(); r.failed())
+                return r;
+            if (! sonie.valide)
+                return juce::Result::fail (pourquoiSansSonie (demande.entree, simulation.getLongueurLue(), taux));
+            decision = decider (sonie.lufs, [&] (double g) { return simulation.simuler (g); }, *demande.visee);
+            if (auto r = simulation.getEchec(); r.failed())
+                return r;
+            gain = decision->gain;
+        }
+        const auto partage = repartir (gain);
+        poserReglage (options.reglages, { ids::entree, enDixieme (partage.entree) });
+        poserReglage (options.reglages, { ids::plafond, enDixieme (plafond) });
+        options.facteurHote = partage.facteurHote;
+        gainHote = partage.gainHoteDb;
+    }
+
+    // The audio, the report and the picture take their names together, once all are complete:
+    // a render that fails leaves none of them.
+    Transaction transaction;
+    options.transaction = &transaction;
+    const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
+    // The pictures' time axis: what the file holds, which a header may overstate; the report's
+    // figures need no length beforehand.
+    const auto longueur = demande.image != juce::File() ? fichier.compter() : fichier.getLongueur();
+    if (auto r = fichier.getEchec(); r.failed())
+        return r;
+    const int colonnes = colonnesImage();
+    // The input's figures, and the output's but its loudness, are the report's and the picture's only.
+    std::optional<Releves> mesuresEntree, mesuresSortie;
+    CompteurSonie sonieEntree (taux, nbCanaux), sonieSortie (taux, nbCanaux);
+    Reglages appliques;
+    int latence = 0;
+    options.surDepart = [&] (int l, const Reglages& r) {
+        latence = l;
+        appliques = r;
+    };
+    if (rendreCompte)
+    {
+        mesuresEntree.emplace (taux, nbCanaux, longueur, colonnes);
+        mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes);
+        options.surEntree = [&] (const float* const* canaux, int, int n) {
+            mesuresEntree->ajouter (canaux, n);
+            sonieEntree.ajouter (canaux, n);
+        };
+    }
+    options.surSortie = [&] (const float* const* canaux, int, int n) {
+        if (mesuresSortie)
+            mesuresSortie->ajouter (canaux, n);
+        sonieSortie.ajouter (canaux, n);
+    };
+    if (auto r = rendre (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
+        return r;
+    const auto lus = fichier.getPosition();
+    if (const auto& t = fichier.getTroncature())
+    {
+        issue.troncature = *t;
+        issue.lignes.add (demande.entree.getFileName() + " is " + decrire (*t, taux) + ": rendered as far as it goes");
+    }
+
+    // The loudness the target is judged on: the plug-in's own meter, exact, over the output written.
+    const auto atteinte = sonieSortie.lire();
+    if (decision)
+    {
+        decision->sortie.sonie = atteinte.lufs;
+        issue.lignes.insert (0, bilanCible (*decision, *demande.visee));
+    }
+
+    auto& rapport = issue.rapport;
+    rapport.entree = demande.entree;
+    rapport.sortie = demande.sortie;
+    rapport.reglages = { appliques, gainHote };
+    if (decision)
+        rapport.cible = ResultatCible { demande.visee->cible, demande.visee->plafond, cibleAtteinte (atteinte.lufs, demande.visee->cible),
+                                        issue.lignes[0] };
+    rapport.latence = latence;
+    rapport.duree = (double) lus / taux;
+    rapport.troncature = issue.troncature;
+    rapport.taux = taux;
+    rapport.nbCanaux = nbCanaux;
+    if (! rendreCompte)
+        return transaction.valider();
+
+    CourbesMoteur courbes (longueur, colonnes);
+    if (auto r = chiffresDuMoteur (fichier, options.facteurHote, appliques, courbes, rapport.moteur, etape ("measuring")); r.failed())
+        return r;
+    rapport.mesuresEntree = mesuresEntree->resultats();
+    rapport.mesuresSortie = mesuresSortie->resultats();
+    rapport.mesuresEntree.integree = sonieEntree.lire().lufs;
+    rapport.mesuresSortie.integree = atteinte.lufs;
+    rapport.secondesCalcul = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
+
+    if (demande.rapport != juce::File())
+        if (auto r = ecrireTexte (demande.rapport, enJson (rapport), &transaction); r.failed())
+            return r;
+    if (demande.image != juce::File())
+    {
+        DonneesImage donnees;
+        donnees.nom = demande.entree.getFileName();
+        donnees.entree = &*mesuresEntree;
+        donnees.sortie = &*mesuresSortie;
+        donnees.moteur = &courbes;
+        donnees.chiffresEntree = rapport.mesuresEntree;
+        donnees.chiffresSortie = rapport.mesuresSortie;
+        if (demande.visee)
+            donnees.cible = demande.visee->cible;
+        donnees.plafond = appliques.plafond;
+        if (auto r = dessinerRapport (donnees, demande.image, &transaction); r.failed())
+            return r;
+    }
+    return transaction.valider();
+}
+}

@@ -1,0 +1,150 @@
+#include "hote/rapport/Rapport.h"
+
+#include "commun/EcrivainJson.h"
+#include "parametres/Definitions.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace hote
+{
+namespace
+{
+// One value of the report: the text of a number, a boolean or a string; none is null.
+struct Champ
+{
+    const char* cle;
+    std::optional<juce::String> valeur;
+    bool chaine = false;
+};
+
+// The JSON's own fields (no name) or one of its objects; the CSV flattens them in this order.
+struct Groupe
+{
+    const char* nom;
+    bool present;
+    std::vector<Champ> champs;
+};
+
+std::optional<juce::String> fixe (double v, int decimales)
+{
+    char texte[64];
+    const auto [fin, erreur] = std::to_chars (texte, texte + sizeof (texte), v, std::chars_format::fixed, decimales);
+    if (! std::isfinite (v) || erreur != std::errc())
+        return std::nullopt;
+    const juce::String s (texte, (size_t) (fin - texte));
+    // What rounds to zero reads 0.00, not -0.00.
+    return s.startsWithChar ('-') && ! s.containsAnyOf ("123456789") ? s.substring (1) : s;
+}
+
+Champ nombre (const char* cle, double v, int decimales) { return { cle, fixe (v, decimales) }; }
+Champ entier (const char* cle, juce::int64 n) { return { cle, juce::String (n) }; }
+Champ texte (const char* cle, const juce::String& s) { return { cle, s, true }; }
+Champ booleen (const char* cle, bool b) { return { cle, juce::String (b ? "true" : "false") }; }
+
+// A raw parameter value at the decimals of its step, keyed by the parameter's ID.
+Champ reglage (const char* id, float brut)
+{
+    return nombre (id, brut, definitionParametre (id)->decimales);
+}
+
+std::vector<Champ> mesures (const ResultatsReleves& m)
+{
+    return { nombre ("integratedLufs", m.integree, 2),        nombre ("loudnessRangeLu", m.plage, 2),
+             nombre ("maxMomentaryLufs", m.momentaneeMax, 2), nombre ("maxShortTermLufs", m.courtTermeMax, 2),
+             nombre ("truePeakDbtp", m.creteVraie, 2),        nombre ("samplePeakDbfs", m.creteEchantillon, 2) };
+}
+
+std::vector<Groupe> groupes (const RapportFichier& r)
+{
+    const auto& m = r.moteur;
+    const auto& g = r.reglages;
+    const auto cible = r.cible.value_or (ResultatCible {});
+    const auto coupe = r.troncature.value_or (Troncature {});
+    return {
+        { nullptr, true,
+          { texte ("inputFile", r.entree.getFullPathName()), texte ("outputFile", r.sortie.getFullPathName()),
+            nombre ("sampleRate", r.taux, 0), entier ("channels", r.nbCanaux), nombre ("durationSeconds", r.duree, 3),
+            entier ("latencySamples", r.latence), nombre ("elapsedSeconds", r.secondesCalcul, 3) } },
+        { "input", true, mesures (r.mesuresEntree) },
+        { "output", true, mesures (r.mesuresSortie) },
+        { "engine", true,
+          { nombre ("truePeakDbtp", m.creteVraie, 2), entier ("overs", m.depassements), entier ("ghostPeaks", m.picsFantomes),
+            nombre ("maxClipDb", m.clipMax, 2), nombre ("maxLimitDb", m.limitMax, 2) } },
+        { "settings", true,
+          { reglage (ids::entree, g.module.entree), reglage (ids::plafond, g.module.plafond),
+            reglage (ids::caractere, g.module.caractere), reglage (ids::douceur, g.module.douceur),
+            reglage (ids::delta, g.module.delta ? 1.0f : 0.0f), nombre ("hostGainDb", g.gainHote, 2) } },
+        { "truncated", r.troncature.has_value(),
+          { nombre ("atSeconds", r.taux > 0.0 ? (double) coupe.lus / r.taux : 0.0, 3), entier ("samplesRead", coupe.lus),
+            { "samplesClaimed", coupe.annonces ? std::optional<juce::String> (juce::String (*coupe.annonces)) : std::nullopt },
+            texte ("reason", coupe.raison) } },
+        { "target", r.cible.has_value(),
+          { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
+            texte ("message", cible.message) } },
+    };
+}
+}
+
+juce::String champCsv (const juce::String& s)
+{
+    return s.containsAnyOf (",\"\r\n") ? "\"" + s.replace ("\"", "\"\"") + "\"" : s;
+}
+
+int colonnesCsv()
+{
+    int n = 0;
+    for (const auto& g : groupes ({}))
+        n += (int) g.champs.size();
+    return n;
+}
+
+juce::String enJson (const RapportFichier& rapport)
+{
+    outils::EcrivainJson j;
+    j.ouvrir ('{');
+    for (const auto& g : groupes (rapport))
+    {
+        if (g.nom != nullptr)
+        {
+            j.cle (g.nom);
+            if (! g.present)
+            {
+                j.nombre (std::nullopt);
+                continue;
+            }
+            j.ouvrir ('{');
+        }
+        for (const auto& c : g.champs)
+        {
+            j.cle (c.cle);
+            if (c.chaine)
+                j.chaine (*c.valeur);
+            else
+                j.nombre (c.valeur);
+        }
+        if (g.nom != nullptr)
+            j.fermer ('}');
+    }
+    return j.fermer ('}').fin();
+}
+
+juce::String enteteCsv()
+{
+    juce::StringArray noms;
+    for (const auto& g : groupes ({}))
+        for (const auto& c : g.champs)
+            noms.add (g.nom != nullptr ? juce::String (g.nom) + "." + c.cle : juce::String (c.cle));
+    return noms.joinIntoString (",") + "\r\n";
+}
+
+juce::String ligneCsv (const RapportFichier& rapport)
+{
+    juce::StringArray valeurs;
+    for (const auto& g : groupes (rapport))
+        for (const auto& c : g.champs)
+            valeurs.add (g.present ? champCsv (c.valeur.value_or (juce::String())) : juce::String());
+    return valeurs.joinIntoString (",") + "\r\n";
+}
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "hote/fichiers/Decodeur.h"
+#include "hote/rapport/Releves.h"
+
+#include "engine/Reglages.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace hote
+{
+/** What the engine reports of a render. */
+struct ChiffresMoteur
+{
+    double creteVraie = ResultatsReleves::rien; // its estimate of the output's true peak, dBTP
+    int depassements = 0;                       // overs: events of the true peak above the ceiling
+    int picsFantomes = 0;                       // those overs in which no plain sample went over
+    double clipMax = 0.0;                       // deepest CLIP reduction, dB
+    double limitMax = 0.0;                      // deepest LIMIT reduction, dB
+};
+
+/** The settings a render ran with: the plug-in's raw parameter values, and the host's own gain
+    before the plug-in (how a target below the file's loudness is reached). */
+struct ReglagesAppliques
+{
+    Reglages module;
+    double gainHote = 0.0; // dB
+};
+
+/** A loudness target and how the render met it. */
+struct ResultatCible
+{
+    double sonie = 0.0;   // LUFS
+    double plafond = 0.0; // dBTP
+    bool atteinte = false;
+    juce::String message; // one line, in English
+};
+
+/** Everything the report says of one file rendered. */
+struct RapportFichier
+{
+    juce::File entree, sortie;
+    ResultatsReleves mesuresEntree, mesuresSortie;
+    ChiffresMoteur moteur;
+    ReglagesAppliques reglages;
+    std::optional<ResultatCible> cible;
+    int latence = 0;             // samples
+    double duree = 0.0;          // s, of what the input holds
+    std::optional<Troncature> troncature; // the input ended before its header says
+    double taux = 0.0;           // Hz
+    int nbCanaux = 0;
+    double secondesCalcul = 0.0; // how long the render took, s
+};
+
+/** The report as one JSON object, keys in English (camelCase), numbers locale-free with fixed
+    decimals (2 for dB, LU and LUFS, 3 for seconds, the parameter's own for a setting); an
+    unmeasured figure is null, and so is the target when there was none, and "truncated" when the
+    input held all its header claims. */
+juce::String enJson (const RapportFichier& rapport);
+
+/** The CSV summary's header line: one column for each of the JSON's values, named by its path
+    ("input.integratedLufs"). Ends with CR LF. */
+juce::String enteteCsv();
+
+/** One file's line of the CSV summary, in the header's order: fields that hold a comma, a quote
+    or a line break quoted (RFC 4180), unmeasured figures empty. Ends with CR LF. */
+juce::String ligneCsv (const RapportFichier& rapport);
+
+/** A field of a CSV row: quoted when it holds a comma, a quote or a line break, its quotes
+    doubled (RFC 4180). */
+juce::String champCsv (const juce::String& texte);
+
+/** How many columns enteteCsv() names. */
+int colonnesCsv();
+}
