@@ -7,8 +7,8 @@
 #include "helpers/Ebur128.h"
 #include "helpers/Tampons.h"
 #include "hote/fichiers/Octets.h"
+#include "hote/lot/MasterisationLot.h"
 #include "hote/lot/PlanLot.h"
-#include "hote/lot/RenduLot.h"
 #include "Processus.h"
 #include "signaux/GenerateurSignal.h"
 #include "signaux/Signaux.h"
@@ -435,7 +435,7 @@ TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const auto issue = hote::rendreLot (demande, ecoute);
+    const auto issue = hote::masteriserLot (demande, ecoute);
     const auto sortie = testing::internal::GetCapturedStdout();
     const auto erreurs = testing::internal::GetCapturedStderr();
     EXPECT_EQ (sortie, "");
@@ -453,7 +453,7 @@ TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
 
     // A refusal before any work is the batch's answer too, for the command to print.
     demande.dossier = d ("un.wav");
-    const auto fichier = hote::rendreLot (demande, ecoute);
+    const auto fichier = hote::masteriserLot (demande, ecoute);
     EXPECT_EQ (fichier.code, 2);
     EXPECT_EQ (fichier.erreur, d ("un.wav").getFullPathName() + " is a file, not a folder");
     EXPECT_FALSE (fichier.bilan.has_value());

@@ -2,7 +2,7 @@
 #include "Fichiers.h"
 #include "helpers/LocaleVirgule.h"
 #include "hote/fichiers/FichierAudio.h"
-#include "hote/hebergement/Rendu.h"
+#include "hote/hebergement/Passage.h"
 #include "signaux/GenerateurSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -34,9 +34,9 @@ TEST_P (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
             signal.setSize (canaux, signal.getNumSamples(), true);
             ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, 44100.0));
 
-            hote::OptionsRendu options;
+            hote::OptionsPassage options;
             options.tailleBloc = bloc;
-            ASSERT_TRUE (hote::rendre (module(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+            ASSERT_TRUE (hote::passerDansLeModule (module(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
 
             double taux = 0.0;
             const auto sortie = lireFichier (d ("sortie.wav"), taux);
@@ -109,9 +109,9 @@ TEST_P (Rendu, signalUnderTheCeilingComesOutAlignedAndUnchanged)
         signal.setSample (1, i, (float) (0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t + 1.0)));
     }
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, taux));
-    hote::OptionsRendu options;
+    hote::OptionsPassage options;
     options.tailleBloc = 300;
-    ASSERT_TRUE (hote::rendre (module(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+    ASSERT_TRUE (hote::passerDansLeModule (module(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
 
     double tauxLu = 0.0;
     const auto sortie = lireFichier (d ("sortie.wav"), tauxLu);
@@ -139,9 +139,9 @@ TEST_P (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
         EXPECT_EQ (reglage.has_value(), c.accepte) << c.parametre << ": " << refus;
         if (! reglage)
             continue;
-        hote::OptionsRendu options;
+        hote::OptionsPassage options;
         options.reglages = { *reglage };
-        const auto r = hote::rendre (module(), d ("entree.wav"), d ("sortie.wav"), options);
+        const auto r = hote::passerDansLeModule (module(), d ("entree.wav"), d ("sortie.wav"), options);
         EXPECT_TRUE (r.wasOk()) << c.parametre << ": " << r.getErrorMessage();
     }
 }
@@ -161,10 +161,10 @@ TEST (RenduFormats, lv2OutputEqualsVst3OutputSampleForSample)
             juce::AudioBuffer<float> sorties[2];
             for (auto format : { hote::Format::vst3, hote::Format::lv2 })
             {
-                hote::OptionsRendu options;
+                hote::OptionsPassage options;
                 options.tailleBloc = 333;
                 options.reglages = { { "entree", 9.0f }, { "plafond", -1.5f }, { "caractere", 70.0f }, { "douceur", 40.0f } };
-                ASSERT_TRUE (hote::rendre (moduleConstruit (format), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+                ASSERT_TRUE (hote::passerDansLeModule (moduleConstruit (format), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
                 double tauxLu = 0.0;
                 sorties[format == hote::Format::lv2] = lireFichier (d ("sortie.wav"), tauxLu);
             }

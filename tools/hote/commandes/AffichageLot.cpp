@@ -91,7 +91,7 @@ private:
 int afficherLot (const DemandeLot& demande)
 {
     Tableau tableau;
-    const auto issue = rendreLot (demande, tableau);
+    const auto issue = masteriserLot (demande, tableau);
     if (issue.erreur.isNotEmpty())
         outils::ecrireErreur (issue.erreur);
     else if (issue.bilan && outils::parle())

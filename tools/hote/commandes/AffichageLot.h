@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hote/lot/RenduLot.h"
+#include "hote/lot/MasterisationLot.h"
 
 namespace hote
 {

@@ -74,7 +74,7 @@ juce::String refusEcritures (const Requete& un, bool force)
 /** Renders the one file of a request that holds together, and tells the user what came of it:
     on a terminal, a bar; to a batch's parent, lines it reads (see variableSuivi); under -q,
     nothing but errors. */
-int rendreRequete (Requete un)
+int executerRequete (Requete un)
 {
     const bool suivi = juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isNotEmpty();
     const bool parle = suivi || outils::parle();
@@ -113,8 +113,8 @@ int rendreRequete (Requete un)
             afficherBarre (etape, f);
     };
 
-    IssueRendu issue;
-    const auto r = rendreFichier (un, issue, progression);
+    IssueMasterisation issue;
+    const auto r = masteriser (un, issue, progression);
     if (terminal)
         std::cerr << std::endl;
     if (r.failed())
@@ -157,7 +157,7 @@ juce::Result lireRequeteEntree (const outils::Commande& rendu, Requete& un)
 
 /** A batch's child: the request its parent wrote, which the parent checked; read strictly all
     the same, as any file. */
-int rendreRequeteDuLot (const ArgumentsLus& a)
+int executerRequeteDuLot (const ArgumentsLus& a)
 {
     if (juce::SystemStats::getEnvironmentVariable (variableSuivi, {}).isEmpty())
         return refuser ("--request is how a batch hands a file to its child; render IN OUT, or IN... -o DIR");
@@ -171,14 +171,14 @@ int rendreRequeteDuLot (const ArgumentsLus& a)
                                             : lireRequete (juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]), *a.commande, un);
     if (r.failed())
         return refuser (r.getErrorMessage());
-    return rendreRequete (std::move (un));
+    return executerRequete (std::move (un));
 }
 }
 
 int commandeRendu (const ArgumentsLus& a)
 {
     if (a.contient ("request"))
-        return rendreRequeteDuLot (a);
+        return executerRequeteDuLot (a);
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const bool lot = a.contient ("output");
@@ -239,6 +239,6 @@ int commandeRendu (const ArgumentsLus& a)
     }
     if (auto refus = refusEcritures (un, force); refus.isNotEmpty())
         return refuser (refus);
-    return rendreRequete (std::move (un));
+    return executerRequete (std::move (un));
 }
 }

@@ -26,7 +26,7 @@ std::string echapper (const std::string& s)
     return e;
 }
 
-std::string rendre (const std::string& e)
+std::string desechapper (const std::string& e)
 {
     std::string s;
     for (size_t i = 0; i < e.size(); ++i)
@@ -58,7 +58,7 @@ std::vector<std::string> champs (const std::string& ligne)
             c.back().push_back (ligne[i]);
     }
     for (auto& x : c)
-        x = rendre (x);
+        x = desechapper (x);
     return c;
 }
 

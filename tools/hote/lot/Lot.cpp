@@ -131,7 +131,7 @@ int tubeRempli (const std::string& octets)
 
 /** Starts the task's child with its request on its standard input and both of its outputs on
     pipes; returns 0, or the error number when it could not start. */
-int lancer (const Tache& tache, Enfant& enfant)
+int demarrerEnfant (const Tache& tache, Enfant& enfant)
 {
     const int entree = tubeRempli (tache.entree);
     if (entree < 0)
@@ -250,7 +250,7 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
         {
             Enfant enfant;
             enfant.tache = (int) suivante++;
-            if (const int erreur = lancer (taches[(size_t) enfant.tache], enfant); erreur == 0)
+            if (const int erreur = demarrerEnfant (taches[(size_t) enfant.tache], enfant); erreur == 0)
             {
                 afficher (enfant.tache, 0.0, {}, nullptr);
                 actifs.push_back (std::move (enfant));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hote/lot/BilanLot.h"
-#include "hote/lot/RenduLot.h"
+#include "hote/lot/MasterisationLot.h"
 
 #include <optional>
 #include <vector>

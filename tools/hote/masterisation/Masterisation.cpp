@@ -72,7 +72,7 @@ Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double pl
     return r;
 }
 
-juce::Result rendreFichier (const Requete& demande, IssueRendu& issue,
+juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
                             const std::function<void (const char*, double)>& progression)
 {
     const auto debut = juce::Time::getMillisecondCounterHiRes();
@@ -89,7 +89,7 @@ juce::Result rendreFichier (const Requete& demande, IssueRendu& issue,
     const double taux = fichier.getTaux();
     const int nbCanaux = fichier.getNbCanaux();
 
-    OptionsRendu options;
+    OptionsPassage options;
     options.tailleBloc = demande.tailleBloc;
     options.bits = demande.bits;
     options.reglages = demande.reglages;
@@ -155,7 +155,7 @@ juce::Result rendreFichier (const Requete& demande, IssueRendu& issue,
             mesuresSortie->ajouter (canaux, n);
         sonieSortie.ajouter (canaux, n);
     };
-    if (auto r = rendre (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
+    if (auto r = passerDansLeModule (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
         return r;
     const auto lus = fichier.getPosition();
     if (const auto& t = fichier.getTroncature())

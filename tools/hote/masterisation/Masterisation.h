@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hote/hebergement/Rendu.h"
+#include "hote/hebergement/Passage.h"
 #include "hote/masterisation/Requete.h"
 #include "hote/rapport/Rapport.h"
 
@@ -12,7 +12,7 @@
 namespace hote
 {
 /** What came of a render: its report, and what to tell the user. */
-struct IssueRendu
+struct IssueMasterisation
 {
     RapportFichier rapport;
     juce::StringArray lignes;
@@ -32,6 +32,6 @@ Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double pl
     through the file it is. The output, the report and the picture take their names together,
     once all three are complete: a render that fails leaves none of them, and what they replace
     as it was. */
-juce::Result rendreFichier (const Requete& demande, IssueRendu& issue,
+juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
                             const std::function<void (const char* etape, double fraction)>& progression = {});
 }

@@ -64,5 +64,5 @@ struct IssueLot
     would write over without --force. With --resume, keeps each file that a finished render of the
     same request wrote whole, as the output folder's journal says. The exit code is dresserBilan's;
     with reports, writes resume.csv beside them. */
-IssueLot rendreLot (const DemandeLot& demande, SuiviLot& suivi);
+IssueLot masteriserLot (const DemandeLot& demande, SuiviLot& suivi);
 }

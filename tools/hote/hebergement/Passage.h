@@ -16,7 +16,7 @@ namespace hote
 {
 class Transaction;
 
-struct OptionsRendu
+struct OptionsPassage
 {
     int tailleBloc = tailleBlocHote;
     std::optional<int> bits; // none: 32-bit float where the output format allows it, else 24-bit
@@ -39,13 +39,13 @@ struct OptionsRendu
     file that replaces `sortie` only once complete (see options.transaction); its caller checked
     that `sortie` takes that format and depth (verifierSortieAudio), which the writer refuses
     otherwise, once the module has run. `progression` receives 0..1. */
-juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
+juce::Result passerDansLeModule (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsPassage& options,
                      const std::function<void (double)>& progression = {});
 
 /** The same from a file already open, read from its first sample: one reading serves every pass
     over a file, which must all read the same samples (see Lecture). The output has the length
     read; a file that ends before its header says is rendered as far as it goes (see
     Lecture::getTroncature), and one that fails to read writes nothing. */
-juce::Result rendre (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsRendu& options,
+juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsPassage& options,
                      const std::function<void (double)>& progression = {});
 }

@@ -1,4 +1,4 @@
-#include "hote/lot/RenduLot.h"
+#include "hote/lot/MasterisationLot.h"
 #include "commun/Sortie.h"
 #include "hote/fichiers/EcritureAtomique.h"
 #include "hote/fichiers/Octets.h"
@@ -56,7 +56,7 @@ struct DossiersFaits
 };
 }
 
-IssueLot rendreLot (const DemandeLot& d, SuiviLot& suivi)
+IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
 {
     const auto refus = [] (const juce::String& message) { return IssueLot { outils::codeRefus, message, std::nullopt }; };
     const auto echec = [] (const juce::String& message) { return IssueLot { outils::codeEchec, message, std::nullopt }; };

@@ -1,4 +1,4 @@
-#include "hote/hebergement/Rendu.h"
+#include "hote/hebergement/Passage.h"
 #include "hote/fichiers/EcritureAudio.h"
 #include "hote/fichiers/Lecture.h"
 #include "hote/hebergement/Module.h"
@@ -11,7 +11,7 @@ namespace hote
 {
 namespace
 {
-juce::Result reglerParametres (juce::AudioPluginInstance& instance, const OptionsRendu& options)
+juce::Result reglerParametres (juce::AudioPluginInstance& instance, const OptionsPassage& options)
 {
     for (const auto& [id, brut] : options.reglages)
     {
@@ -56,16 +56,16 @@ juce::AudioProcessor::BusesLayout disposition (int canaux)
 }
 }
 
-juce::Result rendre (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsRendu& options,
+juce::Result passerDansLeModule (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsPassage& options,
                      const std::function<void (double)>& progression)
 {
     Lecture lecture;
     if (auto r = lecture.ouvrir (entree); r.failed())
         return r;
-    return rendre (module, lecture, sortie, options, progression);
+    return passerDansLeModule (module, lecture, sortie, options, progression);
 }
 
-juce::Result rendre (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsRendu& options,
+juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsPassage& options,
                      const std::function<void (double)>& progression)
 {
     if (options.tailleBloc < 1)
