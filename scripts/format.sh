@@ -37,6 +37,6 @@ mal="$(printf '%s\0' "${fichiers[@]}" \
            | sort)"
 if [ -n "$mal" ]; then
     echo "$mal" | sed 's/$/: not formatted/' >&2
-    echo "format.sh: $(echo "$mal" | wc -l) files not formatted: run bash scripts/format.sh" >&2
+    echo "format.sh: $(echo "$mal" | wc -l) of ${#fichiers[@]} files not formatted: run bash scripts/format.sh" >&2
     exit 1
 fi
