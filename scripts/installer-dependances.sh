@@ -2,8 +2,8 @@
 # Installs the Debian packages one job needs (run as root on Debian bookworm):
 #   installer-dependances.sh JOB
 # JOB is construction (the plug-ins and programs, what installing them needs), tests, bench,
-# paquet (the Debian package), essai-paquet (trying it), fuzz, or ci (all that CI runs). The
-# lists are in scripts/paquets-debian.sh.
+# paquet (the Debian package), essai-paquet (trying it), fuzz, format, or ci (all that CI runs).
+# The lists are in scripts/paquets-debian.sh.
 set -euo pipefail
 source "$(dirname "$0")/paquets-debian.sh"
 

@@ -27,6 +27,7 @@ paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x4
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check
 paquets_essai_paquet=(ardour sox man-db lilv-utils) # the installed package tried in a real host, its man pages, lv2info
 paquets_fuzz=(clang libclang-rt-14-dev)           # the fuzz target: clang 14 and its libFuzzer runtime
+paquets_format=(clang-format-14)                  # the formatter, whose version fixes the layout
 
 # paquets_du_travail JOB: prints the packages of JOB, one a line; fails on an unknown job.
 paquets_du_travail() {
@@ -38,7 +39,8 @@ paquets_du_travail() {
         paquet)       parties=(construction paquet) ;;
         essai-paquet) parties=(essai_paquet) ;;
         fuzz)         parties=(construction fuzz) ;;
-        ci)           parties=(construction essais paquet essai_paquet fuzz) ;;
+        format)       parties=(format) ;;
+        ci)           parties=(construction essais paquet essai_paquet fuzz format) ;;
         *) return 1 ;;
     esac
     local partie
@@ -48,7 +50,7 @@ paquets_du_travail() {
         unset -n liste
     done
 }
-travaux_debian="construction tests bench paquet essai-paquet fuzz ci"
+travaux_debian="construction tests bench paquet essai-paquet fuzz format ci"
 
 installer_manquants() {
     local manquants=() p

@@ -59,6 +59,7 @@ struct DecisionCase
     const char* expectedSummary;
 };
 
+// clang-format off
 const DecisionCase decisionCases[] = {
     { "already loud: gain left at 0",
       -8.4, { line (-8.4), line (-3.0), constant (2.3) }, 0.0,
@@ -97,6 +98,7 @@ const DecisionCase decisionCases[] = {
       -30.0, { line (-30.0), line (7.5), constant (6.0) }, 0.0,
       "Input +0,0 dB → −30,0 LUFS : pour −10 il faudrait écraser plus de 8 dB — monte plutôt la colle de Sonvaro ou baisse les crêtes de la batterie" },
 };
+// clang-format on
 }
 
 TEST (AutoDecision, picksTheGainAndSummaryForEachKindOfMix)
@@ -159,6 +161,7 @@ struct TargetCase
     bool expectedLimited;
 };
 
+// clang-format off
 const TargetCase targetCases[] = {
     { "EBU R128 on a loud master: attenuated before the plug-in",
       -9.0, limiting (-9.0, -0.3, -1.0), { -23.0, -1.0, true }, -14.0, false },
@@ -169,6 +172,7 @@ const TargetCase targetCases[] = {
     { "peaks far over full scale: the bound itself is an attenuation",
       -10.0, limiting (-10.0, 9.0, -1.0), { -14.0, -1.0, true }, -4.0, false },
 };
+// clang-format on
 }
 
 TEST (HostTargets, reachAnyTargetUnderAnyCeilingAttenuatingWhereNeeded)

@@ -14,6 +14,7 @@ TEST (SummaryNumbers, signedAndUnsignedTextsAsShown)
         int decimals;
         const char* expected;
     };
+    // clang-format off
     const Case signedCases[] = {
         { -0.04, 1, "0,0" },     { 0.04, 1, "0,0" },           { 0.0, 1, "0,0" },       { 0.06, 1, "+0,1" },
         { -0.0, 1, "0,0" },      { -0.05, 1, "\xe2\x88\x92" "0,1" }, { 0.05, 1, "+0,1" },     { -0.0, 0, "0" },  
@@ -21,6 +22,7 @@ TEST (SummaryNumbers, signedAndUnsignedTextsAsShown)
         { -9.96, 1, "\xe2\x88\x92" "10,0" }, { -10.0, 0, "\xe2\x88\x92" "10" }, { -1.0, 0, "\xe2\x88\x92" "1" },
         { 24.0, 0, "+24" },      { 0.0, 0, "0" },
     };
+    // clang-format on
     for (const auto& c : signedCases)
         EXPECT_EQ (ecrireSigne (c.value, c.decimals), texteUtf8 (c.expected))
             << "ecrireSigne (" << c.value << ", " << c.decimals << ")";

@@ -13,8 +13,10 @@ const char* const notReady = "Auto : le plugin n'est pas encore prêt : relance 
 Resultat allFiveParameters()
 {
     Resultat r;
+    // clang-format off
     r.reglages = { { "entree", 6.04f }, { "plafond", -8.0f }, { "caractere", 70.4f },
                    { "inconnu", 3.0f }, { "douceur", 10.0f }, { "delta", 1.0f } };
+    // clang-format on
     r.explication = texteUtf8 ("Entrée +6,0 dB, plafond −6,0 dBTP.");
     return r;
 }

@@ -89,6 +89,7 @@ const Probe screws[] = {
 TEST (EditorRender, statesShowTheirColoursWhereTheLayoutPutsThem)
 {
     // Lamps: Delta's at (120, 338), Auto's at (746, 29.5) (two pixels higher while listening).
+    // clang-format off
     const State states[] = {
         { "fresh", [] (EditorRig&) {},
           { { "background", 3, 3, darkBackground }, { "background under the message line", 470, 505, darkBackground },
@@ -136,6 +137,7 @@ TEST (EditorRender, statesShowTheirColoursWhereTheLayoutPutsThem)
           },
           { { "background", 3, 3, lightBackground }, { "background under the message line", 470, 505, lightBackground } } },
     };
+    // clang-format on
 
     for (const auto& state : states)
     {

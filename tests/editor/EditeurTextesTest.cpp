@@ -15,6 +15,7 @@ using Etat = mirelda::autoreglage::Auto::Etat;
 
 TEST (EditorTexts, knobReadings)
 {
+    // clang-format off
     struct Case { juce::String (*format) (double); double v; const char* expected; };
     const Case cases[] = {
         { texteEntree, 0.0, "+0,0 dB" },
@@ -32,12 +33,14 @@ TEST (EditorTexts, knobReadings)
         { texteDouceur, 30.0, "30 %" },
         { texteDouceur, 2.5, "3 %" },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (c.format (c.v), texteUtf8 (c.expected)) << c.v;
 }
 
 TEST (EditorTexts, meterNumbers)
 {
+    // clang-format off
     struct Case { bool level; double v; const char* expected; };
     const Case cases[] = {
         { true, -60.0, "\xe2\x80\x94" },  { true, -59.0, "\xe2\x80\x94" }, { true, -58.9, "\xe2\x88\x92" "58,9" },
@@ -49,6 +52,7 @@ TEST (EditorTexts, meterNumbers)
         { false, 0.0, "0" },              { false, 0.04, "0" },            { false, 0.0499, "0" },
         { false, 0.05, "\xe2\x88\x92" "0,1" }, { false, 1.26, "\xe2\x88\x92" "1,3" }, { false, 12.0, "\xe2\x88\x92" "12,0" },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (c.level ? texteNiveau (c.v) : texteReduction (c.v), texteUtf8 (c.expected)) << c.level << " " << c.v;
 }
@@ -76,6 +80,7 @@ TEST (EditorTexts, numbersIgnoreALocaleTheHostProcessSetsForItsStreams)
 TEST (EditorTexts, statusLine)
 {
     const char* tail = " ms, compens\xc3\xa9 par ton logiciel";
+    // clang-format off
     struct Case { double clip, limit; int stages, latency; double rate; bool delta; juce::String expected; };
     const Case cases[] = {
         { 1.23, 0.0, 2, 128, 44100.0, false,
@@ -88,6 +93,7 @@ TEST (EditorTexts, statusLine)
           texteUtf8 ("DELTA : tu n'entends que ce que Orvane retire \xc2\xb7 Clip 0 dB \xc2\xb7 Limit 0 dB \xc2\xb7 sur\xc3\xa9"
                 "chantillonn\xc3\xa9 \xc3\x97" "8 \xc2\xb7 retard de 5,0") + texteUtf8 (tail) },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (texteEtat (c.clip, c.limit, c.stages, c.latency, c.rate, c.delta), c.expected) << c.expected;
 }
@@ -102,6 +108,7 @@ TEST (EditorTexts, overCountTakesThePluralFromTwo)
 TEST (EditorTexts, autoCaptionsCountTheListeningDownAndPickTheirFont)
 {
     constexpr int capacity = 6000;
+    // clang-format off
     struct Case { Etat state; int position, capacity; const char* caption; float height; };
     const Case cases[] = {
         { Etat::Repos, 0, capacity, "AUTO", 12.5f },
@@ -115,6 +122,7 @@ TEST (EditorTexts, autoCaptionsCountTheListeningDownAndPickTheirFont)
         { Etat::Applique, 0, capacity, "ANNULER L'AUTO", 10.5f },
         { Etat::Echec, 0, capacity, "AUTO", 12.5f },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         const auto caption = legendeAuto (c.state, c.position, c.capacity);

@@ -43,11 +43,13 @@ TEST (EditorPalette, bothPalettesHoldTheirColoursAndTheFaceplateIsTheSameInBoth)
 
 TEST (EditorTexts, numbersAreWrittenTheFrenchWay)
 {
+    // clang-format off
     struct Case { double x; const char* decimal; const char* signed_; };
     const Case cases[] = {
         { 2.94, "2,9", "+2,9" },     { 0.0, "0,0", "0,0" },          { 12.0, "12,0", "+12,0" },
         { -1.0, "-1,0", "\xe2\x88\x92" "1,0" }, { -14.26, "-14,3", "\xe2\x88\x92" "14,3" }, { 0.04, "0,0", "+0,0" },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         EXPECT_EQ (texteDecimal (c.x), texteUtf8 (c.decimal)) << c.x;

@@ -21,8 +21,10 @@ struct Filtre
 
 // The engine's six filters (ecart = 2 nbCoefs - 1); one tap; exactly one and just over one run
 // of 16 taps; several runs; a pair's members far apart, and meeting in the middle.
+// clang-format off
 const Filtre filtres[] = { { 30, 59 }, { 20, 39 }, { 13, 25 }, { 12, 23 }, { 9, 17 }, { 8, 15 }, { 1, 1 },
                            { 16, 31 }, { 17, 33 }, { 40, 79 }, { 5, 40 }, { 13, 12 } };
+// clang-format on
 
 float sommeSimple (const float* x, const float* coefs, int nbCoefs, int ecart, int i)
 {

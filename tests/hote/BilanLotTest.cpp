@@ -14,6 +14,7 @@ TEST (BilanLot, theExitCodeAndTheSummarySayWhatBecameOfEveryFile)
         int code;
         const char* ligne;
     };
+    // clang-format off
     const Cas cas[] = {
         { { Statut::fait, Statut::fait }, false, outils::codeReussi, "2 of 2 files rendered into out" },
         { { Statut::fait, Statut::nonConforme }, false, outils::codeNonConforme, "2 of 2 files rendered into out; 1 not conforming" },
@@ -24,6 +25,7 @@ TEST (BilanLot, theExitCodeAndTheSummarySayWhatBecameOfEveryFile)
           "1 of 4 files rendered before the interruption; 2 not run, 1 failed" },
         { { Statut::nonLance }, true, outils::codeInterrompu, "0 of 1 files rendered before the interruption; 1 not run" },
     };
+    // clang-format on
     for (const auto& c : cas)
     {
         std::vector<hote::FinFichier> fins;

@@ -169,6 +169,7 @@ int rien (const hote::ArgumentsLus&) { return 0; }
 
 // A command with the forms the host's table does not use yet: short aliases, a flag alias, and a
 // list of one or more positionals.
+// clang-format off
 const hote::Programme essai { "essai", {
     { "lot", rien, "renders every IN into DIR", { "IN...", 1, hote::Positionnels::sansLimite },
       { hote::Option::texte ("sortie", "DIR", "the folder").alias ('o'),
@@ -176,6 +177,7 @@ const hote::Programme essai { "essai", {
         hote::Option::drapeau ("force", "overwrite").alias ('f'),
         hote::Option::texte ("cible", "LUFS", "the loudness") } },
 } };
+// clang-format on
 }
 
 TEST (LigneCommande, readsAliasesJoinedValuesAndListsAsTheLongForms)
@@ -243,12 +245,14 @@ TEST (LigneCommandeHote, namesInErrorsAreShownWithTheirControlBytesEscaped)
         int code;
         juce::String erreurs;
     };
+    // clang-format off
     const Cas cas[] = {
         { { "analyse", nom }, 1, "orvane-hote: no such file: " + montre + "\n" },
         { { "editor", nom }, 2, "orvane-hote: editor writes a PNG: x\\x1B[31mred.wav does not end in .png\n" },
         { { "render", nom, d ("sortie.wav").getFullPathName(), "--gain", "3\x1b[2J" }, 2,
           "orvane-hote: --gain needs a gain in dB from -60 to 24, got \"3\\x1B[2J\"\n" },
     };
+    // clang-format on
     for (const auto& c : cas)
     {
         juce::String erreurs;

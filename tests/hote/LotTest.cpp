@@ -222,6 +222,7 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
         const char* ligne;
         bool creteAuDela = true; // the gain takes the input's peaks over the ceiling
     };
+    // clang-format off
     const Cas cas[] = {
         { "pointu.wav", { "--preset", "atsc-a85" }, -24.0, -2.0, true, "gain " },
         { "clics.wav", { "--cible", "-9" }, -9.0, -1.0, false,
@@ -229,6 +230,7 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
         { "loin.wav", { "--preset", "streaming" }, -14.0, -1.0, false,
           "target -14.0 LUFS not reached: the plug-in's Input goes no higher than +24 dB; gain +24.0 dB", false },
     };
+    // clang-format on
     for (const auto& c : cas)
     {
         SCOPED_TRACE (c.entree);
@@ -360,12 +362,14 @@ TEST (Lot, aTargetKeepsItsDecimalsAndACeilingIsSnappedAsTheModuleTakesIt)
         juce::StringArray ligne;
         juce::File rapport;
     };
+    // clang-format off
     const Cas cas[] = {
         { "one file", { "render", d ("piste.wav").getFullPathName(), d ("seul.wav").getFullPathName(), "--rapport", d ("seul.json").getFullPathName() },
           d ("seul.json") },
         { "a batch", { "render", d ("piste.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--rapport", d ("rapports").getFullPathName() },
           d ("rapports/piste.json") },
     };
+    // clang-format on
     for (const auto& c : cas)
     {
         SCOPED_TRACE (c.nom);

@@ -132,8 +132,10 @@ TEST_P (Module, programsAreInertAndThereIsNoTail)
 
 TEST_P (Module, stateSavedFromOneInstanceRestoresIntoANewOne)
 {
+    // clang-format off
     const std::pair<const char*, float> valeurs[] = { { "entree", 0.25f }, { "plafond", 0.5f }, { "caractere", 0.8f },
                                                       { "douceur", 0.1f }, { "delta", 1.0f } };
+    // clang-format on
     juce::MemoryBlock etat;
     {
         auto instance = chargerConstruit (GetParam());
@@ -195,8 +197,10 @@ TEST_P (Module, hostileStatesChangeNothingAndAValidOneStillRestores)
 {
     // As a host loads a project: through the VST3 module's IComponent::setState, where JUCE's
     // wrapper first reads the private section at the end, or the LV2 module's state interface.
+    // clang-format off
     const std::pair<const char*, float> valeurs[] = { { "entree", 0.25f }, { "plafond", 0.5f }, { "caractere", 0.8f },
                                                       { "douceur", 0.1f }, { "delta", 1.0f } };
+    // clang-format on
     auto instance = chargerConstruit (GetParam());
     ASSERT_NE (instance, nullptr);
     auto* contournement = vst3() ? instance->getParameters()[5] : nullptr;

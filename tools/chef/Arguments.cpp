@@ -59,6 +59,7 @@ juce::String notes()
                     + (d.interrupteur ? juce::String ("0 or 1")
                                       : texteNombre (d.debut) + " to " + texteNombre (d.fin) + " " + d.unite));
 
+    // clang-format off
     return "The leader listens on 127.0.0.1, on the first free port of P to P+5 (P from\n"
            "MIRELDA_PORT_ESSAI, else 47860). list and set wait up to S seconds (default 3) for\n"
            "the instances, or until N of them are there; set then waits up to S seconds more for\n"
@@ -70,6 +71,7 @@ juce::String notes()
            "instance on that track). A whole number always means an instance number.\n"
            "Values are raw (" + plages.joinIntoString (", ") + "),\n"
            "or 0 to 1 with --normalised; always with a decimal point.";
+    // clang-format on
 }
 }
 
@@ -81,6 +83,7 @@ const outils::Programme& programmeChef()
                              .parDefaut ("3");
     const auto instances = Option::entier ("instances", "N", "stop waiting once N instances are there", "a whole number of instances", 1, 9999);
 
+    // clang-format off
     static const outils::Programme programme { "orvane-chef", {
         { "", vueSeule, "live view of the instances, redrawn on every change, until Ctrl-C", {}, {} },
         { "list", executer<lister>, "prints the instances: number, track, host, id and parameters",
@@ -93,6 +96,7 @@ const outils::Programme& programmeChef()
             attente,
             instances } },
     }, notes() };
+    // clang-format on
     return programme;
 }
 

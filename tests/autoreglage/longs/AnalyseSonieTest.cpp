@@ -92,9 +92,11 @@ CompteurSonie streamed (const juce::AudioBuffer<float>& signal, double rate, con
     return meter;
 }
 
+// clang-format off
 const RateCase rateCases[] = { { 48000.0, 0.05 }, { 96000.0, 0.05 },  { 192000.0, 0.05 }, { 44100.0, 0.1 },
                                { 88200.0, 0.1 },  { 22050.0, 0.1 },   { 32000.0, 0.15 },  { 16000.0, 0.15 },
                                { 11025.0, 0.15 }, { 8000.0, 0.25 } };
+// clang-format on
 }
 
 TEST (Loudness, meetsTheEbuMinimumRequirementsAt48kHz)

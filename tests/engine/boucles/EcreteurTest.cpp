@@ -159,10 +159,12 @@ bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
 
 TEST (Ecreteur, blockClipperGivesTheOneValueFormulaBitForBitAtEveryFactorRampAndLength)
 {
+    // clang-format off
     struct Ramp { const char* name; float thresholdStart, kneeStart, threshold, knee; };
     const Ramp ramps[] = { { "off", 0.0f, 0.0f, 0.0f, 0.0f },        { "fixedHard", 0.9f, 0.0f, 0.9f, 0.0f },
                            { "fixedKnee", 0.9f, 0.4f, 0.9f, 0.4f },  { "thresholdRamp", 0.5f, 0.2f, 1.4f, 0.2f },
                            { "kneeRamp", 1.1f, 0.0f, 1.1f, 0.5f },   { "bothRamp", 1.6f, 0.7f, 0.6f, 0.1f } };
+    // clang-format on
     std::mt19937 random (11u);
     std::uniform_real_distribution<float> level (-2.5f, 2.5f);
 

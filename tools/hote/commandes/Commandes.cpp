@@ -35,6 +35,7 @@ const Programme& programmeHote()
     const auto sansModule = [] (const char* raison) { return std::vector<OptionEcartee> { { "module", raison }, { "format", raison } }; };
 
     // The options of render took French names first; those stay readable, for the scripts written with them.
+    // clang-format off
     static const Programme programme { hote::programme, {
         { "info", commandeInfo,
           "prints what a host learns of the module: identity, layouts, parameters, latency, tail",
@@ -90,6 +91,7 @@ const Programme& programmeHote()
             Option::entier ("scale", "N", "pixels per point", "a whole number", 1, 4).parDefaut ("1") },
           sansModule ("loads no module: it runs the plug-in's own code") },
     } };
+    // clang-format on
     return programme;
 }
 }

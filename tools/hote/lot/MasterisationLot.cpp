@@ -193,8 +193,10 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
     // A child's words name its aliases where it was given them; the user reads the real names.
     const auto noms = [] (const PlanFichier& p, juce::String texte) {
         if (p.alias())
+            // clang-format off
             for (const auto& [a, r] : { std::pair { p.entreeEnfant, p.entree }, { p.sortieEnfant, p.sortie },
                                         { p.rapportEnfant, p.rapport }, { p.imageEnfant, p.image } })
+            // clang-format on
                 if (a != juce::File())
                     texte = texte.replace (a.getFullPathName(), sansOctetsEchappes (r.getFullPathName()));
         return texte;

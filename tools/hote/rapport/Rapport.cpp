@@ -62,6 +62,7 @@ std::vector<Groupe> groupes (const RapportFichier& r)
     const auto& g = r.reglages;
     const auto cible = r.cible.value_or (ResultatCible {});
     const auto coupe = r.troncature.value_or (Troncature {});
+    // clang-format off
     return {
         { nullptr, true,
           { texte ("inputFile", r.entree.getFullPathName()), texte ("outputFile", r.sortie.getFullPathName()),
@@ -84,6 +85,7 @@ std::vector<Groupe> groupes (const RapportFichier& r)
           { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
             texte ("message", cible.message) } },
     };
+    // clang-format on
 }
 }
 
