@@ -18,9 +18,9 @@ inline double horlogeMesuree()
         timespec debut {}, fin {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &debut);
         for (int64_t i = 0; i < tours; ++i)
-            asm volatile ("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
-                          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
-                          : "+r"(x));
+            asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+                         "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+                         : "+r"(x));
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &fin);
         const double duree = (double) (fin.tv_sec - debut.tv_sec) + 1e-9 * (double) (fin.tv_nsec - debut.tv_nsec);
         return 8.0 * (double) tours / duree;

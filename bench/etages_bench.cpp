@@ -93,7 +93,8 @@ void EtageEcreteur (benchmark::State& etat)
     Surechantillonneur os (2, nbEtages);
     os.initProcessing (tailleBloc);
     float* const* valeurs = os.processSamplesUp (std::array<const float*, 2> { programmeFort()[0].data() + 12000,
-                                                                               programmeFort()[1].data() + 12000 }.data(),
+                                                                               programmeFort()[1].data() + 12000 }
+                                                     .data(),
                                                  2, tailleBloc);
     const Cibles& c = ciblesParDefaut();
     std::vector<float> cretes (tailleBloc);

@@ -78,7 +78,8 @@ private:
         if (it == vitesses.end())
             return 0.0;
         const auto& v = it->second;
-        return v.moyenne >= 0.0 ? v.moyenne : v.nombre > 0 ? v.somme / v.nombre : 0.0;
+        return v.moyenne >= 0.0 ? v.moyenne : v.nombre > 0 ? v.somme / v.nombre
+                                                           : 0.0;
     }
 
     std::unique_ptr<benchmark::BenchmarkReporter> affichage { benchmark::CreateDefaultDisplayReporter() };

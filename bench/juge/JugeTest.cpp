@@ -60,7 +60,8 @@ struct CasCrete
 
 void PrintTo (const CasCrete& c, std::ostream* os) { *os << c.nom; }
 
-class CreteConnue : public ::testing::TestWithParam<CasCrete> {};
+class CreteConnue : public ::testing::TestWithParam<CasCrete>
+{};
 
 std::vector<CasCrete> casCrete()
 {

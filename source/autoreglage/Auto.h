@@ -69,8 +69,7 @@ public:
 
     /** Starts the analysis worker; replaceable so that tests can refuse it as a system out of
         threads would (it then throws, like std::thread). */
-    std::function<std::thread (std::function<void()>)> lancerFil = [] (std::function<void()> travail)
-    { return std::thread (std::move (travail)); };
+    std::function<std::thread (std::function<void()>)> lancerFil = [] (std::function<void()> travail) { return std::thread (std::move (travail)); };
 
 private:
     void appliquer (const std::vector<std::pair<juce::String, float>>& reglages);

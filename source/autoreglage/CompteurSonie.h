@@ -13,7 +13,7 @@ namespace mirelda::autoreglage
 /** An integrated loudness reading. */
 struct SonieIntegree
 {
-    bool valide = false;                                        // at least one block, finite value
+    bool valide = false; // at least one block, finite value
     double lufs = -std::numeric_limits<double>::infinity();
 };
 
@@ -44,8 +44,8 @@ private:
     double puissanceBloc() const;
 
     int nbCanaux;
-    int N = 0, H = 0;                         // block length and step, samples at the meter's rate
-    std::vector<Reechantillonneur> reechantillonneurs; // one a channel, none at a standard rate
+    int N = 0, H = 0;                                   // block length and step, samples at the meter's rate
+    std::vector<Reechantillonneur> reechantillonneurs;  // one a channel, none at a standard rate
     std::array<std::vector<float>, 2> reechantillonnes; // one piece's resampled input, reused
     std::vector<FiltreK> filtres;
     std::array<std::vector<float>, 2> anneaux; // the last N weighted samples of each channel

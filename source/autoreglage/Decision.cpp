@@ -7,8 +7,8 @@ namespace mirelda::autoreglage
 {
 namespace
 {
-constexpr double margeDeja = 0.05;       // LU under the target at which the input counts as there
-constexpr double tolerance = 0.05;       // LU around the target that ends the search
+constexpr double margeDeja = 0.05;            // LU under the target at which the input counts as there
+constexpr double tolerance = 0.05;            // LU around the target that ends the search
 constexpr double fourchetteMin = 0.100000001; // dB: one step of the gain, with room for rounding
 constexpr int iterationsMax = 10;
 constexpr int baissesMax = 4;

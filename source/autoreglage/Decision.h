@@ -33,20 +33,20 @@ inline double auDixieme (double x)
     level before the plug-in, so its gain may be negative. */
 struct Visee
 {
-    double cible = -10.0;      // LUFS wanted at the output
+    double cible = -10.0;         // LUFS wanted at the output
     double plafond = plafondAuto; // dBTP the engine holds
-    bool attenuation = false;  // gains under 0 dB are possible
+    bool attenuation = false;     // gains under 0 dB are possible
 };
 
 /** The chosen input gain and what led to it. */
 struct Decision
 {
-    bool deja = false;       // the capture was already at or above the loud threshold
-    bool limite = false;     // the gain was held by the peak bound, the +24 dB end or the reduction limit
-    double gain = 0.0;       // dB, a multiple of 0.1, at most 24; under 0 only with attenuation
+    bool deja = false;        // the capture was already at or above the loud threshold
+    bool limite = false;      // the gain was held by the peak bound, the +24 dB end or the reduction limit
+    double gain = 0.0;        // dB, a multiple of 0.1, at most 24; under 0 only with attenuation
     double sonieEntree = 0.0; // loudness of the capture itself, LUFS
-    Simulation sortie {};    // the engine's outcome at the chosen gain
-    double ecrasement = 0.0; // the larger of the gained peak's overshoot of the ceiling and the reduction, dB
+    Simulation sortie {};     // the engine's outcome at the chosen gain
+    double ecrasement = 0.0;  // the larger of the gained peak's overshoot of the ceiling and the reduction, dB
 };
 
 /** Picks the gain that brings the output to the target without removing more than 8 dB of peaks.

@@ -6,8 +6,8 @@ namespace mirelda::autoreglage
 {
 namespace
 {
-constexpr double tropBas = -10.5;      // LUFS of output under which a held result calls the mix too quiet
-constexpr double auMaximum = 23.95;    // dB of gain reported as the +24 dB end
+constexpr double tropBas = -10.5;   // LUFS of output under which a held result calls the mix too quiet
+constexpr double auMaximum = 23.95; // dB of gain reported as the +24 dB end
 constexpr double ecrasementVisible = 0.05;
 
 /** ", plafond −1 dBTP, " and how much of the peaks goes. */

@@ -8,7 +8,7 @@ namespace
 {
 Biquad etageShelf (double taux)
 {
-    const double K = std::tan (5284.078578647628 / taux); // π × 1681.974450955533 Hz / rate
+    const double K = std::tan (5284.078578647628 / taux);   // π × 1681.974450955533 Hz / rate
     const double Vh = std::pow (10.0, 0.19999219269866736); // +3.999843853973347 dB
     const double Vb = std::pow (Vh, 0.4996667741545416);
     const double Q = 0.7071752369554196;

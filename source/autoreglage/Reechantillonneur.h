@@ -22,11 +22,11 @@ public:
 
 private:
     int haut, bas;
-    std::vector<double> coefficients;    // haut phases × nbPrises, each phase summing to 1
+    std::vector<double> coefficients; // haut phases × nbPrises, each phase summing to 1
     // The last nbPrises − 1 inputs (zeros before the first), then during traiter the new ones
     // after them: kept from call to call, so that a stream fed in small pieces allocates nothing.
     std::vector<float> fenetre;
-    int64_t nbEntrees = 0;               // inputs received so far
-    int64_t prochaineSortie = 0;         // index m of the next output to produce
+    int64_t nbEntrees = 0;       // inputs received so far
+    int64_t prochaineSortie = 0; // index m of the next output to produce
 };
 }

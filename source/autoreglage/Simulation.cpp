@@ -63,8 +63,8 @@ Simulation simulerFlux (const SourceFlux& source, double taux, int nbCanaux, con
     CompteurSonie compteur (taux, nbCanaux);
     Ecrasement ecrasement;
     float pic = 0.0f;
-    int64_t lus = 0;       // stream samples received so far
-    bool fini = false;     // the source has said the stream is over
+    int64_t lus = 0;        // stream samples received so far
+    bool fini = false;      // the source has said the stream is over
     int silenceRestant = D; // silence still to feed after the stream, for the delayed output
 
     for (int64_t pos = 0;; pos += tailleTranche)

@@ -6,7 +6,8 @@
 #include "editor/Voyant.h"
 
 OrvaneEditor::BoutonDelta::BoutonDelta (juce::RangedAudioParameter& parametreDelta)
-    : attache (parametreDelta, [this] (float valeur) { actif = valeur > 0.5f; repaint(); }, nullptr)
+    : attache (
+        parametreDelta, [this] (float valeur) { actif = valeur > 0.5f; repaint(); }, nullptr)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     attache.sendInitialUpdate();

@@ -16,7 +16,6 @@ constexpr float balayage = 4.712388f;
 constexpr float centreY = 82.0f;
 constexpr float rayon = 34.0f;
 
-
 juce::Point<float> pointA (juce::Point<float> c, float theta, float distance)
 {
     return { c.x + distance * std::sin (theta), c.y - distance * std::cos (theta) };

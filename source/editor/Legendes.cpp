@@ -45,8 +45,10 @@ juce::String texteEtat (double clipMaintien, double limitMaintien, int nbEtages,
 {
     const double retardMs = tauxEchantillonnage > 0.0 ? latence * 1000.0 / tauxEchantillonnage : 5.0;
     auto texte = "Clip " + texteReduction (clipMaintien) + texteUtf8 (" dB \xc2\xb7 Limit ") + texteReduction (limitMaintien)
-               + texteUtf8 (" dB \xc2\xb7 sur\xc3\xa9" "chantillonn\xc3\xa9 \xc3\x97") + juce::String (1 << nbEtages)
-               + texteUtf8 (" \xc2\xb7 retard de ") + texteDecimal (retardMs) + " ms, " + texteUtf8 ("compens\xc3\xa9 par ton logiciel");
+                 + texteUtf8 (" dB \xc2\xb7 sur\xc3\xa9"
+                              "chantillonn\xc3\xa9 \xc3\x97")
+                 + juce::String (1 << nbEtages)
+                 + texteUtf8 (" \xc2\xb7 retard de ") + texteDecimal (retardMs) + " ms, " + texteUtf8 ("compens\xc3\xa9 par ton logiciel");
     if (delta)
         return texteUtf8 ("DELTA : tu n'entends que ce que Orvane retire \xc2\xb7 ") + texte;
     return texte;
@@ -54,8 +56,7 @@ juce::String texteEtat (double clipMaintien, double limitMaintien, int nbEtages,
 
 juce::String texteDepassements (int depassements)
 {
-    return "sur " + juce::String (depassements) + (depassements < 2 ? texteUtf8 (" d\xc3\xa9passement du plafond")
-                                                                    : texteUtf8 (" d\xc3\xa9passements du plafond"));
+    return "sur " + juce::String (depassements) + (depassements < 2 ? texteUtf8 (" d\xc3\xa9passement du plafond") : texteUtf8 (" d\xc3\xa9passements du plafond"));
 }
 
 float progressionAuto (int position, int capacite)
@@ -78,7 +79,9 @@ juce::String legendeAuto (mirelda::autoreglage::Auto::Etat etat, int position, i
                 return texteUtf8 ("CALCUL\xe2\x80\xa6");
             if (position == 0)
                 return texteUtf8 ("LANCE LA LECTURE\xe2\x80\xa6");
-            return texteUtf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 ") + juce::String (restantes) + " s";
+            return texteUtf8 ("\xc3\x89"
+                              "COUTE\xe2\x80\xa6 ")
+                   + juce::String (restantes) + " s";
         }
         case Etat::Calcul: return texteUtf8 ("CALCUL\xe2\x80\xa6");
         case Etat::Applique: return "ANNULER L'AUTO";

@@ -3,21 +3,17 @@
 LienCurseur::LienCurseur (juce::RangedAudioParameter& parametre, juce::Slider& c)
     : curseur (c), attache (parametre, [this] (float v) { suivreParametre (v); })
 {
-    curseur.valueFromTextFunction = [&parametre] (const juce::String& texte)
-    {
+    curseur.valueFromTextFunction = [&parametre] (const juce::String& texte) {
         return (double) parametre.convertFrom0to1 (parametre.getValueForText (texte));
     };
-    curseur.textFromValueFunction = [&parametre] (double valeur)
-    {
+    curseur.textFromValueFunction = [&parametre] (double valeur) {
         return parametre.getText (parametre.convertTo0to1 ((float) valeur), 0);
     };
 
     // The parameter's own float mapping and snapping, on the slider's double range.
     const auto plage = parametre.getNormalisableRange();
-    const auto avec = [plage] (auto operation)
-    {
-        return [p = plage, operation] (double debut, double fin, double v) mutable
-        {
+    const auto avec = [plage] (auto operation) {
+        return [p = plage, operation] (double debut, double fin, double v) mutable {
             p.start = (float) debut;
             p.end = (float) fin;
             return (double) operation (p, (float) v);

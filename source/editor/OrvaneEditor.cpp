@@ -24,8 +24,10 @@ constexpr double pasMaxSecondes = 0.2;
 constexpr const char* bulleEntree =
     "Input : pousse le son dans Orvane. Plus tu pousses, plus il est fort, et plus le clipper et le limiteur travaillent.";
 constexpr const char* bullePlafond =
-    "Ceiling : le plafond, en true peak. Rien ne sort au-dessus, m\xc3\xaame entre les \xc3\xa9" "chantillons (les pics "
-    "fant\xc3\xb4mes). \xe2\x88\x92" "1 dBTP : ce que demandent Spotify, Apple Music et YouTube.";
+    "Ceiling : le plafond, en true peak. Rien ne sort au-dessus, m\xc3\xaame entre les \xc3\xa9"
+    "chantillons (les pics "
+    "fant\xc3\xb4mes). \xe2\x88\x92"
+    "1 dBTP : ce que demandent Spotify, Apple Music et YouTube.";
 constexpr const char* bulleCaractere =
     "Clip / Limit : qui tient les cr\xc3\xaates. Vers CLIP, le clipper les coupe net (du punch, un peu de grain quand on pousse "
     "fort) ; vers LIMIT, le limiteur baisse le gain en douceur (transparent). Au milieu : le clipper prend les plus grosses "
@@ -36,7 +38,8 @@ constexpr const char* bulleDelta =
     "Delta : tu n'entends QUE ce que Orvane retire. Pratique pour r\xc3\xa9gler \xc3\xa0 l'oreille : tant que ce qui sort ici "
     "ressemble \xc3\xa0 du souffle ou \xc3\xa0 des claquements discrets, ton son n'est pas ab\xc3\xaem\xc3\xa9.";
 constexpr const char* bulleAuto =
-    "Auto : lance la lecture et clique. Il \xc3\xa9" "coute ta piste 6 secondes, puis r\xc3\xa8gle les boutons d'apr\xc3\xa8s le "
+    "Auto : lance la lecture et clique. Il \xc3\xa9"
+    "coute ta piste 6 secondes, puis r\xc3\xa8gle les boutons d'apr\xc3\xa8s le "
     "son. Clique encore pour revenir aux r\xc3\xa9glages d'avant.";
 }
 
@@ -52,8 +55,7 @@ OrvaneEditor::OrvaneEditor (Instance i, Environnement env)
 
     auto& parametres = instance.parametres;
     const auto creerBouton = [this, &parametres] (const char* id, const char* titre, Bouton::Graduations graduations,
-                                                  std::function<juce::String (double)> format, const char* bulle)
-    {
+                                                  std::function<juce::String (double)> format, const char* bulle) {
         auto bouton = std::make_unique<Bouton> (parametres, id, titre, std::move (graduations), std::move (format));
         bouton->setTooltip (texteUtf8 (bulle));
         bouton->setComponentID (id);

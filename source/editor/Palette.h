@@ -7,12 +7,12 @@
     values in both palettes, so the hardware looks the same in a dark or a light room. */
 struct Palette
 {
-    juce::Colour fond;          // editor background
-    juce::Colour contour;       // tooltip outline in light mode
-    juce::Colour texte;         // Auto message line; tooltip text in light mode
-    juce::Colour texteDiscret;  // header subtitle and status line
-    juce::Colour ombre;         // drop shadow of the Auto key
-    juce::Colour logoTexte;     // the logo's three colours
+    juce::Colour fond;         // editor background
+    juce::Colour contour;      // tooltip outline in light mode
+    juce::Colour texte;        // Auto message line; tooltip text in light mode
+    juce::Colour texteDiscret; // header subtitle and status line
+    juce::Colour ombre;        // drop shadow of the Auto key
+    juce::Colour logoTexte;    // the logo's three colours
     juce::Colour logoMarqueA;
     juce::Colour logoMarqueB;
     juce::Colour fondBulle;     // tooltip background in light mode

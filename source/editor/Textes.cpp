@@ -23,6 +23,7 @@ juce::String texteDecimal (double x)
 
 juce::String texteSigne (double x)
 {
-    const juce::String signe = x > 0.0 ? "+" : x < 0.0 ? texteUtf8 (signeMoins) : juce::String();
+    const juce::String signe = x > 0.0 ? "+" : x < 0.0 ? texteUtf8 (signeMoins)
+                                                       : juce::String();
     return signe + texteChiffres (x, 1);
 }

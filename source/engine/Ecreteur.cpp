@@ -91,7 +91,9 @@ __attribute__ ((always_inline)) inline void ecreterVecteur (Vecteur<L>& x, int j
 {
     using V = Vecteur<L>;
     using M = Masque<L>;
-    constexpr int decalage = Facteur == 8 ? 3 : Facteur == 4 ? 2 : Facteur == 2 ? 1 : 0;
+    constexpr int decalage = Facteur == 8 ? 3 : Facteur == 4 ? 2
+                                            : Facteur == 2   ? 1
+                                                             : 0;
     const V a = (V) ((M) x & ~bitSigne);
 
     // The largest magnitude of each run of Facteur lanes (of all L, if fewer) lands in the run's
@@ -118,7 +120,7 @@ __attribute__ ((always_inline)) inline void ecreterVecteur (Vecteur<L>& x, int j
             M rang;
             for (int l = 0; l < L; ++l)
                 rang[l] = j + l + 1;
-            const V q = __builtin_convertvector (rang, V) / r.n;
+            const V q = __builtin_convertvector(rang, V) / r.n;
             u = r.seuilDebut + r.pasSeuil * q;
             v = r.genouDebut + r.pasGenou * q;
         }
@@ -169,8 +171,8 @@ __attribute__ ((always_inline)) inline void ecreterSelonMode (Mode mode, float* 
     switch (mode)
     {
         case Mode::sansEcreteur: ecreterValeurs<L, Facteur, Mode::sansEcreteur> (valeurs, n, r, cretes, ratio); break;
-        case Mode::fixe:         ecreterValeurs<L, Facteur, Mode::fixe> (valeurs, n, r, cretes, ratio); break;
-        case Mode::rampe:        ecreterValeurs<L, Facteur, Mode::rampe> (valeurs, n, r, cretes, ratio); break;
+        case Mode::fixe: ecreterValeurs<L, Facteur, Mode::fixe> (valeurs, n, r, cretes, ratio); break;
+        case Mode::rampe: ecreterValeurs<L, Facteur, Mode::rampe> (valeurs, n, r, cretes, ratio); break;
     }
 }
 
@@ -181,17 +183,17 @@ __attribute__ ((always_inline)) inline float ecreter (float* valeurs, int n, int
 {
     // With no change over the call, start + (end − start) × q is the start itself for every q:
     // the fixed mode skips the ramp without changing a value.
-    const Mode mode = seuil <= 0.0f ? Mode::sansEcreteur
+    const Mode mode = seuil <= 0.0f                                  ? Mode::sansEcreteur
                       : (seuil == seuilDebut && genou == genouDebut) ? Mode::fixe
-                                                                       : Mode::rampe;
+                                                                     : Mode::rampe;
     const Rampe r { seuilDebut, genouDebut, seuil - seuilDebut, genou - genouDebut, (float) n };
     Vecteur<L> ratio {};
 
     switch (nbEtages)
     {
-        case 0:  ecreterSelonMode<L, 1> (mode, valeurs, n, r, cretes, ratio); break;
-        case 1:  ecreterSelonMode<L, 2> (mode, valeurs, n, r, cretes, ratio); break;
-        case 2:  ecreterSelonMode<L, 4> (mode, valeurs, n, r, cretes, ratio); break;
+        case 0: ecreterSelonMode<L, 1> (mode, valeurs, n, r, cretes, ratio); break;
+        case 1: ecreterSelonMode<L, 2> (mode, valeurs, n, r, cretes, ratio); break;
+        case 2: ecreterSelonMode<L, 4> (mode, valeurs, n, r, cretes, ratio); break;
         default: ecreterSelonMode<L, 8> (mode, valeurs, n, r, cretes, ratio); break;
     }
 

@@ -36,7 +36,7 @@ struct Replis
     std::vector<float> enQuatre; // each of them four times over, for SSE, which has no broadcast from memory
     float centreDe0 = 0.0f;      // phase 0's middle tap
     int nbPaires = 0;
-    bool avecPropres = false;    // phases 8 and 0 too
+    bool avecPropres = false; // phases 8 and 0 too
     int m = 0;
 };
 

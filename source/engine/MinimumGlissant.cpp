@@ -18,4 +18,3 @@ void MinimumGlissant::finirTroncon() noexcept
     prefixe = 1.0f;
     position = 0;
 }
-

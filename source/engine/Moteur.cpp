@@ -26,7 +26,9 @@ void Moteur::preparer (double taux, int tailleBloc, int canaux, VersionProcesseu
     tailleBlocMax = std::max (tailleBloc, 32);
 
     // Enough oversampling to see peaks between samples, without going far above 400 kHz.
-    const int etages = sr <= 50000.0 ? 3 : sr <= 100000.0 ? 2 : sr <= 200000.0 ? 1 : 0;
+    const int etages = sr <= 50000.0 ? 3 : sr <= 100000.0 ? 2
+                                       : sr <= 200000.0   ? 1
+                                                          : 0;
     nbEtages.store (etages, std::memory_order_relaxed);
 
     surechantillonneur = std::make_unique<Surechantillonneur> (nbCanaux, etages, version);

@@ -64,8 +64,8 @@ private:
     /** What one call's limiter pass hands to the meters. */
     struct BilanLimiteur
     {
-        float gainMinimal = 1.0f;  // smallest limiter gain
-        float creteSortie = 0.0f;  // largest estimated output true peak
+        float gainMinimal = 1.0f; // smallest limiter gain
+        float creteSortie = 0.0f; // largest estimated output true peak
     };
 
     /** For each host sample: true-peak detection, look-ahead gain, output filter, clamp or
@@ -112,20 +112,20 @@ private:
     int32_t phaseSurech = 0;   // its fractional part, in sixteenths of a sample
 
     std::unique_ptr<Surechantillonneur> surechantillonneur;
-    juce::AudioBuffer<float> tamponTravail; // input after gain, then the clipped signal
+    juce::AudioBuffer<float> tamponTravail;   // input after gain, then the clipped signal
     std::array<HistoriqueChrono, 2> histoSec; // input after gain: the dry signal, the whole latency back
     std::vector<float> cretesEchantillon;     // per host sample, largest oversampled input magnitude
 
     alignas (32) TableInterpolation::Table tableInterp {};
     alignas (32) TableInterpolation::Table tableInverse {}; // its taps in reverse order
-    std::array<HistoriqueChrono, 2> histoDetecteur;          // the clipped signal, back to the clip delay
+    std::array<HistoriqueChrono, 2> histoDetecteur;         // the clipped signal, back to the clip delay
     EstimateurCretes estimateur;
     float normeMax = 1.0f;
     int32_t evalComplete = 0; // samples left in which the detector evaluates the phases
 
-    int32_t anticipation = 0; // look-ahead D
-    int32_t fenetreMin = 0;   // D + 5
-    int32_t retardClip = 0;   // D + 65
+    int32_t anticipation = 0;                    // look-ahead D
+    int32_t fenetreMin = 0;                      // D + 5
+    int32_t retardClip = 0;                      // D + 65
     HistoriqueChrono histoCretes;                // each sample's peak estimate, back D + 1 samples
     std::vector<float> plafonds;                 // the ceiling in force at each sample of the block
     std::vector<float> picsCanaux;               // the louder channel's clipped magnitude at each sample of the block

@@ -26,8 +26,8 @@ public:
             // the time constant is known before the follower's logarithm is, and the gain's
             // chain need not wait for it.
             const float part = reductionLissee >= reductionReleaseLongue ? 1.0f
-                               : reductionLissee <= 0.0f                  ? 0.0f
-                                                                          : reductionLissee / reductionReleaseLongue;
+                               : reductionLissee <= 0.0f                 ? 0.0f
+                                                                         : reductionLissee / reductionReleaseLongue;
             const double tau = releaseCourte + releaseAllongement * part;
             const float suivant = (float) (gain + (cible - gain) / (tau * taux));
             // A release towards no reduction whose step rounds to nothing has ended: the gain
@@ -72,8 +72,8 @@ private:
 
     double taux = 48000.0;
     float gain = 1.0f;
-    float reductionLissee = 0.0f;  // dB, 0.3 s follower of the reduction: sets the release time
-    float coefLissage = 0.0f;      // 1 / (dureeSuivi × rate)
-    float gainMesure = 1.0f;       // the gain whose reduction in dB is reductionMesuree
+    float reductionLissee = 0.0f; // dB, 0.3 s follower of the reduction: sets the release time
+    float coefLissage = 0.0f;     // 1 / (dureeSuivi × rate)
+    float gainMesure = 1.0f;      // the gain whose reduction in dB is reductionMesuree
     float reductionMesuree = 0.0f;
 };

@@ -85,7 +85,8 @@ ORVANE_CIBLE_V4 inline void decaler (Seize& v, const Seize& bas, const Seize& ha
 template <typename V>
 __attribute__ ((always_inline)) inline void dansUnRegistre (V& v) noexcept
 {
-    asm ("" : "+v"(v));
+    asm(""
+        : "+v"(v));
 }
 
 /** somme += a × b with one rounding: the multiply-add instruction of the v3 and v4 versions.

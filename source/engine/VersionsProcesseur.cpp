@@ -9,9 +9,9 @@ VersionProcesseur lireProcesseur() noexcept
 {
     // Before any other constructor may have asked the processor what it has.
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("x86-64-v4") ? VersionProcesseur::v4
+    return __builtin_cpu_supports ("x86-64-v4")   ? VersionProcesseur::v4
            : __builtin_cpu_supports ("x86-64-v3") ? VersionProcesseur::v3
-                                                   : VersionProcesseur::portable;
+                                                  : VersionProcesseur::portable;
 }
 
 // At load, never on an audio thread: reading the environment may take the C library's lock.

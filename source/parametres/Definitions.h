@@ -25,7 +25,7 @@ struct DefinitionParametre
     float debut, fin, pas, defaut; // raw values; a switch goes from 0 to 1 in one step
     const char* unite;
     bool interrupteur;
-    int decimales;                 // those of the step: how the host shows the value
+    int decimales; // those of the step: how the host shows the value
 
     /** A raw value limited to the range and snapped to the step, in the float arithmetic the
         framework's ranges use. */

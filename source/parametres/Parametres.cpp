@@ -13,9 +13,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
             disposition.add (std::make_unique<juce::AudioParameterBool> (id, d.nom, d.defaut > 0.5f));
         else
             disposition.add (std::make_unique<juce::AudioParameterFloat> (id, d.nom,
-                                                                        juce::NormalisableRange<float> (d.debut, d.fin, d.pas, 1.0f),
-                                                                        d.defaut,
-                                                                        juce::AudioParameterFloatAttributes().withLabel (d.unite)));
+                                                                          juce::NormalisableRange<float> (d.debut, d.fin, d.pas, 1.0f),
+                                                                          d.defaut,
+                                                                          juce::AudioParameterFloatAttributes().withLabel (d.unite)));
     }
     return disposition;
 }

@@ -29,7 +29,10 @@ bool utf8Valide (const uint8_t* p, const uint8_t* fin) noexcept
     while (p < fin)
     {
         const auto c = *p++;
-        const int suite = c < 0x80 ? 0 : (c >= 0xc2 && c <= 0xdf) ? 1 : (c >= 0xe0 && c <= 0xef) ? 2 : (c >= 0xf0 && c <= 0xf4) ? 3 : -1;
+        const int suite = c < 0x80 ? 0 : (c >= 0xc2 && c <= 0xdf) ? 1
+                                     : (c >= 0xe0 && c <= 0xef)   ? 2
+                                     : (c >= 0xf0 && c <= 0xf4)   ? 3
+                                                                  : -1;
         if (suite < 0 || fin - p < suite)
             return false;
         for (int i = 0; i < suite; ++i)

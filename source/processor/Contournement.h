@@ -23,7 +23,7 @@ private:
     juce::AudioBuffer<float> retarde; // the current chunk's input, `latence` samples late
     int latence = 1;
     int position = 0;
-    float melange = 0.0f; // 0 = processed, 1 = bypassed
+    float melange = 0.0f;    // 0 = processed, 1 = bypassed
     bool premierBloc = true; // the first chunk after preparing starts in its own state, without a fade
     float pasMelange = 1.0f;
 };

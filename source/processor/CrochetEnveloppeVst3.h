@@ -17,7 +17,7 @@
 #include "DonneesPriveesVst3.h"
 
 #if ! (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5)
- #error "The VST3 wrapper's private state section is checked by a hook written against JUCE 7.0.5: check juce_VST3_Wrapper.cpp's setStateInformation again"
+#error "The VST3 wrapper's private state section is checked by a hook written against JUCE 7.0.5: check juce_VST3_Wrapper.cpp's setStateInformation again"
 #endif
 
 // The wrapper converts the size it read from little-endian; the function reads it as such and

@@ -88,10 +88,12 @@ private:
             return false;
         switch (p[-1])
         {
-            case 1: return prendre (4);               // int
-            case 2: case 3: return true;              // true, false
-            case 4: case 6: return prendre (8);       // double, int64
-            case 7: return false;                     // array
+            case 1: return prendre (4); // int
+            case 2:
+            case 3: return true; // true, false
+            case 4:
+            case 6: return prendre (8);                     // double, int64
+            case 7: return false;                           // array
             default: return prendre ((std::int64_t) n - 1); // string, binary, anything else skipped
         }
     }

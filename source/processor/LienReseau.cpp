@@ -38,14 +38,12 @@ void lierMembre (mirelda::reseau::Membre& membre, juce::AudioProcessorValueTreeS
     membre.lireParametres = [&parametres] { return rapportParametres (parametres.processor); };
 
     // Requests arrive on the message thread, like every edit the plug-in makes itself.
-    membre.regler = [&parametres] (const juce::String& id, float valeur)
-    {
+    membre.regler = [&parametres] (const juce::String& id, float valeur) {
         if (auto* parametre = parametres.getParameter (id))
             if (const auto normalisee = normaliseeLegale (*parametre, valeur))
                 ecrireSiChange (*parametre, *normalisee);
     };
-    membre.reglerBrut = [&parametres] (const juce::String& id, float brut)
-    {
+    membre.reglerBrut = [&parametres] (const juce::String& id, float brut) {
         if (auto* parametre = parametres.getParameter (id))
             if (const auto normalisee = normaliseeDuBrut (*parametre, brut))
                 ecrireSiChange (*parametre, *normalisee);

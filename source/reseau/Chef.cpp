@@ -30,11 +30,10 @@ bool Chef::admettre (const juce::StreamingSocket& socket)
     // socket does. Another account's process would otherwise be listed beside the user's own
     // instances, under any name it likes, and be sent the requests meant for them.
     const auto proprietaire = proprietaireDuPair (socket.getRawSocketHandle());
-    if (proprietaire == (std::uint32_t) ::geteuid())
+    if (proprietaire == (std::uint32_t)::geteuid())
         return true;
 
-    juce::MessageManager::callAsync ([this, proprietaire, vivant = std::weak_ptr<int> (jeton)]
-    {
+    juce::MessageManager::callAsync ([this, proprietaire, vivant = std::weak_ptr<int> (jeton)] {
         if (vivant.lock() != nullptr && surRefus)
             surRefus (proprietaire);
     });
@@ -96,8 +95,7 @@ void Chef::perdu (Client* client)
         surChangement();
 
     // A connection is never destroyed inside its own callback: later, if the leader still lives.
-    juce::MessageManager::callAsync ([this, client, vivant = std::weak_ptr<int> (jeton)]
-    {
+    juce::MessageManager::callAsync ([this, client, vivant = std::weak_ptr<int> (jeton)] {
         if (vivant.lock() == nullptr)
             return;
 

@@ -54,8 +54,7 @@ void Liaison::lire (int descripteur)
     LecteurTrames trames (tailleMax);
     std::uint8_t tampon[4096];
 
-    const auto perdue = [this]
-    {
+    const auto perdue = [this] {
         connectee = false;
         relais.poster ([this] { connectionLost(); });
     };

@@ -62,10 +62,10 @@ private:
     void lire (int descripteur);
 
     const std::uint32_t tailleMax;
-    Relais relais;                   // re-armed for each socket: an old socket's jobs never run
+    Relais relais; // re-armed for each socket: an old socket's jobs never run
     std::unique_ptr<Lecteur> lecteur;
 
-    std::mutex verrouEnvoi;          // serialises sends, and guards `socket`'s replacement against them
+    std::mutex verrouEnvoi; // serialises sends, and guards `socket`'s replacement against them
     std::unique_ptr<juce::StreamingSocket> socket;
     std::atomic<bool> connectee { false };
 

@@ -92,7 +92,7 @@ bool Membre::chercherChef()
         }
     }
 
-    const auto uid = (std::uint32_t) ::geteuid();
+    const auto uid = (std::uint32_t)::geteuid();
     const int base = lirePort();
     for (int port = base; port < base + nbPorts; ++port)
     {
@@ -163,8 +163,7 @@ bool Membre::livrerDemandes()
         return false;
 
     lotEnCours = true;
-    const bool poste = relais.poster ([this]
-    {
+    const bool poste = relais.poster ([this] {
         appliquerDemandes();
         lotEnCours = false;
         notify();

@@ -58,11 +58,11 @@ public:
     /** Whether a connection to a leader is up (any thread). */
     bool estConnecte() const;
 
-    std::function<juce::var()> lireParametres;                        // the parameter report
-    std::function<void (const juce::String&, float)> regler;          // parameter ID, normalised value
-    std::function<void (const juce::String&, float)> reglerBrut;      // parameter ID, raw value
-    std::function<void (const juce::var&)> autreMessage;              // any message but "regler" and "bienvenue"
-    juce::String logiciel;                                            // the host, set before the thread starts
+    std::function<juce::var()> lireParametres;                   // the parameter report
+    std::function<void (const juce::String&, float)> regler;     // parameter ID, normalised value
+    std::function<void (const juce::String&, float)> reglerBrut; // parameter ID, raw value
+    std::function<void (const juce::var&)> autreMessage;         // any message but "regler" and "bienvenue"
+    juce::String logiciel;                                       // the host, set before the thread starts
 
     const juce::String plugin, role, version;
     const juce::String id;
@@ -77,12 +77,12 @@ private:
     void rapporter();
     juce::var composerBonjour (const juce::String& pisteActuelle);
 
-    juce::WaitableEvent arret;           // wakes the wait between two searches, for the destructor only
-    Relais relais;                       // the requests' way to the message thread, cut first on destruction
+    juce::WaitableEvent arret; // wakes the wait between two searches, for the destructor only
+    Relais relais;             // the requests' way to the message thread, cut first on destruction
     std::unique_ptr<Connexion> connexion;
-    mutable std::mutex verrou;           // guards `connexion` (replacing it, sending through it) and `piste`
+    mutable std::mutex verrou; // guards `connexion` (replacing it, sending through it) and `piste`
     juce::String piste;
-    juce::String derniersParametres;     // member thread only
+    juce::String derniersParametres; // member thread only
     Demandes demandes;
     std::atomic<bool> lotEnCours { false }; // requests have been posted to the message thread and not applied yet
 

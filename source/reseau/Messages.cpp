@@ -70,8 +70,7 @@ namespace
 bool nombreAcceptable (const char* texte, std::size_t taille, std::size_t& fin) noexcept
 {
     std::size_t i = texte[0] == '-' ? 1 : 0;
-    const auto chiffres = [&]
-    {
+    const auto chiffres = [&] {
         const auto debut = i;
         while (i < taille && texte[i] >= '0' && texte[i] <= '9')
             ++i;

@@ -13,8 +13,7 @@ bool Relais::poster (std::function<void()> travail)
     if (etat == nullptr || ! etat->actif)
         return false;
 
-    return juce::MessageManager::callAsync ([e = etat, travail = std::move (travail)]
-    {
+    return juce::MessageManager::callAsync ([e = etat, travail = std::move (travail)] {
         const std::lock_guard<std::recursive_mutex> garde (e->verrou);
         if (e->actif)
             travail();

@@ -144,7 +144,7 @@ bool extremites (int descripteur, sockaddr_in& locale, sockaddr_in& distante)
            && enIpv4 (l, locale) && enIpv4 (d, distante);
 }
 
-bool deCetUtilisateur (const std::optional<std::uint32_t>& uid) { return uid.has_value() && *uid == (std::uint32_t) ::geteuid(); }
+bool deCetUtilisateur (const std::optional<std::uint32_t>& uid) { return uid.has_value() && *uid == (std::uint32_t)::geteuid(); }
 }
 
 std::optional<FicheSocket> socketBouclage (int portLocal, int portDistant)

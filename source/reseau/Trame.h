@@ -37,9 +37,9 @@ public:
 
     enum class Resultat
     {
-        aSuivre,  // all the bytes were taken; the frame goes on in the next ones
-        trame,    // a payload is complete: take it with prendreTrame
-        refus     // a wrong magic number or an oversized length: the stream cannot be trusted any more
+        aSuivre, // all the bytes were taken; the frame goes on in the next ones
+        trame,   // a payload is complete: take it with prendreTrame
+        refus    // a wrong magic number or an oversized length: the stream cannot be trusted any more
     };
 
     /** Takes bytes from `octets` up to the end of the next frame, and says how many it took in

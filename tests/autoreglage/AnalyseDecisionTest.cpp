@@ -38,10 +38,12 @@ std::function<double (double)> constant (double value)
     of which must be on the Input's 0.1 dB step and within the host's -60 to +24 dB. */
 Decision decideOnSteps (double inputLoudness, const ModelEngine& engine, const Visee& target, std::set<long>& asked)
 {
-    const auto decision = decider (inputLoudness, [&] (double gain) {
-        asked.insert (std::lround (gain * 1000.0));
-        return engine (gain);
-    }, target);
+    const auto decision = decider (
+        inputLoudness, [&] (double gain) {
+            asked.insert (std::lround (gain * 1000.0));
+            return engine (gain);
+        },
+        target);
     for (long milli : asked)
     {
         EXPECT_EQ (milli % 100, 0) << "simulated a gain of " << milli / 1000.0 << " dB, off the 0.1 dB step";

@@ -18,8 +18,7 @@ namespace
     shorter than one sample chunk and some longer than what is asked. */
 SourceFlux enMorceaux (const juce::AudioBuffer<float>& signal, int nbCanaux)
 {
-    return [&signal, nbCanaux, lus = 0, morceau = 0] (float* const* canaux, int n) mutable
-    {
+    return [&signal, nbCanaux, lus = 0, morceau = 0] (float* const* canaux, int n) mutable {
         const int taille = (int) ((uint32_t) ++morceau * 2654435761u % 1601u) + 1;
         n = std::min ({ n, taille, signal.getNumSamples() - lus });
         for (int c = 0; c < nbCanaux && n > 0; ++c)
@@ -78,8 +77,7 @@ TEST (AutoSimulationStream, theObserverSeesEveryChunkOfTheOutput)
         std::vector<Tranche> tranches;
         float crete = 0.0f;
         const auto resultat = simulerFlux (enMorceaux (signal, c.nbCanaux), c.taux, c.nbCanaux, reglagesAuto (12.0),
-                                           [&] (const Tranche& t)
-                                           {
+                                           [&] (const Tranche& t) {
                                                tranches.push_back (t);
                                                crete = std::max (crete, t.creteEntree);
                                                for (int i = 0; i < t.n; ++i)
@@ -133,12 +131,10 @@ TEST (AutoSimulationStream, whatFollowsTheStreamIsSilence)
         for (int c = 0; c < 2; ++c)
             suivi.copyFrom (c, 0, bruit, c, 0, bruit.getNumSamples());
 
-        const auto sortie = [&] (const juce::AudioBuffer<float>& signal)
-        {
+        const auto sortie = [&] (const juce::AudioBuffer<float>& signal) {
             std::vector<float> vue;
             simulerFlux (enMorceaux (signal, 2), taux, 2, reglagesAuto (24.0),
-                         [&] (const Tranche& t)
-                         {
+                         [&] (const Tranche& t) {
                              for (int i = 0; i < t.n && t.debut + i < bruit.getNumSamples(); ++i)
                                  vue.push_back (t.sortie[0][i] + t.sortie[1][i]);
                          });

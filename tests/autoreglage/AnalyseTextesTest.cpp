@@ -28,7 +28,12 @@ TEST (SummaryNumbers, signedAndUnsignedTextsAsShown)
             << "ecrireSigne (" << c.value << ", " << c.decimals << ")";
 
     const std::pair<double, const char*> unsignedCases[] = {
-        { 0.0, "0,0" }, { 4.5, "4,5" }, { 8.04, "8,0" }, { 23.96, "24,0" }, { 0.1, "0,1" }, { 12.0, "12,0" },
+        { 0.0, "0,0" },
+        { 4.5, "4,5" },
+        { 8.04, "8,0" },
+        { 23.96, "24,0" },
+        { 0.1, "0,1" },
+        { 12.0, "12,0" },
     };
     for (const auto& [value, expected] : unsignedCases)
         EXPECT_EQ (ecrireDecimal (value), juce::String (expected)) << "ecrireDecimal (" << value << ")";

@@ -108,8 +108,11 @@ TEST_F (AutoController, listeningEndsAfter25SecondsAndNeedsTwoSecondsHeard)
         Auto::Etat expected;
     };
     const Case cases[] = {
-        { 1000.0, 0, Auto::Echec },     { 1000.0, 1999, Auto::Echec },    { 1000.0, 2000, Auto::Calcul },
-        { 44100.7, 88200, Auto::Echec }, { 44100.7, 88201, Auto::Calcul },
+        { 1000.0, 0, Auto::Echec },
+        { 1000.0, 1999, Auto::Echec },
+        { 1000.0, 2000, Auto::Calcul },
+        { 44100.7, 88200, Auto::Echec },
+        { 44100.7, 88201, Auto::Calcul },
     };
 
     for (const auto& c : cases)
@@ -259,8 +262,7 @@ TEST_F (AutoController, failedOrRefusedAnalysisShowsItsTextAndLeavesParametersAl
           "Auto : le calcul a échoué." },
         { "removed after the click", nullptr, "Auto : le calcul a échoué." },
         { "refuses",
-          [] (const juce::AudioBuffer<float>&, double)
-          {
+          [] (const juce::AudioBuffer<float>&, double) {
               auto r = allFiveParameters();
               r.erreur = texteUtf8 ("la piste est déjà à −9,2 LUFS");
               return r;
@@ -297,8 +299,7 @@ TEST_F (AutoController, destructionDuringTheAnalysisWaitsForTheWorker)
 
     auto owned = std::make_unique<Auto>();
     owned->horloge = [this] { return nowMs; };
-    owned->analyse = [&] (const juce::AudioBuffer<float>&, double)
-    {
+    owned->analyse = [&] (const juce::AudioBuffer<float>&, double) {
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
         analysisFinished = true;
         return Resultat {};

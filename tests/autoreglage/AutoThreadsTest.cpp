@@ -29,8 +29,7 @@ TEST_F (AutoThreads, audioThreadAppendsWhileTheMessageThreadListensAnalysesAndUn
     constexpr float level = 0.25f;
     prepare();
     std::atomic<int> wrongSamples { 0 };
-    controller.analyse = [&] (const juce::AudioBuffer<float>& capture, double)
-    {
+    controller.analyse = [&] (const juce::AudioBuffer<float>& capture, double) {
         wrongSamples += samplesOtherThan (capture, level);
         Resultat r;
         r.reglages = { { "entree", 3.0f } };
@@ -38,8 +37,7 @@ TEST_F (AutoThreads, audioThreadAppendsWhileTheMessageThreadListensAnalysesAndUn
     };
 
     std::atomic<bool> playing { true };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> block (2, 64);
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), level, 64);
@@ -104,8 +102,7 @@ TEST_F (AutoThreads, preparationOnAnotherThreadDuringTheCopyNeverHandsOverAStale
         heard.setSize (0, 0);
 
         std::atomic<bool> go { false };
-        std::thread host ([&]
-        {
+        std::thread host ([&] {
             while (! go)
                 std::this_thread::yield();
             controller.dimensionnerCapture (2 * lowRate, 2);
@@ -159,8 +156,7 @@ TEST_F (AutoThreads, aStopAndANewClickDuringOneBlockRestartTheCaptureFromZero)
         // Both threads spin until they start together; the clicks then wait a varying moment,
         // so that over the attempts they land at every point of the block.
         std::atomic<bool> ready { false }, go { false };
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             ready.store (true);
             while (! go.load())
             {
@@ -190,8 +186,7 @@ TEST_F (AutoThreads, aWorkerThatCannotStartFailsWithTheCalculationText)
 {
     prepare();
     installRecordingAnalysis();
-    controller.lancerFil = [] (std::function<void()>) -> std::thread
-    { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
+    controller.lancerFil = [] (std::function<void()>) -> std::thread { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
 
     click();
     play (controller.lireCapacite());

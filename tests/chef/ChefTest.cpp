@@ -348,7 +348,6 @@ long long commutations (pid_t pid)
     return total;
 }
 
-
 /** The live view run as a child process, its standard output and error in one file. */
 struct VueEnFond
 {
@@ -423,8 +422,7 @@ TEST_F (DeuxInstances, aMemberOfAnotherAccountIsRefusedAndSaidOnceWhileTheUsersO
     mirelda::reseau::Membre faux ("Orvane", "plugin", "1.0.0");
     faux.changerPiste ("Lead Vocal");
     const auto bonjour = mirelda::reseau::encoderTrame (mirelda::reseau::versOctets (faux.messageBonjour()));
-    AutreCompte intrus ([&bonjour] (int r, int o)
-                        { return autre_compte::membre (mirelda::reseau::lirePort(), bonjour.getData(), bonjour.getSize(), fois, r, o); });
+    AutreCompte intrus ([&bonjour] (int r, int o) { return autre_compte::membre (mirelda::reseau::lirePort(), bonjour.getData(), bonjour.getSize(), fois, r, o); });
     for (int i = 0; i < fois; ++i)
     {
         ASSERT_EQ (intrus.lire(), 'c') << "connection " << i + 1;

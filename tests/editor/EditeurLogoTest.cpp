@@ -20,8 +20,7 @@ TEST (EditorLogo, bothOutlinesParseIntoTheirDesignBoxes)
 
 TEST (EditorLogo, coversWhatItReturnsAndFadesWithItsOpacity)
 {
-    const auto paint = [] (float opacity, juce::Rectangle<float>* covered = nullptr)
-    {
+    const auto paint = [] (float opacity, juce::Rectangle<float>* covered = nullptr) {
         juce::Image image (juce::Image::ARGB, 140, 40, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         const auto r = dessinerLogo (g, 10.0f, 20.0f, 15.0f, juce::Colours::white, opacity, juce::Colours::red, juce::Colours::blue);

@@ -79,9 +79,12 @@ int inkIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour bac
 
 // Probes every state shares: the screws at the plate's corners.
 const Probe screws[] = {
-    { "left upper screw slot", 31, 90, dark },   { "left lower screw slot", 31, 390, dark },
-    { "right upper screw slot", 909, 90, dark }, { "right lower screw slot", 909, 390, dark },
-    { "screw head beside its slot", 31, 85, greyHead }, { "screw recess below the head", 31, 99, recess },
+    { "left upper screw slot", 31, 90, dark },
+    { "left lower screw slot", 31, 390, dark },
+    { "right upper screw slot", 909, 90, dark },
+    { "right lower screw slot", 909, 390, dark },
+    { "screw head beside its slot", 31, 85, greyHead },
+    { "screw recess below the head", 31, 99, recess },
     { "right screw recess", 909, 399, recess },
 };
 }
@@ -163,8 +166,11 @@ TEST (EditorRender, theStatusLineShowsTheHeldReductionsTheDeltaAndTheEnginesFact
 {
     // 3 dB of clipping and 1 dB of limiting held while the bars have fallen back to 0; at
     // 48 kHz the engine oversamples 8 times with 265 samples of latency (5.5 ms).
-    const char* const line = "Clip \xe2\x88\x92" "3,0 dB \xc2\xb7 Limit \xe2\x88\x92" "1,0 dB \xc2\xb7 sur\xc3\xa9"
-                             "chantillonn\xc3\xa9 \xc3\x97" "8 \xc2\xb7 retard de 5,5 ms, compens\xc3\xa9 par ton logiciel";
+    const char* const line = "Clip \xe2\x88\x92"
+                             "3,0 dB \xc2\xb7 Limit \xe2\x88\x92"
+                             "1,0 dB \xc2\xb7 sur\xc3\xa9"
+                             "chantillonn\xc3\xa9 \xc3\x97"
+                             "8 \xc2\xb7 retard de 5,5 ms, compens\xc3\xa9 par ton logiciel";
     const char* const prefix = "DELTA : tu n'entends que ce que Orvane retire \xc2\xb7 ";
 
     for (const bool delta : { false, true })
@@ -212,7 +218,11 @@ TEST (EditorRender, theStatusLineShowsTheFactorAndLatencyTheProcessorHandsOverAn
 TEST (EditorRender, theCeilingLineSitsOnItsRow)
 {
     // Y = 366 − 260 × (ceiling + 30) / 36, the 1.6-pixel line centred on it.
-    struct Case { float ceiling; int row; };
+    struct Case
+    {
+        float ceiling;
+        int row;
+    };
     const Case cases[] = { { -1.0f, 156 }, { -3.0f, 171 }, { -6.0f, 192 }, { 0.0f, 149 } };
     for (const auto& c : cases)
     {
@@ -229,10 +239,19 @@ TEST (EditorRender, theCeilingLineSitsOnItsRow)
 TEST (EditorRender, knobPointersPointAtTheirValues)
 {
     // Angles from twelve o'clock, clockwise; the knob's centre is (x + w / 2, y + 82).
-    struct Case { const char* id; float value; float degrees; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        float degrees;
+    };
     const Case cases[] = {
-        { ids::entree, 0.0f, -135.0f }, { ids::entree, 24.0f, 135.0f }, { ids::entree, 12.0f, 0.0f },
-        { ids::plafond, -1.0f, 90.0f }, { ids::plafond, -6.0f, -135.0f }, { ids::caractere, 50.0f, 0.0f },
+        { ids::entree, 0.0f, -135.0f },
+        { ids::entree, 24.0f, 135.0f },
+        { ids::entree, 12.0f, 0.0f },
+        { ids::plafond, -1.0f, 90.0f },
+        { ids::plafond, -6.0f, -135.0f },
+        { ids::caractere, 50.0f, 0.0f },
         { ids::douceur, 100.0f, 135.0f },
     };
     for (const auto& c : cases)
@@ -243,8 +262,7 @@ TEST (EditorRender, knobPointersPointAtTheirValues)
         const auto image = rig.render();
         const auto knob = rig.child<OrvaneEditor::Bouton> (c.id).getBounds().toFloat();
         const juce::Point<float> centre { knob.getX() + knob.getWidth() / 2.0f, knob.getY() + 82.0f };
-        const auto at = [&] (float degrees, float distance)
-        {
+        const auto at = [&] (float degrees, float distance) {
             const float theta = juce::degreesToRadians (degrees);
             return image.getPixelAt (juce::roundToInt (centre.x + distance * std::sin (theta)),
                                      juce::roundToInt (centre.y - distance * std::cos (theta)));

@@ -131,7 +131,8 @@ TEST_F (EditorMouse, theAutoKeyDrivesTheControllerThroughItsStates)
 
     play (1.0, 0.5f);
     tick();
-    EXPECT_EQ (key.texteBouton, texteUtf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 5 s"));
+    EXPECT_EQ (key.texteBouton, texteUtf8 ("\xc3\x89"
+                                           "COUTE\xe2\x80\xa6 5 s"));
 
     play (5.2, 0.5f);
     controller.timerCallback();
@@ -169,10 +170,19 @@ TEST_F (EditorMouse, theAutoKeyDrivesTheControllerThroughItsStates)
 
 TEST_F (EditorMouse, aReleaseOnTheGhostPanelResetsBothCountsFromItsLeftAndTopEdges)
 {
-    struct Case { int x, y; bool resets; };
+    struct Case
+    {
+        int x, y;
+        bool resets;
+    };
     const Case cases[] = {
-        { 192, 304, true },  { 633, 377, true }, { 400, 340, true },
-        { 634, 340, false }, { 400, 378, false }, { 191, 340, false }, { 400, 303, false },
+        { 192, 304, true },
+        { 633, 377, true },
+        { 400, 340, true },
+        { 634, 340, false },
+        { 400, 378, false },
+        { 191, 340, false },
+        { 400, 303, false },
     };
     auto& mesures = processor.moteur.mesures;
     for (const auto& c : cases)

@@ -71,10 +71,13 @@ TEST (EditorTexts, numbersIgnoreALocaleTheHostProcessSetsForItsStreams)
     const auto reading = texteEtat (1234.56, 0.0, 0, 48000, 48000.0, false);
     const auto level = texteNiveau (1234.56), reduction = texteReduction (1234.56);
     std::locale::global (avant);
-    EXPECT_TRUE (reading.startsWith (texteUtf8 ("Clip \xe2\x88\x92" "1234,6 dB"))) << reading;
+    EXPECT_TRUE (reading.startsWith (texteUtf8 ("Clip \xe2\x88\x92"
+                                                "1234,6 dB")))
+        << reading;
     EXPECT_TRUE (reading.contains ("retard de 1000,0 ms")) << reading;
     EXPECT_EQ (level, texteUtf8 ("+1234,6"));
-    EXPECT_EQ (reduction, texteUtf8 ("\xe2\x88\x92" "1234,6"));
+    EXPECT_EQ (reduction, texteUtf8 ("\xe2\x88\x92"
+                                     "1234,6"));
 }
 
 TEST (EditorTexts, statusLine)

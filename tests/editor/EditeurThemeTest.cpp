@@ -10,7 +10,12 @@
 
 TEST (EditorPalette, bothPalettesHoldTheirColoursAndTheFaceplateIsTheSameInBoth)
 {
-    struct Case { const char* name; juce::Colour Palette::*field; juce::uint32 dark, light; };
+    struct Case
+    {
+        const char* name;
+        juce::Colour Palette::*field;
+        juce::uint32 dark, light;
+    };
     const Case cases[] = {
         { "fond", &Palette::fond, 0xff0a0a0a, 0xfff4f3f8 },
         { "contour", &Palette::contour, 0xff333333, 0xffcbc8d8 },

@@ -25,16 +25,14 @@ TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsTheAutoApplies
     // The analysis holds until half the editors have come and gone: the worker computes during
     // the first half, and its result is applied, as host-visible edits, during the second.
     std::atomic<bool> hold { true };
-    processor.controleurAuto.analyse = [&hold] (const juce::AudioBuffer<float>&, double)
-    {
+    processor.controleurAuto.analyse = [&hold] (const juce::AudioBuffer<float>&, double) {
         while (hold.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         return Resultat { { { ids::entree, 3.0f } }, "Auto : fait.", {} };
     };
 
     std::atomic<bool> running { true };
-    std::thread audio ([this, &running]
-    {
+    std::thread audio ([this, &running] {
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
         for (int n = 0; running.load(); ++n)
@@ -47,8 +45,7 @@ TEST_F (EditorFixture, opensAndClosesTwoHundredTimesWhileAudioRunsTheAutoApplies
     });
 
     // Host automation, from a thread of the host's own, on the parameters the knobs show.
-    std::thread automation ([this, &running]
-    {
+    std::thread automation ([this, &running] {
         auto& douceur = *processor.parametres.getParameter (ids::douceur);
         auto& plafond = *processor.parametres.getParameter (ids::plafond);
         for (int n = 0; running.load(); ++n)
@@ -91,7 +88,8 @@ TEST_F (EditorFixture, anEditorOpenedMidListeningShowsTheListeningAtOnce)
     play (2.0, 0.5f);
     open();
     const auto& key = child<OrvaneEditor::BoutonAuto> ("auto");
-    EXPECT_EQ (key.texteBouton, texteUtf8 ("\xc3\x89" "COUTE\xe2\x80\xa6 4 s"));
+    EXPECT_EQ (key.texteBouton, texteUtf8 ("\xc3\x89"
+                                           "COUTE\xe2\x80\xa6 4 s"));
     EXPECT_EQ (key.etatAffiche, Auto::Ecoute);
     EXPECT_NEAR (key.progressionAffichee, 1.0f / 3.0f, 0.01f);
 }

@@ -34,7 +34,7 @@ float sommeSimple (const float* x, const float* coefs, int nbCoefs, int ecart, i
     return s;
 }
 
-constexpr int garde = 16;                // outputs watched on each side of the block
+constexpr int garde = 16;               // outputs watched on each side of the block
 constexpr float intouche = -12345.678f; // what they hold, and must still hold
 } // namespace
 

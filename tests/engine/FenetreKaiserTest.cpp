@@ -95,7 +95,10 @@ TEST (Resampler, keepsItsTapsToTheBit)
         uint64_t expected;
     };
     const Case cases[] = {
-        { 160, 147, 0xf6c6db4ad193e075u }, { 147, 160, 0x04dab3aea6922ed1u }, { 1, 2, 0xa7103219ea196decu }, { 24, 25, 0x7d2a17ecdb38804eu },
+        { 160, 147, 0xf6c6db4ad193e075u },
+        { 147, 160, 0x04dab3aea6922ed1u },
+        { 1, 2, 0xa7103219ea196decu },
+        { 24, 25, 0x7d2a17ecdb38804eu },
     };
     for (const auto& c : cases)
     {

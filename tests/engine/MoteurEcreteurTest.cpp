@@ -17,8 +17,7 @@ TEST (MoteurClipper, switchingTheClipperOnAppliesItsThresholdAtOnceAndMovingItRa
     engine.preparer (48000.0, tailleBlocHote, 1);
     std::vector<float> level (tailleBlocHote, 2.0f);
     float* channelPointers[1] = { level.data() };
-    auto block = [&] (float balance)
-    {
+    auto block = [&] (float balance) {
         std::fill (level.begin(), level.end(), 2.0f);
         engine.traiter (channelPointers, 1, tailleBlocHote, settings (0.0f, balance, 0.0f));
         return Mesures::prendre (engine.mesures.clipDb);

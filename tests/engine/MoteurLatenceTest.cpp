@@ -11,11 +11,18 @@
 
 TEST (MoteurPreparation, sizesAndLatencyAtCommonRates)
 {
-    struct Row { double rate; int stages, lookAhead, minWindow, clipDelay, latencyWithoutOversampler, longestGap; };
+    struct Row
+    {
+        double rate;
+        int stages, lookAhead, minWindow, clipDelay, latencyWithoutOversampler, longestGap;
+    };
     const Row rows[] = {
-        { 44100.0, 3, 66, 71, 131, 195, 441 },   { 48000.0, 3, 72, 77, 137, 201, 480 },
-        { 88200.0, 2, 132, 137, 197, 261, 882 }, { 96000.0, 2, 144, 149, 209, 273, 960 },
-        { 176400.0, 1, 265, 270, 330, 394, 1764 }, { 192000.0, 1, 288, 293, 353, 417, 1920 },
+        { 44100.0, 3, 66, 71, 131, 195, 441 },
+        { 48000.0, 3, 72, 77, 137, 201, 480 },
+        { 88200.0, 2, 132, 137, 197, 261, 882 },
+        { 96000.0, 2, 144, 149, 209, 273, 960 },
+        { 176400.0, 1, 265, 270, 330, 394, 1764 },
+        { 192000.0, 1, 288, 293, 353, 417, 1920 },
     };
     for (const auto& row : rows)
     {
@@ -35,7 +42,11 @@ TEST (MoteurPreparation, sizesAndLatencyAtCommonRates)
 TEST (MoteurPreparation, oversamplerLatencySplitsIntoWholeSamplesAndSixteenths)
 {
     // The oversampler's latency in host samples: 64.25 at ×8, 59.5 at ×4, 49 at ×2, 0 at ×1.
-    struct Row { double rate; int stages, wholeSamples, sixteenths; };
+    struct Row
+    {
+        double rate;
+        int stages, wholeSamples, sixteenths;
+    };
     for (const Row& row : { Row { 48000.0, 3, 64, 4 }, Row { 96000.0, 2, 59, 8 }, Row { 192000.0, 1, 49, 0 }, Row { 384000.0, 0, 0, 0 } })
     {
         Moteur engine;
@@ -51,7 +62,11 @@ TEST (MoteurPreparation, oversamplerLatencySplitsIntoWholeSamplesAndSixteenths)
 
 TEST (MoteurPreparation, stageCountsAndLookAheadAtTheEdges)
 {
-    struct Row { double rate; int stages, lookAhead; };
+    struct Row
+    {
+        double rate;
+        int stages, lookAhead;
+    };
     for (const Row& row : { Row { 4000.0, 3, 8 }, Row { 5000.0, 3, 8 }, Row { 50000.0, 3, 75 }, Row { 50001.0, 2, 75 },
                             Row { 100000.0, 2, 150 }, Row { 100001.0, 1, 150 }, Row { 200000.0, 1, 300 },
                             Row { 200001.0, 0, 300 }, Row { 0.0, 3, 72 }, Row { -44100.0, 3, 72 } })
@@ -109,9 +124,9 @@ TEST (MoteurLatency, untouchedImpulseComesOutExactlyLatencySamplesLate)
 
         const auto& output = signal[0];
         const int peak = (int) (std::max_element (output.begin(), output.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); })
-                               - output.begin());
+                                - output.begin());
         EXPECT_EQ (peak - position, latency) << "at " << rate << " Hz the impulse came out " << peak - position
-                                            << " samples late, " << latency << " expected";
+                                             << " samples late, " << latency << " expected";
         // Whole-sample alignment leaves the response symmetric about its peak.
         EXPECT_NEAR (output[(size_t) peak - 1], output[(size_t) peak + 1], 0.002f) << rate << " Hz";
         EXPECT_EQ (SondeMoteur { engine }.gainLimiteur(), 1.0f) << rate << " Hz";

@@ -148,6 +148,6 @@ TEST (MoteurLimiter, loweringTheCeilingLowersTheClampSampleBySampleAcrossTheCall
         ASSERT_LE (std::abs (signal[0][start + (size_t) i]), v) << "sample " << i << " of the call";
     }
     const float callStart = std::abs (*std::max_element (signal[0].begin() + (long) start, signal[0].begin() + (long) start + 16,
-                                                          [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+                                                         [] (float a, float b) { return std::abs (a) < std::abs (b); }));
     EXPECT_GT (callStart, newCeiling) << "the clamp starts from the previous ceiling";
 }

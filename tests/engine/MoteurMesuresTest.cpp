@@ -50,7 +50,14 @@ struct DetectorFeed
 
 TEST (MoteurMeters, levelsShowTheLargestValueSinceTheLastRead)
 {
-    struct Row { const char* meter; std::atomic<float> Mesures::*field; bool linear; Reglages r; double expectedDb; };
+    struct Row
+    {
+        const char* meter;
+        std::atomic<float> Mesures::*field;
+        bool linear;
+        Reglages r;
+        double expectedDb;
+    };
     const Row rows[] = {
         { "IN", &Mesures::creteEntree, true, reglagesDe (6.0f, -1.0f, 100.0f, 30.0f), 6.0 },
         { "OUT", &Mesures::creteSortie, true, reglagesDe (0.0f, -1.0f, 100.0f, 30.0f), -1.03 },
@@ -97,8 +104,7 @@ TEST (MoteurMeters, publicationsRacingOnTheSameLevelKeepTheLargest)
     constexpr int rows = 1024, rowLength = 64;
     std::vector<Level> levels (rows * rowLength);
     std::atomic<int> arrived { 0 };
-    const auto publish = [&] (int cpu, float v)
-    {
+    const auto publish = [&] (int cpu, float v) {
         cpu_set_t one;
         CPU_ZERO (&one);
         CPU_SET (cpu, &one);
@@ -124,7 +130,12 @@ TEST (MoteurMeters, publicationsRacingOnTheSameLevelKeepTheLargest)
 
 TEST (MoteurCounters, ghostAndPlainOversOnTheEngine)
 {
-    struct Row { const char* name; Signal (*burst) (double); Counts expected; };
+    struct Row
+    {
+        const char* name;
+        Signal (*burst) (double);
+        Counts expected;
+    };
     for (const Row row : { Row { "ghost", ghostBurst, { 1, 1 } }, Row { "plain sample over", plainBurst, { 1, 0 } } })
     {
         Moteur engine;
@@ -145,22 +156,32 @@ TEST (MoteurCounters, overThresholdGapsAndGhostsOfTheDetector)
 {
     const float threshold = 1.0001f;
     const float justOver = std::nextafter (threshold, 2.0f);
-    struct Row { const char* name; void (*feed) (DetectorFeed&, float, float); Counts expected; };
+    struct Row
+    {
+        const char* name;
+        void (*feed) (DetectorFeed&, float, float);
+        Counts expected;
+    };
     const Row rows[] = {
         { "peak exactly at the threshold", [] (DetectorFeed& d, float s, float) { d.feed (s, 0.0f, 10); }, { 0, 0 } },
         { "peak just over it", [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); }, { 1, 1 } },
         { "sample exactly at the threshold", [] (DetectorFeed& d, float s, float a) { d.feed (a, s); }, { 1, 1 } },
         { "sample over", [] (DetectorFeed& d, float, float a) { d.feed (a, a); }, { 1, 0 } },
         { "gap of 480 samples continues the event",
-          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 480); d.feed (a, 0.0f); }, { 1, 1 } },
+          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 480); d.feed (a, 0.0f); },
+          { 1, 1 } },
         { "gap of 481 samples ends it",
-          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 481); d.feed (a, 0.0f); }, { 2, 2 } },
+          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 481); d.feed (a, 0.0f); },
+          { 2, 2 } },
         { "sample over inside a gap is part of the event",
-          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 100); d.feed (0.5f, a); }, { 1, 0 } },
+          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 100); d.feed (0.5f, a); },
+          { 1, 0 } },
         { "sample over after the event ended counts for nothing",
-          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 481); d.feed (0.5f, a); }, { 1, 1 } },
+          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f); d.feed (0.5f, 0.0f, 481); d.feed (0.5f, a); },
+          { 1, 1 } },
         { "one ghost and one plain event",
-          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f, 50); d.feed (0.0f, 0.0f, 481); d.feed (a, a, 50); }, { 2, 1 } },
+          [] (DetectorFeed& d, float, float a) { d.feed (a, 0.0f, 50); d.feed (0.0f, 0.0f, 481); d.feed (a, a, 50); },
+          { 2, 1 } },
     };
     for (const auto& row : rows)
     {
@@ -194,14 +215,13 @@ TEST (MoteurCounters, resetsFromAnotherThreadNeverLeaveWrongCounts)
     DetectorFeed d;
     std::atomic<bool> done { false };
     std::atomic<int> negatives { 0 };
-    std::thread message ([&]
-                         {
-                             while (! done.load())
-                             {
-                                 d.meters.remettreCompteursAZero();
-                                 negatives += d.meters.picsFantomes.load() < 0 || d.meters.depassements.load() < 0;
-                             }
-                         });
+    std::thread message ([&] {
+        while (! done.load())
+        {
+            d.meters.remettreCompteursAZero();
+            negatives += d.meters.picsFantomes.load() < 0 || d.meters.depassements.load() < 0;
+        }
+    });
     for (int i = 0; i < 20000; ++i)
     {
         d.feed (2.0f, 0.0f);

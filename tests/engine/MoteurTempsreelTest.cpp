@@ -22,7 +22,12 @@ struct alignas (64) Aligned
 
 TEST (MoteurRealTime, allocationCounterSeesEveryWayOfAllocatingOnce)
 {
-    struct Case { const char* how; void (*allocate)(); int expected; };
+    struct Case
+    {
+        const char* how;
+        void (*allocate)();
+        int expected;
+    };
     const Case cases[] = {
         { "operator new", [] { observed = new int (1); delete static_cast<int*> (observed); }, 1 },
         { "aligned operator new", [] { observed = new Aligned; delete static_cast<Aligned*> (observed); }, 1 },
@@ -31,8 +36,7 @@ TEST (MoteurRealTime, allocationCounterSeesEveryWayOfAllocatingOnce)
         { "malloc then realloc", [] { observed = std::malloc (16); observed = std::realloc (observed, 4096); std::free (observed); }, 2 },
         { "aligned_alloc", [] { observed = std::aligned_alloc (64, 64); std::free (observed); }, CompteurAllocations::compteAligneesC },
         { "posix_memalign",
-          []
-          {
+          [] {
               void* p = nullptr;
               if (posix_memalign (&p, 64, 64) == 0)
                   observed = p;
@@ -63,7 +67,13 @@ TEST (MoteurRealTime, allocationCounterCatchesABufferGrowingInsideAnAudioBlock)
 
 TEST (MoteurRealTime, traiterAllocatesNothing)
 {
-    struct Case { double rate; int channels; float inputGain; bool delta; };
+    struct Case
+    {
+        double rate;
+        int channels;
+        float inputGain;
+        bool delta;
+    };
     for (const Case c : { Case { 48000.0, 2, 0.0f, false }, Case { 44100.0, 1, 24.0f, false }, Case { 96000.0, 2, 24.0f, true },
                           Case { 384000.0, 2, 12.0f, false } })
     {

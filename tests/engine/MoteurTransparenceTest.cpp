@@ -25,7 +25,11 @@ double differenceDb (const std::vector<float>& input, const std::vector<float>& 
 
 TEST (MoteurTransparency, signalUnderTheCeilingPassesWithUnitGain)
 {
-    struct Case { double rate; double frequency; };
+    struct Case
+    {
+        double rate;
+        double frequency;
+    };
     for (const Case c : { Case { 44100.0, 1000.0 }, Case { 48000.0, 9000.0 }, Case { 96000.0, 1000.0 }, Case { 192000.0, 15000.0 } })
     {
         Moteur engine;
@@ -49,7 +53,7 @@ TEST (MoteurTransparency, signalUnderTheCeilingPassesWithUnitGain)
         {
             const double deviation = differenceDb (input[k], output[k], latency, start, last);
             EXPECT_LT (deviation, -60.0) << c.frequency << " Hz at " << c.rate << " Hz: output differs from the delayed input by "
-                                     << deviation << " dB, under -60 dB expected";
+                                         << deviation << " dB, under -60 dB expected";
         }
     }
 }
@@ -70,7 +74,12 @@ TEST (MoteurTransparency, silenceInGivesSilenceOut)
 
 TEST (MoteurDelta, deltaIsDelayedDryMinusProcessedSampleForSample)
 {
-    struct Case { const char* name; signaux::Generateur generate; float caractere; };
+    struct Case
+    {
+        const char* name;
+        signaux::Generateur generate;
+        float caractere;
+    };
     for (const Case c : { Case { "denseProgram", signaux::programmeDense, 50.0f }, Case { "whiteNoise", signaux::bruitBlanc, 0.0f },
                           Case { "square", signaux::carre, 100.0f } })
     {

@@ -36,7 +36,10 @@ protected:
     static constexpr double lowRate = 1000.0;
     static constexpr int lowCapacity = 6000;
 
-    AutoFixture() { controller.horloge = [this] { return nowMs; }; }
+    AutoFixture()
+    {
+        controller.horloge = [this] { return nowMs; };
+    }
 
     void prepare (double rate = lowRate, int inputChannels = 2) { controller.dimensionnerCapture (rate, inputChannels); }
     void click() { controller.clic (processor.parametres); }
@@ -62,8 +65,7 @@ protected:
     /** An analysis that keeps a copy of what it was given and answers `answer`. */
     void installRecordingAnalysis (Resultat answer = {})
     {
-        controller.analyse = [this, answer] (const juce::AudioBuffer<float>& capture, double rate)
-        {
+        controller.analyse = [this, answer] (const juce::AudioBuffer<float>& capture, double rate) {
             heard.makeCopyOf (capture);
             heardRate = rate;
             return answer;
@@ -75,8 +77,7 @@ protected:
     {
         installRecordingAnalysis (std::move (answer));
         auto recording = controller.analyse;
-        controller.analyse = [recording, gate = gate.get_future().share()] (const juce::AudioBuffer<float>& capture, double rate)
-        {
+        controller.analyse = [recording, gate = gate.get_future().share()] (const juce::AudioBuffer<float>& capture, double rate) {
             gate.wait();
             return recording (capture, rate);
         };

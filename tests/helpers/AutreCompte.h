@@ -68,8 +68,7 @@ public:
     int lire (int ms = 20000)
     {
         int octet = -1;
-        pumpUntil ([&]
-        {
+        pumpUntil ([&] {
             pollfd attente { reponses[0], POLLIN, 0 };
             if (::poll (&attente, 1, 0) != 1)
                 return false;
@@ -77,7 +76,8 @@ public:
             if (::read (reponses[0], &c, 1) == 1)
                 octet = c;
             return true;
-        }, ms);
+        },
+                   ms);
         return octet;
     }
 

@@ -90,8 +90,7 @@ struct EditorRig
     {
         using mirelda::autoreglage::Auto;
         auto& controller = processor.controleurAuto;
-        waitUntil ([&]
-        {
+        waitUntil ([&] {
             controller.timerCallback();
             return controller.lireEtat() == Auto::Applique || controller.lireEtat() == Auto::Echec;
         });

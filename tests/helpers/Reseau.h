@@ -35,11 +35,11 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 /** Runs the message loop until `condition` holds or `timeoutMs` has passed; says which. */
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
 {
-    return waitUntil ([&]
-    {
+    return waitUntil ([&] {
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
         return condition();
-    }, std::chrono::milliseconds (timeoutMs));
+    },
+                      std::chrono::milliseconds (timeoutMs));
 }
 
 inline void pumpFor (int ms)
@@ -65,7 +65,8 @@ inline void useOwnTestPorts()
     {
         const int base = first + ((start + k) % ranges) * mirelda::reseau::nbPorts;
         const auto lockPath = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("orvane-tests-ports-" + juce::String (base)).getFullPathName();
+                                  .getChildFile ("orvane-tests-ports-" + juce::String (base))
+                                  .getFullPathName();
         const int lock = ::open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (lock < 0 || ::flock (lock, LOCK_EX | LOCK_NB) != 0)
         {
@@ -186,19 +187,24 @@ public:
     /** Whether the member has closed its end (message loop running meanwhile). */
     bool memberHungUp (int timeoutMs = 20000)
     {
-        return pumpUntil ([this]
-        {
+        return pumpUntil ([this] {
             if (client == nullptr || client->waitUntilReady (true, 0) != 1)
                 return client == nullptr;
             std::uint8_t chunk[4096];
             return client->read (chunk, sizeof (chunk), false) <= 0;
-        }, timeoutMs);
+        },
+                          timeoutMs);
     }
 
     void closeClient() { client.reset(); }
 
     juce::String lastText; // the last message's JSON text, as it came
-    void close() { client.reset(); listener.close(); listening = false; }
+    void close()
+    {
+        client.reset();
+        listener.close();
+        listening = false;
+    }
 
 private:
     bool decodeBuffered()

@@ -48,7 +48,8 @@ TEST (AnalyseHote, hearsOnlyTheFirstSixSecondsOfNonSilentAudio)
     EXPECT_TRUE (analyse.autoReglage.message.startsWith ("Input +")) << analyse.autoReglage.message;
 }
 
-class AutoHote : public ParFormat {};
+class AutoHote : public ParFormat
+{};
 INSTANTIATE_TEST_SUITE_P (Formats, AutoHote, formats, nomDuFormat);
 
 TEST_P (AutoHote, renderWithAutoReachesMinusTenLufs)
@@ -58,7 +59,9 @@ TEST_P (AutoHote, renderWithAutoReachesMinusTenLufs)
     juce::String sortie;
     ASSERT_EQ (executerHote ({ "analyse", d ("bruit.wav").getFullPathName() }, sortie), 0) << sortie;
     EXPECT_TRUE (sortie.contains ("Integrated loudness")) << sortie;
-    EXPECT_TRUE (sortie.contains (juce::String (juce::CharPointer_UTF8 ("LUFS, plafond \xe2\x88\x92" "1 dBTP")))) << sortie;
+    EXPECT_TRUE (sortie.contains (juce::String (juce::CharPointer_UTF8 ("LUFS, plafond \xe2\x88\x92"
+                                                                        "1 dBTP"))))
+        << sortie;
     EXPECT_TRUE (sortie.contains ("entree=")) << sortie;
 
     ASSERT_EQ (lancerHote ({ "render", d ("bruit.wav").getFullPathName(), d ("auto.wav").getFullPathName(), "--auto" }, sortie, GetParam()), 0) << sortie;
@@ -132,8 +135,7 @@ TEST (AnalyseHote, autoHearsAndAnswersAsThePluginDoes)
     // the click; non-finite samples heard as silence; the controller's own texts.
     const juce::String rienEntendu = juce::CharPointer_UTF8 (
         "Auto : je n'ai rien entendu : lance la lecture d'un passage o\xc3\xb9 ta piste joue, puis clique sur Auto.");
-    const auto avecNaN = [] (juce::AudioBuffer<float> b)
-    {
+    const auto avecNaN = [] (juce::AudioBuffer<float> b) {
         for (int i = 1000; i < b.getNumSamples(); i += 48000)
             b.setSample (0, i, std::nanf (""));
         b.setSample (1, 5000, INFINITY);

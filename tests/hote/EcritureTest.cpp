@@ -282,7 +282,7 @@ TEST (EcritureHote, aDiskThatFillsAnywhereInTheOutputFailsTheRenderWithTheReason
         // outside sees.
         const juce::StringArray ligne { "unshare", "--mount", "sh", "-c",
                                         "mount -t tmpfs -o size=" + juce::String (c.octets) + " none \"$0\" || exit 99;"
-                                        " \"$@\" 2>&1; echo \"code $?\"; ls -A \"$0\"",
+                                                                                              " \"$@\" 2>&1; echo \"code $?\"; ls -A \"$0\"",
                                         disque, cheminHoteConstruit(), "render", d ("entree.wav").getFullPathName(),
                                         disque + "/sortie.wav", "--module", moduleConstruit().getFullPathName() };
         ASSERT_EQ (executer (ligne, sortie), 0) << sortie;
@@ -304,7 +304,7 @@ TEST (EcritureHote, aRenderWhoseReportCannotTakeItsNameLeavesItsAudioAsItWas)
                            erreurs, hote::Format::vst3, Flux::erreurs),
                1);
     EXPECT_EQ (sansAssertions (erreurs).trimEnd(), "orvane-hote: cannot move the result to " + d ("sortie.json").getFullPathName()
-                                      + ": Is a directory; " + d ("sortie.wav").getFullPathName() + " was taken back");
+                                                       + ": Is a directory; " + d ("sortie.wav").getFullPathName() + " was taken back");
     EXPECT_EQ (d ("sortie.wav").loadFileAsString(), "l'ancien rendu");
     EXPECT_EQ (contenu (d.dossier), "entree.wav sortie.json sortie.wav");
 }

@@ -49,7 +49,12 @@ juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<floa
 std::vector<juce::StringArray> lireCsv (const juce::String& texte);
 
 /** Which of a program's outputs `executer` collects. */
-enum class Flux { deux, sortie, erreurs };
+enum class Flux
+{
+    deux,
+    sortie,
+    erreurs
+};
 
 /** Runs a program (`ligne`: its path and arguments); returns its exit code, or -1 if it could
     not start, with what it printed in `texte`: standard output and error, or one of them. */

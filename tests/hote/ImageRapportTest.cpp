@@ -90,8 +90,14 @@ TEST (ImageRapport, titleFiguresWriteAValueThatRoundsToZeroWithoutASign)
         juce::String attendu; // the true peak as the title writes it, dBTP
     };
     const Case cas[] = {
-        { -0.04, "0,0" }, { 0.04, "0,0" }, { -0.0, "0,0" }, { 0.0, "0,0" },
-        { -0.05, moins + "0,1" }, { 0.05, "+0,1" }, { -1.04, moins + "1,0" }, { 0.96, "+1,0" },
+        { -0.04, "0,0" },
+        { 0.04, "0,0" },
+        { -0.0, "0,0" },
+        { 0.0, "0,0" },
+        { -0.05, moins + "0,1" },
+        { 0.05, "+0,1" },
+        { -1.04, moins + "1,0" },
+        { 0.96, "+1,0" },
     };
     const hote::Releves sortie (48000.0, 1, 48000, 10);
     for (const auto& c : cas)

@@ -137,7 +137,8 @@ juce::StringArray ligneHote (const juce::StringArray& arguments)
     return ligne;
 }
 
-const char* nomSignal (int s) { return s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "SIGKILL"; }
+const char* nomSignal (int s) { return s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM"
+                                                                             : "SIGKILL"; }
 }
 
 TEST (Interruption, aBatchsParentInterruptedOrKilledEndsItsChildrenWhichLeaveNoTemporaryAndNothingPartial)

@@ -50,7 +50,8 @@ float ecartRetarde (const juce::AudioBuffer<float>& entree, const juce::AudioBuf
 }
 }
 
-class LatenceModule : public ParFormat {};
+class LatenceModule : public ParFormat
+{};
 INSTANTIATE_TEST_SUITE_P (Formats, LatenceModule, formats, nomDuFormat);
 
 TEST_P (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
@@ -58,9 +59,14 @@ TEST_P (LatenceModule, hostSeesTheEnginesWholeLatencyAtEveryRate)
     // Look-ahead max(8, round(1.5 ms)) + 129 + the whole part of the oversampler's latency
     // (64.25 samples at x8, 59.5 at x4, 49 at x2, none at x1).
     const std::pair<double, int> attendus[] = {
-        { 44100.0, 66 + 129 + 64 },   { 48000.0, 72 + 129 + 64 },  { 88200.0, 132 + 129 + 59 },
-        { 96000.0, 144 + 129 + 59 },  { 176400.0, 265 + 129 + 49 }, { 192000.0, 288 + 129 + 49 },
-        { 384000.0, 576 + 129 + 0 },  { 8000.0, 12 + 129 + 64 },
+        { 44100.0, 66 + 129 + 64 },
+        { 48000.0, 72 + 129 + 64 },
+        { 88200.0, 132 + 129 + 59 },
+        { 96000.0, 144 + 129 + 59 },
+        { 176400.0, 265 + 129 + 49 },
+        { 192000.0, 288 + 129 + 49 },
+        { 384000.0, 576 + 129 + 0 },
+        { 8000.0, 12 + 129 + 64 },
     };
     auto instance = chargerConstruit (GetParam(), 48000.0, tailleBlocHote);
     ASSERT_NE (instance, nullptr);

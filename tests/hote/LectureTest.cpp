@@ -138,9 +138,16 @@ TEST (Lecture, readsEveryFormatTheHostTookAsJucesReadersDidToTheBit)
         int bits, canaux;
     };
     const Cas cas[] = {
-        { &wav, "a.wav", 8, 2 },   { &wav, "b.wav", 16, 2 },   { &wav, "c.wav", 24, 2 },  { &wav, "d.wav", 32, 2 },
-        { &wav, "e.wav", 24, 1 },  { &aiff, "f.aiff", 16, 2 }, { &aiff, "g.aiff", 24, 1 }, { &flac, "h.flac", 16, 2 },
-        { &flac, "i.flac", 24, 1 }, { &flac, "j.flac", 24, 2 },
+        { &wav, "a.wav", 8, 2 },
+        { &wav, "b.wav", 16, 2 },
+        { &wav, "c.wav", 24, 2 },
+        { &wav, "d.wav", 32, 2 },
+        { &wav, "e.wav", 24, 1 },
+        { &aiff, "f.aiff", 16, 2 },
+        { &aiff, "g.aiff", 24, 1 },
+        { &flac, "h.flac", 16, 2 },
+        { &flac, "i.flac", 24, 1 },
+        { &flac, "j.flac", 24, 2 },
     };
     for (const auto& c : cas)
     {
@@ -265,9 +272,9 @@ TEST (Lecture, damagedFilesAreRenderedAsFarAsTheyGoOrRefusedWithTheirReason)
     struct Cas
     {
         const char* nom;
-        int codeRendu;         // render with a target of -20 LUFS
+        int codeRendu; // render with a target of -20 LUFS
         const char* ditRendu;
-        int codeBrut;          // render without a target
+        int codeBrut; // render without a target
         int codeAnalyse;
         const char* ditAnalyse;
     };

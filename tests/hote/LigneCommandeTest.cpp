@@ -108,12 +108,15 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
     {
         const auto ligne = c.arguments.joinIntoString (" ");
         juce::String erreurs;
-        EXPECT_EQ (executerHote (c.arguments, erreurs, Flux::erreurs), 2) << ligne << "\n" << erreurs;
+        EXPECT_EQ (executerHote (c.arguments, erreurs, Flux::erreurs), 2) << ligne << "\n"
+                                                                          << erreurs;
         const auto lignes = juce::StringArray::fromLines (erreurs.trimEnd());
-        EXPECT_TRUE (lignes[0].startsWith ("orvane-hote: ")) << ligne << "\n" << erreurs;
+        EXPECT_TRUE (lignes[0].startsWith ("orvane-hote: ")) << ligne << "\n"
+                                                             << erreurs;
         EXPECT_TRUE (lignes[0].contains (c.extrait)) << ligne << "\nexpected \"" << c.extrait << "\", got: " << erreurs;
         if (c.usageSuit)
-            EXPECT_TRUE (lignes[1].startsWith ("usage: orvane-hote")) << ligne << "\n" << erreurs;
+            EXPECT_TRUE (lignes[1].startsWith ("usage: orvane-hote")) << ligne << "\n"
+                                                                      << erreurs;
         else
             EXPECT_EQ (lignes.size(), 1) << ligne << "\none line expected, got: " << erreurs;
         for (const auto& f : d.dossier.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
@@ -267,8 +270,7 @@ TEST (LigneCommandeHote, quietSaysOnlyErrorsAndVerboseAddsTheDetailsOfTheWork)
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (48000.0, 2.0), 48000.0));
     const auto entree = d ("entree.wav").getFullPathName();
     const auto module = moduleConstruit().getFullPathName();
-    const auto rendu = [&] (const char* sortie, const juce::StringArray& options, juce::String& texte, Flux flux = Flux::deux)
-    {
+    const auto rendu = [&] (const char* sortie, const juce::StringArray& options, juce::String& texte, Flux flux = Flux::deux) {
         juce::StringArray arguments { "render", entree, d (sortie).getFullPathName(), "--target", "-20", "--module", module };
         arguments.addArray (options);
         const int code = executerHote (arguments, texte, flux);
@@ -293,10 +295,14 @@ TEST (LigneCommandeHote, quietSaysOnlyErrorsAndVerboseAddsTheDetailsOfTheWork)
     // A batch under -q: the file that fails, alone, as an error.
     ASSERT_TRUE (d ("lot").createDirectory());
     EXPECT_EQ (executerHote ({ "render", entree, d ("absent.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--gain", "-3",
-                               "--module", module, "-q" }, texte, Flux::sortie), 1);
+                               "--module", module, "-q" },
+                             texte, Flux::sortie),
+               1);
     EXPECT_EQ (texte, "");
     EXPECT_EQ (executerHote ({ "render", entree, d ("absent.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--gain", "-3",
-                               "--module", module, "-q", "--force" }, texte, Flux::erreurs), 1);
+                               "--module", module, "-q", "--force" },
+                             texte, Flux::erreurs),
+               1);
     texte = sansAssertions (texte);
     EXPECT_TRUE (texte.startsWith ("orvane-hote: absent.wav  FAILED: ")) << texte;
     EXPECT_EQ (juce::StringArray::fromLines (texte.trimEnd()).size(), 1) << texte;
@@ -384,7 +390,8 @@ TEST (LigneCommande, theManualPagesAndTheHelpListEveryOptionOfTheTablesAndNoOthe
         {
             juce::String aide;
             ASSERT_EQ (executer ({ juce::String (juce::String (p.nom) == "orvane-hote" ? cheminHoteConstruit() : cheminChefConstruit()), c, "--help" },
-                                 aide, Flux::sortie), 0);
+                                 aide, Flux::sortie),
+                       0);
             dansLAide.addArray (optionsDeLAide (aide));
         }
         const auto manuel = optionsDuManuel (juce::File (cheminSources()).getChildFile ("paquet").getChildFile (juce::String (p.nom) + ".1"));

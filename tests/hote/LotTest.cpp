@@ -180,7 +180,8 @@ TEST (Lot, aBatchBringsItsGoodFilesToTheTargetOneLineEachAndReportsItsBadOnesWit
     ecrits.sort (false);
     EXPECT_EQ (ecrits.joinIntoString (" "), ".orvane-hote.journal doux.wav fort.wav rapports/doux.json rapports/fort.json rapports/resume.csv");
     const auto resume = juce::StringArray::fromLines (d ("rapports/resume.csv").loadFileAsString().trimEnd());
-    EXPECT_EQ (resume.size(), 5) << "a header and a line a file expected, got:\n" << resume.joinIntoString ("\n");
+    EXPECT_EQ (resume.size(), 5) << "a header and a line a file expected, got:\n"
+                                 << resume.joinIntoString ("\n");
 
     for (const char* nom : { "doux", "fort" })
     {

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-class Module : public ParFormat {};
+class Module : public ParFormat
+{};
 INSTANTIATE_TEST_SUITE_P (Formats, Module, formats, nomDuFormat);
 
 TEST (ModuleVst3, factoryDeclaresTheIdentityHostsScan)
@@ -101,9 +102,12 @@ TEST_P (Module, acceptsMonoToMonoInVst3AndStereoToStereoInBoth)
         bool vst3, lv2;
     };
     const Cas cas[] = {
-        { S::mono(), S::mono(), true, false },           { S::stereo(), S::stereo(), true, true },
-        { S::mono(), S::stereo(), false, false },        { S::stereo(), S::mono(), false, false },
-        { S::createLCR(), S::createLCR(), false, false }, { S::quadraphonic(), S::quadraphonic(), false, false },
+        { S::mono(), S::mono(), true, false },
+        { S::stereo(), S::stereo(), true, true },
+        { S::mono(), S::stereo(), false, false },
+        { S::stereo(), S::mono(), false, false },
+        { S::createLCR(), S::createLCR(), false, false },
+        { S::quadraphonic(), S::quadraphonic(), false, false },
         { S::create5point1(), S::create5point1(), false, false },
     };
     for (const auto& c : cas)
@@ -206,8 +210,7 @@ TEST_P (Module, hostileStatesChangeNothingAndAValidOneStillRestores)
     auto* contournement = vst3() ? instance->getParameters()[5] : nullptr;
     juce::MemoryBlock initial;
     instance->getStateInformation (initial);
-    const auto regler = [&]
-    {
+    const auto regler = [&] {
         for (const auto& [id, valeur] : valeurs)
             hote::trouverParametre (*instance, id)->setValueNotifyingHost (valeur);
         if (contournement != nullptr)
@@ -272,7 +275,8 @@ TEST_P (Module, infoCommandPrintsTheModuleTheEffectAndItsLatency)
     EXPECT_EQ (lignes[0], "Module      " + module().getFullPathName() + (vst3() ? " (VST3)" : " (LV2)"));
     EXPECT_TRUE (lignes.contains ("Effect      \"Orvane\", input bus \"Entree\", output bus \"Sortie\", MIDI in no, MIDI out no")) << sortie;
     EXPECT_TRUE (lignes.contains ("Latency     259 at 44.1 kHz; 265 at 48 kHz; 320 at 88.2 kHz; 332 at 96 kHz; 443 at 176.4 kHz; "
-                                  "466 at 192 kHz; (samples)")) << sortie;
+                                  "466 at 192 kHz; (samples)"))
+        << sortie;
     EXPECT_TRUE (lignes.contains (vst3() ? "  mono -> mono      accepted" : "  mono -> mono      refused")) << sortie;
 }
 
@@ -283,8 +287,7 @@ TEST_P (Module, instanceReportsToTheLeaderAndTakesItsRequests)
     auto instance = chargerConstruit (GetParam());
     ASSERT_NE (instance, nullptr);
 
-    const auto entree = [] (const juce::var& rapport)
-    {
+    const auto entree = [] (const juce::var& rapport) {
         if (auto* parametres = rapport.getProperty ("parametres", {}).getArray())
             for (const auto& p : *parametres)
                 if (p.getProperty ("id", {}).toString() == "entree")
@@ -344,13 +347,18 @@ TEST (ModuleLv2, bundleDeclaresItsClassAndTheUnitsAndStepsOfTheParameters)
 
     const juce::String greffon = "<https://mirelda.audio/plugins/orvane:", units = "<http://lv2plug.in/ns/extensions/units#";
     const auto entier = [] (int n) { return "\"" + juce::String (n) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>"; };
-    const auto dit = [&] (const juce::String& sujet, const juce::String& predicat, const juce::String& objet)
-    { return triplets.contains (sujet + " " + predicat + " " + objet + " ."); };
+    const auto dit = [&] (const juce::String& sujet, const juce::String& predicat, const juce::String& objet) { return triplets.contains (sujet + " " + predicat + " " + objet + " ."); };
 
     EXPECT_TRUE (dit ("<https://mirelda.audio/plugins/orvane>", "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>",
                       "<http://lv2plug.in/ns/lv2core#LimiterPlugin>"));
 
-    struct Attendu { const char* id; const char* unite; int pas; bool entiers; };
+    struct Attendu
+    {
+        const char* id;
+        const char* unite;
+        int pas;
+        bool entiers;
+    };
     for (const auto& a : { Attendu { "entree", "db", 241, false }, Attendu { "plafond", nullptr, 61, false },
                            Attendu { "caractere", "pc", 101, true }, Attendu { "douceur", "pc", 101, true } })
     {
@@ -380,7 +388,11 @@ TEST (ModuleLv2, anotherInstalledCopyIsRefusedRatherThanLoadedInItsPlace)
     ASSERT_TRUE (moduleConstruit (hote::Format::lv2).copyDirectoryTo (maison.getChildFile (".lv2/Orvane.lv2")));
     juce::String sortie;
     EXPECT_EQ (executer ({ "/usr/bin/env", "HOME=" + maison.getFullPathName(), cheminHoteConstruit(), "info",
-                           "--module", moduleConstruit (hote::Format::lv2).getFullPathName() }, sortie), 1) << sortie;
+                           "--module", moduleConstruit (hote::Format::lv2).getFullPathName() },
+                         sortie),
+               1)
+        << sortie;
     EXPECT_TRUE (sortie.contains ("another bundle declares https://mirelda.audio/plugins/orvane: "
-                                  + maison.getChildFile (".lv2/Orvane.lv2").getFullPathName())) << sortie;
+                                  + maison.getChildFile (".lv2/Orvane.lv2").getFullPathName()))
+        << sortie;
 }

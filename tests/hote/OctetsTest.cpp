@@ -13,8 +13,8 @@ TEST (Octets, aNameThatIsNotUtf8KeepsItsBytesAndIsShownWithoutControlBytes)
     };
     const Cas cas[] = {
         { "Caf\xc3\xa9.wav", true, "Caf\xc3\xa9.wav" },
-        { "Caf\xe9.wav", false, "Caf\\xE9.wav" },       // Latin-1
-        { "a\xc0\xaf.wav", false, "a\\xC0\\xAF.wav" },  // an overlong '/'
+        { "Caf\xe9.wav", false, "Caf\\xE9.wav" },               // Latin-1
+        { "a\xc0\xaf.wav", false, "a\\xC0\\xAF.wav" },          // an overlong '/'
         { "a\xed\xb3\xa9.wav", false, "a\\xED\\xB3\\xA9.wav" }, // a surrogate's own UTF-8, which would read back as an escape
         { "new\nline\t.wav", true, "new\\x0Aline\\x09.wav" },
         { "\xf0\x9f\x8e\xb5", true, "\xf0\x9f\x8e\xb5" },

@@ -21,7 +21,8 @@ juce::AudioBuffer<float> lireFichier (const juce::File& f, double& taux)
 
 }
 
-class Rendu : public ParFormat {};
+class Rendu : public ParFormat
+{};
 INSTANTIATE_TEST_SUITE_P (Formats, Rendu, formats, nomDuFormat);
 
 TEST_P (Rendu, outputHasTheInputsLengthRateAndChannelsInEveryBlockSize)
@@ -130,7 +131,11 @@ TEST_P (Rendu, parameterValuesReadTheSameUnderACommaDecimalLocale)
     Dossier d;
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), signaux::genererSignal (48000.0, 0.1), 48000.0));
     const LocaleVirgule locale;
-    struct Cas { const char* parametre; bool accepte; };
+    struct Cas
+    {
+        const char* parametre;
+        bool accepte;
+    };
     for (const auto& c : { Cas { "entree=0.5", true }, Cas { "plafond=-2.5", true }, Cas { "entree=0,5", false } })
     {
         juce::String refus;

@@ -74,23 +74,23 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
               r.gain = -3.2;
           } },
         { "a fixed gain, no target, bits and block", [] (hote::Requete& r) {
-              r.gain = 0.1;
-              r.bits = 16;
-              r.tailleBloc = 65536;
-          } },
+             r.gain = 0.1;
+             r.bits = 16;
+             r.tailleBloc = 65536;
+         } },
         { "Auto and settings", [] (hote::Requete& r) {
-              r.automatique = true;
-              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
-          } },
+             r.automatique = true;
+             r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
+         } },
         { "non-ASCII names", [] (hote::Requete& r) {
-              r.entree = juce::File (juce::String::fromUTF8 ("/musique/Caf\xc3\xa9 \xf0\x9f\x8e\xb5.wav"));
-              r.sortie = juce::File (juce::String::fromUTF8 ("/sortie/\xe6\x97\xa5\xe6\x9c\xac.wav"));
-          } },
+             r.entree = juce::File (juce::String::fromUTF8 ("/musique/Caf\xc3\xa9 \xf0\x9f\x8e\xb5.wav"));
+             r.sortie = juce::File (juce::String::fromUTF8 ("/sortie/\xe6\x97\xa5\xe6\x9c\xac.wav"));
+         } },
         { "bytes that are not UTF-8, control bytes, quotes", [] (hote::Requete& r) {
-              r.entree = juce::File (hote::depuisOctets ("/m/Caf\xe9 \"x\"\\.wav"));
-              r.sortie = juce::File (hote::depuisOctets ("/o/new\nline\t\x7f\xff.wav"));
-              r.rapport = juce::File (hote::depuisOctets ("/o/a\xed\xb3\xa9.json"));
-          } },
+             r.entree = juce::File (hote::depuisOctets ("/m/Caf\xe9 \"x\"\\.wav"));
+             r.sortie = juce::File (hote::depuisOctets ("/o/new\nline\t\x7f\xff.wav"));
+             r.rapport = juce::File (hote::depuisOctets ("/o/a\xed\xb3\xa9.json"));
+         } },
     };
     for (const auto& c : cas)
     {
@@ -168,7 +168,7 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         const auto resultat = lire (c.json, r);
         EXPECT_TRUE (resultat.failed()) << c.json;
         EXPECT_TRUE (resultat.getErrorMessage().contains (c.extrait)) << c.json << ": expected \"" << c.extrait << "\", got "
-                                                                       << resultat.getErrorMessage();
+                                                                      << resultat.getErrorMessage();
         EXPECT_EQ (resultat.getErrorMessage().indexOfAnyOf ("\r\n"), -1) << c.json;
         EXPECT_TRUE (r == avant) << c.json << ": a refused request changed what it was read into";
     }
@@ -266,9 +266,9 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
         { "bits", [] (hote::DemandeLot& l) { l.commune.bits = 24; } },
         { "target", [] (hote::DemandeLot& l) { l.commune.visee->cible = -14.1; } },
         { "no target but a gain", [] (hote::DemandeLot& l) {
-              l.commune.visee.reset();
-              l.commune.gain = 0.0;
-          } },
+             l.commune.visee.reset();
+             l.commune.gain = 0.0;
+         } },
         { "ceiling", [] (hote::DemandeLot& l) { l.commune.plafond = l.commune.visee->plafond = -1.1; } },
         { "auto", [] (hote::DemandeLot& l) { l.commune.automatique = true; } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },

@@ -65,11 +65,22 @@ TEST (Parametres, fiveParametersInOrderWithRangesDefaultsAndUnits)
 TEST (Parametres, normalisedValuesMapLinearlyOntoRawValues)
 {
     OrvaneProcessor processeur;
-    struct Cas { const char* id; float normalise; float brut; };
+    struct Cas
+    {
+        const char* id;
+        float normalise;
+        float brut;
+    };
     const Cas cas[] = {
-        { "entree", 0.5f, 12.0f }, { "plafond", 0.5f, -3.0f }, { "entree", 1.0f, 24.0f },
-        { "plafond", 0.0f, -6.0f }, { "caractere", 0.333f, 33.0f }, { "douceur", 0.996f, 100.0f },
-        { "entree", 0.0123f, 0.3f }, { "delta", 0.7f, 1.0f }, { "delta", 0.3f, 0.0f },
+        { "entree", 0.5f, 12.0f },
+        { "plafond", 0.5f, -3.0f },
+        { "entree", 1.0f, 24.0f },
+        { "plafond", 0.0f, -6.0f },
+        { "caractere", 0.333f, 33.0f },
+        { "douceur", 0.996f, 100.0f },
+        { "entree", 0.0123f, 0.3f },
+        { "delta", 0.7f, 1.0f },
+        { "delta", 0.3f, 0.0f },
     };
     for (const auto& c : cas)
     {
@@ -90,10 +101,20 @@ TEST (Parametres, pluginWritesAreLimitedSnappedAndMadeAsOneGesture)
         void parameterGestureChanged (int, bool debut) override { evenements.add (debut ? "debut" : "fin"); }
     } ecoute;
 
-    struct Cas { const char* id; float brut; float attendu; };
+    struct Cas
+    {
+        const char* id;
+        float brut;
+        float attendu;
+    };
     const Cas cas[] = {
-        { "plafond", -8.0f, -6.0f }, { "entree", 40.0f, 24.0f }, { "entree", 3.04f, 3.0f },
-        { "caractere", 49.6f, 50.0f }, { "douceur", -3.0f, 0.0f }, { "delta", 0.6f, 1.0f }, { "delta", 0.2f, 0.0f },
+        { "plafond", -8.0f, -6.0f },
+        { "entree", 40.0f, 24.0f },
+        { "entree", 3.04f, 3.0f },
+        { "caractere", 49.6f, 50.0f },
+        { "douceur", -3.0f, 0.0f },
+        { "delta", 0.6f, 1.0f },
+        { "delta", 0.2f, 0.0f },
     };
     for (const auto& c : cas)
     {
@@ -162,11 +183,24 @@ TEST (Parametres, nonFiniteWritesAreIgnoredWithoutAGesture)
 
 TEST (Parametres, numbersReadTheSameUnderACommaDecimalLocale)
 {
-    struct Cas { const char* texte; std::optional<float> attendu; };
+    struct Cas
+    {
+        const char* texte;
+        std::optional<float> attendu;
+    };
     const Cas cas[] = {
-        { "50.0", 50.0f }, { "-2.5", -2.5f }, { "+6", 6.0f }, { " 7.25 ", 7.25f }, { "1e1", 10.0f }, { "0.1", 0.1f },
-        { "0,5", std::nullopt }, { "+-5", std::nullopt }, { "+", std::nullopt }, { "1e999", std::nullopt },
-        { "nan", std::nullopt }, { "3dB", std::nullopt },
+        { "50.0", 50.0f },
+        { "-2.5", -2.5f },
+        { "+6", 6.0f },
+        { " 7.25 ", 7.25f },
+        { "1e1", 10.0f },
+        { "0.1", 0.1f },
+        { "0,5", std::nullopt },
+        { "+-5", std::nullopt },
+        { "+", std::nullopt },
+        { "1e999", std::nullopt },
+        { "nan", std::nullopt },
+        { "3dB", std::nullopt },
     };
     for (const bool virgule : { false, true })
     {

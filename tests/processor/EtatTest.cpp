@@ -220,8 +220,7 @@ TEST (EtatSauve, hostileBlocksAreRefusedBeforeParsingAndAValidStateStillRestores
 
 TEST (EtatSauve, boundsScanSeesTheNestingTheParserWouldRead)
 {
-    const auto repeter = [] (const std::string& motif, int n)
-    {
+    const auto repeter = [] (const std::string& motif, int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
             s += motif;
@@ -284,8 +283,7 @@ TEST (DonneesPriveesVst3, onlyASectionInsideTheBlockAndShapedAsTheWrappersIsRead
 {
     const auto etat = bloc (document ("<PARAM id=\"entree\" value=\"5\"/>"));
     const auto section = EtatsHostiles::sectionPrivee (true);
-    const auto arbre = [] (std::initializer_list<int> octets)
-    {
+    const auto arbre = [] (std::initializer_list<int> octets) {
         juce::MemoryOutputStream sortie;
         sortie << "JUCEPrivateData";
         sortie.writeByte (0);

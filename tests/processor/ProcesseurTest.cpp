@@ -141,9 +141,12 @@ TEST (BlockPath, startOfPlaybackResetsTheCountersOnce)
         bool remisAZero;
     };
     const Etape etapes[] = {
-        { "stopped", false, true, false },     { "playback starts", true, true, true },
-        { "still playing", true, true, false }, { "stops", false, true, false },
-        { "starts again", true, true, true },  { "no position: not playing", true, false, false },
+        { "stopped", false, true, false },
+        { "playback starts", true, true, true },
+        { "still playing", true, true, false },
+        { "stops", false, true, false },
+        { "starts again", true, true, true },
+        { "no position: not playing", true, false, false },
         { "position back, playing", true, true, true },
     };
     for (const auto& e : etapes)
@@ -234,9 +237,14 @@ TEST (Shell, acceptsExactlyMonoToMonoAndStereoToStereo)
         bool accepte;
     };
     const Cas cas[] = {
-        { S::mono(), S::mono(), true },      { S::stereo(), S::stereo(), true },  { S::mono(), S::stereo(), false },
-        { S::stereo(), S::mono(), false },   { S::disabled(), S::stereo(), false }, { S::disabled(), S::disabled(), false },
-        { S::createLCR(), S::createLCR(), false }, { S::create5point1(), S::create5point1(), false },
+        { S::mono(), S::mono(), true },
+        { S::stereo(), S::stereo(), true },
+        { S::mono(), S::stereo(), false },
+        { S::stereo(), S::mono(), false },
+        { S::disabled(), S::stereo(), false },
+        { S::disabled(), S::disabled(), false },
+        { S::createLCR(), S::createLCR(), false },
+        { S::create5point1(), S::create5point1(), false },
     };
     for (const auto& c : cas)
         EXPECT_EQ (p.checkBusesLayoutSupported ({ { c.entree }, { c.sortie } }), c.accepte)

@@ -65,7 +65,11 @@ TEST_F (HostileLeader, framesThatCannotBeTrustedEndTheConnectionAndTheMemberCome
     juce::MemoryBlock garbage (64);
     juce::Random (7).fillBitsRandomly (garbage.getData(), garbage.getSize());
 
-    const struct { const char* name; juce::MemoryBlock bytes; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } cases[] = {
         { "length 2 GiB", plus (frameHeader (enteteMagique, 0x7FFFFFFFu), frameOf ("{}")) },
         { "length 0xFFFFFFFF", frameHeader (enteteMagique, 0xFFFFFFFFu) },
         { "length 1 MiB + 1", frameHeader (enteteMagique, tailleMaxMessage + 1) },
@@ -92,7 +96,11 @@ TEST_F (HostileLeader, messagesThatSayNothingUsableAreIgnoredAndTheConnectionGoe
 {
     // As deep as a frame a member accepts can hold.
     const juce::String deep = juce::String::repeatedString ("[", 2000) + juce::String::repeatedString ("]", 2000);
-    const struct { const char* name; juce::MemoryBlock bytes; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } cases[] = {
         { "invalid UTF-8", frameOfBytes ({ '{', '"', 't', 'y', 'p', 'e', '"', ':', '"', 0xC3, 0x28, '"', '}' }) },
         { "not JSON", frameOf ("regler plafond -3") },
         { "nesting 2 000 deep", frameOf (deep) },
@@ -145,8 +153,7 @@ TEST_F (HostileLeader, aFloodOfFramesReachesTheMessageThreadAsAFewBatchesNotFram
 
     // Every request the message thread is handed goes through this callback.
     int handed = 0;
-    processor->membre.reglerBrut = [&handed, apply = processor->membre.reglerBrut] (const juce::String& id, float v)
-    {
+    processor->membre.reglerBrut = [&handed, apply = processor->membre.reglerBrut] (const juce::String& id, float v) {
         ++handed;
         apply (id, v);
     };

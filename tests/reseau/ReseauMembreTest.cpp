@@ -108,7 +108,13 @@ TEST_F (MemberWithRawLeader, reportsOnlyWhatChangedBetweenTwoLooksAndEachNewTrac
 TEST_F (MemberWithRawLeader, requestsSetParametersAsOneGestureEachAndTheNextReportConfirmsThem)
 {
     connect();
-    const struct { const char* name; juce::var message; const char* id; float start, expected; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::var message;
+        const char* id;
+        float start, expected;
+    } cases[] = {
         { "brut below the range", messageReglerBrut (ids::plafond, -8.0), ids::plafond, -1.0f, -6.0f },
         { "brut snapped to the step", messageReglerBrut (ids::plafond, -2.04), ids::plafond, -1.0f, -2.0f },
         { "valeur above 1", messageReglerValeur (ids::entree, 1.5), ids::entree, 0.0f, 24.0f },
@@ -139,7 +145,7 @@ TEST_F (MemberWithRawLeader, requestsThatChangeNothingMakeNoGesture)
     const auto before = rapportParametres (*processor);
     GestureLog log (*processor);
 
-    sendThenSync (messageReglerValeur (ids::delta, 0.4), 60.0f); // snaps to off, which it is
+    sendThenSync (messageReglerValeur (ids::delta, 0.4), 60.0f);   // snaps to off, which it is
     sendThenSync (messageReglerBrut (ids::plafond, -2.04), 61.0f); // snaps to what it holds
     sendThenSync (messageReglerBrut (ids::entree, -3.0), 62.0f);   // limited to what it holds
     sendThenSync (messageReglerBrut ("volume", 3.0), 63.0f);
@@ -147,7 +153,8 @@ TEST_F (MemberWithRawLeader, requestsThatChangeNothingMakeNoGesture)
 
     for (const auto* id : { ids::entree, ids::plafond, ids::douceur, ids::delta })
         EXPECT_EQ (entry (rapportParametres (*processor), id).getProperty ("texte", {}).toString(),
-                   entry (before, id).getProperty ("texte", {}).toString()) << id;
+                   entry (before, id).getProperty ("texte", {}).toString())
+            << id;
     EXPECT_EQ (processor->parametres.getParameter (ids::delta)->getValue(), 0.0f) << "valeur 0.4 leaves delta off, not at 0.4";
     for (const auto& event : log.events)
         EXPECT_TRUE (event.endsWith (ids::caractere)) << "only the sync requests make gestures: " << event;
@@ -158,8 +165,7 @@ TEST_F (MemberWithRawLeader, aFloodOfRequestsMakesAtMostOneGesturePerParameterAn
     connect();
     constexpr int count = 20000;
     auto& caractere = *processor->parametres.getParameter (ids::caractere);
-    const auto flood = [&] (auto&& value)
-    {
+    const auto flood = [&] (auto&& value) {
         juce::MemoryOutputStream bytes;
         for (int i = 0; i < count; ++i)
         {
@@ -217,10 +223,8 @@ TEST (MemberAndLeader, memberComesBackWithANewBonjourAndTheSameIdAfterTheLeaderR
     const int port = lirePort();
     juce::StringArray ids; // "leader: id number" for each member introduced to each leader
     auto leader = std::make_unique<Chef>();
-    auto watch = [&] (Chef& c, int generation)
-    {
-        c.surChangement = [&ids, &c, generation]
-        {
+    auto watch = [&] (Chef& c, int generation) {
+        c.surChangement = [&ids, &c, generation] {
             for (const auto& [client, record] : c.lireMembres())
                 if (const auto seen = juce::String (generation) + ": " + record.id + " " + juce::String (record.numero);
                     record.id.isNotEmpty() && ! ids.contains (seen))
@@ -313,8 +317,7 @@ TEST (MemberAndLeader, memberDestroyedWhileItsThreadIsHeldUpIsWaitedForNotKilled
     ASSERT_TRUE (leader.isListening());
     std::atomic<int> reports { 0 };
     auto member = std::make_unique<Membre> ("Orvane", "plugin", "1.0.0");
-    member->lireParametres = [&reports, heldPastTheStop]
-    {
+    member->lireParametres = [&reports, heldPastTheStop] {
         if (++reports == 2) // the first is "bonjour"'s, the second the first look at a change
         {
             waitUntil ([] { return juce::Thread::currentThreadShouldExit(); });

@@ -31,11 +31,26 @@ juce::MemoryBlock text (const char* json) { return { json, std::strlen (json) };
 
 TEST (NetworkPort, baseFromTheVariableReadsAsAtoiAndFallsBackOutsideTheRangeWhereSixPortsExist)
 {
-    const struct { const char* text; int port; } cases[] = {
-        { nullptr, 47860 }, { "", 47860 }, { "abc", 47860 }, { "1024", 47860 }, { "-5", 47860 }, { "-2000", 47860 },
-        { "1025", 1025 }, { "50000x", 50000 }, { "  +50001", 50001 }, { "\t50002 7", 50002 },
+    const struct
+    {
+        const char* text;
+        int port;
+    } cases[] = {
+        { nullptr, 47860 },
+        { "", 47860 },
+        { "abc", 47860 },
+        { "1024", 47860 },
+        { "-5", 47860 },
+        { "-2000", 47860 },
+        { "1025", 1025 },
+        { "50000x", 50000 },
+        { "  +50001", 50001 },
+        { "\t50002 7", 50002 },
         // The six ports must exist: 65530 to 65535 is the last range.
-        { "65530", 65530 }, { "65531", 47860 }, { "99999999999", 47860 }, { "99999999999999999999", 47860 },
+        { "65530", 65530 },
+        { "65531", 47860 },
+        { "99999999999", 47860 },
+        { "99999999999999999999", 47860 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (portDepuisTexte (c.text), c.port) << (c.text != nullptr ? c.text : "(unset)");
@@ -75,7 +90,12 @@ TEST (NetworkFrames, payloadsComeBackWhateverPiecesTheStreamArrivesIn)
 
 TEST (NetworkFrames, wrongMagicOrOversizedLengthIsRefusedBeforeAnythingIsStored)
 {
-    const struct { const char* name; std::uint32_t magic, length, limit; bool refused; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::uint32_t magic, length, limit;
+        bool refused;
+    } cases[] = {
         { "2 GiB", enteteMagique, 0x7FFFFFFFu, tailleMaxMessage, true },
         { "0xFFFFFFFF", enteteMagique, 0xFFFFFFFFu, tailleMaxMessage, true },
         { "1 MiB + 1", enteteMagique, tailleMaxMessage + 1, tailleMaxMessage, true },
@@ -138,7 +158,8 @@ TEST (NetworkMessages, payloadsThatAreNotSafeJsonReadAsNoMessage)
     EXPECT_TRUE (lireMessage (bytes ({ '{', '"', 't', '"', ':', 0xC3, 0x28, '}' })).isVoid()) << "invalid UTF-8";
     EXPECT_TRUE (lireMessage (bytes ({ 0xFF, 0xFE, 0x00, 0x01 })).isVoid()) << "garbage";
     EXPECT_TRUE (lireMessage (bytes ({ '[', '-', 0x00, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2,
-                                       0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, ']' })).isVoid())
+                                       0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, ']' }))
+                     .isVoid())
         << "invalid bytes after a NUL, which would read as 20 digits";
     EXPECT_TRUE (lireMessage (text ("{\"type\":")).isVoid()) << "truncated";
     EXPECT_EQ (typeDe (lireMessage (text (deepInString.toRawUTF8()))), "piste") << "brackets inside strings do not nest";
@@ -160,7 +181,14 @@ TEST (NetworkMessages, payloadsThatAreNotSafeJsonReadAsNoMessage)
 TEST (NetworkMessages, requestsUseBrutFirstAndIgnoreValuesThatAreNotFiniteNumbers)
 {
     const float biggest = std::numeric_limits<float>::max();
-    const struct { const char* json; bool read; const char* parameter; float number; bool raw; } cases[] = {
+    const struct
+    {
+        const char* json;
+        bool read;
+        const char* parameter;
+        float number;
+        bool raw;
+    } cases[] = {
         { R"({"type":"regler","parametre":"plafond","brut":-8})", true, "plafond", -8.0f, true },
         { R"({"type":"regler","parametre":"entree","valeur":1.5})", true, "entree", 1.5f, false },
         { R"({"type":"regler","parametre":"douceur","brut":10,"valeur":0.9})", true, "douceur", 10.0f, true },

@@ -12,7 +12,7 @@
 
 namespace
 {
-const auto moi = (std::uint32_t) ::geteuid();
+const auto moi = (std::uint32_t)::geteuid();
 const std::optional<std::uint32_t> autre = AutreCompte::uid;
 
 /** A plain socket, closed at the end of its scope. */
@@ -103,7 +103,12 @@ juce::MemoryBlock trameBonjour (const juce::String& piste)
 
 TEST (SocketOwners, bothEndsOfALoopbackConnectionAreThisUsersWhateverTheListenerIsBoundTo)
 {
-    const struct { const char* name; const char* listener; const char* member; } cases[] = {
+    const struct
+    {
+        const char* name;
+        const char* listener;
+        const char* member;
+    } cases[] = {
         { "a listener on 127.0.0.1", "127.0.0.1", "127.0.0.1" },
         { "a listener on every IPv4 address", "0.0.0.0", "127.0.0.1" },
         { "a dual-stack IPv6 listener", "::", "127.0.0.1" },
@@ -222,8 +227,7 @@ TEST (LeaderAndOtherAccounts, anotherAccountsMemberIsRefusedEachTimeAndTheUsersO
 
     constexpr int fois = 3;
     const auto intrusion = trameBonjour ("Lead Vocal");
-    AutreCompte intrus ([&intrusion] (int r, int o)
-                        { return autre_compte::membre (lirePort(), intrusion.getData(), intrusion.getSize(), fois, r, o); });
+    AutreCompte intrus ([&intrusion] (int r, int o) { return autre_compte::membre (lirePort(), intrusion.getData(), intrusion.getSize(), fois, r, o); });
     for (int i = 0; i < fois; ++i)
     {
         ASSERT_EQ (intrus.lire(), 'c') << "connection " << i + 1;

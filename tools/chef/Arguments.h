@@ -19,11 +19,11 @@ struct Affectation
 /** What a command of the leader asks for, read from its checked command line. */
 struct Arguments
 {
-    double attenteS = 3.0; // --wait
-    int nbInstances = 0;   // --instances: stop waiting once this many are there (0: wait the whole time)
-    bool json = false;     // --json
+    double attenteS = 3.0;  // --wait
+    int nbInstances = 0;    // --instances: stop waiting once this many are there (0: wait the whole time)
+    bool json = false;      // --json
     bool normalise = false; // --normalised
-    bool tous = false;     // --all
+    bool tous = false;      // --all
     juce::String cible;
     std::vector<Affectation> affectations;
 };

@@ -19,7 +19,7 @@ namespace
 juce::String raison (int port)
 {
     if (const auto uid = proprietaireEcoute (port))
-        return *uid == (std::uint32_t) ::geteuid()
+        return *uid == (std::uint32_t)::geteuid()
                    ? "port " + juce::String (port) + " is held by another program of yours (another leader?): instances stop at the first port they reach"
                    : "port " + juce::String (port) + " is held by another user's program, which instances pass by";
     return "port " + juce::String (port) + " cannot be listened on";
@@ -39,8 +39,7 @@ Ecoute::Ecoute()
 {
     // Said once per account: a process that comes back every few seconds must not bury the
     // output under the same line.
-    leader.surRefus = [this] (std::optional<std::uint32_t> uid)
-    {
+    leader.surRefus = [this] (std::optional<std::uint32_t> uid) {
         const auto note = (uid ? "refused a connection from " + compte (*uid) : juce::String ("refused a connection whose user could not be known"))
                           + ": only your own instances are listed";
         if (refus.addIfNotAlreadyThere (note))

@@ -40,8 +40,7 @@ std::vector<Instance> ordonner (const Chef& chef)
         instances.push_back ({ 0, client, fiche.id, fiche.plugin, fiche.role, fiche.version, fiche.piste, fiche.logiciel,
                                lireParametres (fiche.parametres) });
 
-    std::sort (instances.begin(), instances.end(), [] (const Instance& a, const Instance& b)
-    {
+    std::sort (instances.begin(), instances.end(), [] (const Instance& a, const Instance& b) {
         if (const int c = a.piste.compare (b.piste))
             return c < 0;
         if (const int c = a.logiciel.compare (b.logiciel))
@@ -67,8 +66,7 @@ std::vector<const Instance*> resoudre (const std::vector<Instance>& instances, c
                                        juce::String& erreur)
 {
     std::vector<const Instance*> cibles;
-    const auto choisir = [&] (auto&& condition)
-    {
+    const auto choisir = [&] (auto&& condition) {
         for (const auto& i : instances)
             if (condition (i))
                 cibles.push_back (&i);

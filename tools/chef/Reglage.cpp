@@ -124,8 +124,7 @@ int regler (const Arguments& a)
     }
 
     // Confirmed by the first report that holds every value, whenever it comes.
-    const auto confirmee = [&] (const Instance* c)
-    {
+    const auto confirmee = [&] (const Instance* c) {
         const auto i = actuelle (ecoute.leader, *c);
         return ! i || tient (*i, attendus);
     };

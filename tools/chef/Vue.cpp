@@ -28,8 +28,7 @@ int vue()
     constexpr double intervalleMs = 100.0;
     bool change = false;
     double prochain = 0.0;
-    ecoute.leader.surChangement = [&]
-    {
+    ecoute.leader.surChangement = [&] {
         change = true;
         boucle.reveillerDans (juce::jmax (0, (int) (prochain - juce::Time::getMillisecondCounterHiRes()) + 1));
     };

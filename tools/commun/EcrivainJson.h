@@ -14,16 +14,43 @@ namespace outils
 class EcrivainJson
 {
 public:
-    EcrivainJson& ouvrir (char c) { virgule(); texte << c; premier = true; return *this; }
-    EcrivainJson& fermer (char c) { texte << c; premier = false; return *this; }
-    EcrivainJson& cle (const char* nom) { virgule(); texte << '"' << nom << "\": "; premier = true; return *this; }
+    EcrivainJson& ouvrir (char c)
+    {
+        virgule();
+        texte << c;
+        premier = true;
+        return *this;
+    }
+    EcrivainJson& fermer (char c)
+    {
+        texte << c;
+        premier = false;
+        return *this;
+    }
+    EcrivainJson& cle (const char* nom)
+    {
+        virgule();
+        texte << '"' << nom << "\": ";
+        premier = true;
+        return *this;
+    }
     EcrivainJson& chaine (const juce::String& s) { return brut (mirelda::reseau::texteJson (s)); }
     EcrivainJson& nombre (const std::optional<juce::String>& n) { return brut (n ? *n : juce::String ("null")); }
     juce::String fin() const { return texte; }
 
 private:
-    EcrivainJson& brut (const juce::String& s) { virgule(); texte << s; premier = false; return *this; }
-    void virgule() { if (! premier) texte << ", "; }
+    EcrivainJson& brut (const juce::String& s)
+    {
+        virgule();
+        texte << s;
+        premier = false;
+        return *this;
+    }
+    void virgule()
+    {
+        if (! premier)
+            texte << ", ";
+    }
 
     juce::String texte;
     bool premier = true;

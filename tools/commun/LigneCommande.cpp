@@ -397,7 +397,7 @@ LigneLue lireLigne (const Programme& programme, const juce::StringArray& mots)
             if (commandeSansNom (programme) != nullptr)
                 break;
             const auto proche = mots[i].startsWith ("--") ? plusProche (mots[i].substring (2), { optionAide().nom, "version", "quiet", "verbose" })
-                                                           : juce::String();
+                                                          : juce::String();
             return refus ("unknown option " + mots[i] + (proche.isNotEmpty() ? "; did you mean --" + proche + "?" : juce::String (" before any command")),
                           true);
         }
@@ -460,19 +460,20 @@ juce::String usage (const Programme& programme)
     juce::String s = "usage: " + juce::String (programme.nom) + (sansNom ? " [COMMAND]" : " COMMAND") + " [ARGUMENTS] [OPTIONS]\n\n";
     for (const auto& c : programme.commandes)
         s << "  " << synopsis (programme, c) << "\n      " << c.resume << "\n";
-    s << "\n" << programme.nom << " COMMAND --help tells a command's options; " << programme.nom << " --version prints the version.\n";
+    s << "\n"
+      << programme.nom << " COMMAND --help tells a command's options; " << programme.nom << " --version prints the version.\n";
     if (programme.notes.isNotEmpty())
-        s << "\n" << programme.notes << (programme.notes.endsWith ("\n") ? "" : "\n");
+        s << "\n"
+          << programme.notes << (programme.notes.endsWith ("\n") ? "" : "\n");
     return s;
 }
 
 juce::String usage (const Programme& programme, const Commande& commande)
 {
     const auto options = optionsDe (commande);
-    const auto gauche = [] (const Option& o)
-    {
+    const auto gauche = [] (const Option& o) {
         return (o.court != 0 ? "-" + juce::String::charToString (o.court) + ", " : juce::String ("    ")) + "--" + o.nom
-             + (o.prendValeur() ? " " + o.valeur : juce::String());
+               + (o.prendValeur() ? " " + o.valeur : juce::String());
     };
     int largeur = 0;
     for (const auto* o : options)
@@ -492,7 +493,8 @@ juce::String usage (const Programme& programme, const Commande& commande)
           << (entre.isEmpty() ? juce::String() : " (" + entre.joinIntoString ("; ") + ")") << "\n";
     }
     if (commande.notes.isNotEmpty())
-        s << "\n" << commande.notes << "\n";
+        s << "\n"
+          << commande.notes << "\n";
     return s;
 }
 

@@ -30,17 +30,17 @@ struct Option
         choix    // one of `choix`
     };
 
-    const char* nom = "";     // without its dashes: "seconds" for --seconds
+    const char* nom = ""; // without its dashes: "seconds" for --seconds
     Genre genre = Genre::drapeau;
-    juce::String valeur;      // its value as the usage names it ("S", "vst3|lv2"); empty for a flag
-    juce::String aide;        // one line
+    juce::String valeur;          // its value as the usage names it ("S", "vst3|lv2"); empty for a flag
+    juce::String aide;            // one line
     const char* defaut = nullptr; // the value it has when not given, which the usage tells
-    char court = 0;           // 'o' for -o; 0 for none
+    char court = 0;               // 'o' for -o; 0 for none
     const char* ancien = nullptr; // the name it was released under, still read ("cible" for --target)
     double bas = 0.0, haut = 0.0;
     bool basExclu = false;
-    juce::String quoi;        // what a number is, for a refusal: "a whole number of samples"
-    juce::String unite;       // after its range in a refusal: "Hz"
+    juce::String quoi;  // what a number is, for a refusal: "a whole number of samples"
+    juce::String unite; // after its range in a refusal: "Hz"
     juce::StringArray choix;
 
     static Option drapeau (const char* nom, const juce::String& aide);
@@ -49,11 +49,32 @@ struct Option
     static Option nombre (const char* nom, const juce::String& valeur, const juce::String& aide, const juce::String& quoi, double bas, double haut);
     static Option parmi (const char* nom, const juce::StringArray& choix, const juce::String& aide);
 
-    Option& parDefaut (const char* v) { defaut = v; return *this; }
-    Option& alias (char c) { court = c; return *this; }
-    Option& autrefois (const char* nomAncien) { ancien = nomAncien; return *this; }
-    Option& auDessusDe (double v) { bas = v; basExclu = true; return *this; }
-    Option& en (const juce::String& u) { unite = u; return *this; }
+    Option& parDefaut (const char* v)
+    {
+        defaut = v;
+        return *this;
+    }
+    Option& alias (char c)
+    {
+        court = c;
+        return *this;
+    }
+    Option& autrefois (const char* nomAncien)
+    {
+        ancien = nomAncien;
+        return *this;
+    }
+    Option& auDessusDe (double v)
+    {
+        bas = v;
+        basExclu = true;
+        return *this;
+    }
+    Option& en (const juce::String& u)
+    {
+        unite = u;
+        return *this;
+    }
 
     bool prendValeur() const { return genre != Genre::drapeau; }
 
@@ -76,7 +97,7 @@ struct Positionnels
     static constexpr int sansLimite = std::numeric_limits<int>::max();
     const char* noms = ""; // for the usage and the messages: "IN OUT [id=value ...]", "IN..."
     int minimum = 0;
-    int maximum = 0;       // sansLimite: as many as given ("one or more" with a minimum of 1)
+    int maximum = 0; // sansLimite: as many as given ("one or more" with a minimum of 1)
 };
 
 /** One command of a tool: the function that runs it, and what it takes. A command without a name
@@ -89,7 +110,7 @@ struct Commande
     Positionnels positionnels;
     std::vector<Option> options;
     std::vector<OptionEcartee> ecartees {};
-    juce::String notes {};                 // more lines under the command's options
+    juce::String notes {}; // more lines under the command's options
 };
 
 /** A tool: its name and its commands. */
@@ -144,7 +165,7 @@ struct LigneLue
     Quoi quoi = Quoi::refus;
     std::optional<ArgumentsLus> arguments;
     const Commande* commande = nullptr; // the command read
-    juce::String erreur; // one line, without the program's name
+    juce::String erreur;                // one line, without the program's name
     bool avecUsage = false;
 };
 

@@ -136,7 +136,11 @@ TEST (AutoAnalysis, writesTheFiveSettingsInOrderAndKeepsNothingBetweenCalls)
     const auto capture = signaux::sinusParPaliers (2, 48000.0, 1000.0, { { 0.5, -23.0 } });
     const auto first = analyser (capture, 48000.0);
     const std::vector<std::pair<juce::String, float>> expected = {
-        { "entree", 13.0f }, { "plafond", -1.0f }, { "caractere", 50.0f }, { "douceur", 30.0f }, { "delta", 0.0f },
+        { "entree", 13.0f },
+        { "plafond", -1.0f },
+        { "caractere", 50.0f },
+        { "douceur", 30.0f },
+        { "delta", 0.0f },
     };
     EXPECT_EQ (first.reglages, expected);
     EXPECT_TRUE (first.erreur.isEmpty());

@@ -231,8 +231,7 @@ TEST (Loudness, anAlbumGatesTheBlocksOfAllItsFilesTogether)
     const auto loud = signaux::bruitRoseRms (2, 44100.0, 4.0, -20.0);
     const auto quiet = signaux::bruitRoseRms (2, 44100.0, 4.0, -40.0);
     const auto blocks = [] (const juce::AudioBuffer<float>& file) { return streamed (file, 44100.0, [] (int) { return 4410; }).blocs(); };
-    const auto pooled = [&] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
+    const auto pooled = [&] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b) {
         auto all = blocks (a);
         const auto more = blocks (b);
         all.insert (all.end(), more.begin(), more.end());

@@ -24,7 +24,11 @@ float clipOne (float x, float threshold, float knee, float& ratio)
 
 TEST (Ecreteur, thresholdSitsAboveTheCeilingByNineDecibelsTimesTheBalance)
 {
-    struct Row { float ceiling, balance; double expectedDbOverCeiling; };
+    struct Row
+    {
+        float ceiling, balance;
+        double expectedDbOverCeiling;
+    };
     for (const Row row : { Row { -1.0f, 0.0f, 0.0 }, Row { -1.0f, 50.0f, 4.5 }, Row { -6.0f, 50.0f, 4.5 },
                            Row { 0.0f, 99.4f, 8.946 }, Row { -3.0f, -20.0f, 0.0 } })
     {
@@ -59,7 +63,11 @@ TEST (Ecreteur, settingsAreClampedToTheirRanges)
 
 TEST (Ecreteur, kneeWidensWithSoftness)
 {
-    struct Row { float softness; double kneeStart; };
+    struct Row
+    {
+        float softness;
+        double kneeStart;
+    };
     for (const Row row : { Row { 0.0f, 1.0 }, Row { 30.0f, std::pow (10.0, -1.8 / 20.0) }, Row { 100.0f, 0.50119 }, Row { 150.0f, 0.50119 } })
     {
         const Cibles c = Ecreteur::calculerCibles (settings (0.0f, 0.0f, row.softness));
@@ -75,7 +83,10 @@ TEST (Ecreteur, kneeCurveAtFullSoftness)
     EXPECT_NEAR (c.seuil - c.genou, 0.5012, 0.0001);
     EXPECT_NEAR (c.seuil + c.genou, 1.4988, 0.0001);
 
-    struct Row { float in, out; };
+    struct Row
+    {
+        float in, out;
+    };
     for (const Row row : { Row { 0.5f, 0.5f }, Row { 1.5f, 1.0f }, Row { 1.0f, 0.8753f }, Row { -1.0f, -0.8753f }, Row { -3.0f, -1.0f } })
     {
         float ratio = 0.0f;

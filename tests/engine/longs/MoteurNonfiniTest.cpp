@@ -46,7 +46,13 @@ Outcome run (float badValue, bool bothChannels, bool delta)
 TEST (MoteurNonFinite, aNonFiniteSampleIsHeardAsSilence)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    struct Case { const char* name; float value; bool bothChannels; bool delta; };
+    struct Case
+    {
+        const char* name;
+        float value;
+        bool bothChannels;
+        bool delta;
+    };
     const Case cases[] = {
         { "NaN, one channel", std::numeric_limits<float>::quiet_NaN(), false, false },
         { "+inf, both channels", inf, true, false },

@@ -56,8 +56,7 @@ std::vector<CeilingCase> cases()
             for (float softness : { 0.0f, 30.0f, 100.0f })
             {
                 CeilingCase c { "denseProgram", signaux::programmeDense, 48000.0, 2, reglagesDe (inputGain, -1.0f, balance, softness) };
-                const bool alreadyListed = std::any_of (list.begin(), list.end(), [&] (const CeilingCase& other)
-                                                        { return caseName ({ other, 0 }) == caseName ({ c, 0 }); });
+                const bool alreadyListed = std::any_of (list.begin(), list.end(), [&] (const CeilingCase& other) { return caseName ({ other, 0 }) == caseName ({ c, 0 }); });
                 if (! alreadyListed)
                     list.push_back (c);
             }
@@ -124,7 +123,10 @@ TEST (ReferenceMeters, fineMeterReadsKnownTruePeaks)
 {
     const double rate = 48000.0;
     const double pi = std::acos (-1.0);
-    struct Tones { double f1, f2; };
+    struct Tones
+    {
+        double f1, f2;
+    };
     for (const Tones t : { Tones { 1000.0, 0.0 }, Tones { 12000.0, 0.0 }, Tones { 19100.0, 0.0 }, Tones { 23400.0, 0.0 },
                            Tones { 15500.0, 15700.0 }, Tones { 16000.0, 16200.0 } })
     {

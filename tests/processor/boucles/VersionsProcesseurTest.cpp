@@ -34,8 +34,14 @@ TEST (ProcessorVersion, theEnvironmentCapsTheVersionButNeverRaisesIt)
         VersionProcesseur retenue;
     };
     const Cas cas[] = {
-        { v4, nullptr, v4 },     { v4, "x86-64", portable }, { v4, "x86-64-v3", v3 }, { v4, "x86-64-v4", v4 },
-        { v3, "x86-64-v4", v3 }, { portable, "x86-64-v4", portable }, { v4, "", v4 }, { v4, "avx512", v4 },
+        { v4, nullptr, v4 },
+        { v4, "x86-64", portable },
+        { v4, "x86-64-v3", v3 },
+        { v4, "x86-64-v4", v4 },
+        { v3, "x86-64-v4", v3 },
+        { portable, "x86-64-v4", portable },
+        { v4, "", v4 },
+        { v4, "avx512", v4 },
         { v4, "x86-64-v3 ", v4 },
     };
     for (const auto& c : cas)

@@ -52,8 +52,8 @@ int commandeAnalyse (const ArgumentsLus& a)
 
     const double secondes = (double) analyse.longueur / analyse.taux;
     const auto sansSonie = secondes < dureeBlocSonie ? "not measurable (too short: " + juce::String (secondes, 3) + " s, it takes "
-                                                          + juce::String (dureeBlocSonie, 3) + " s)"
-                                          : juce::String ("not measurable (silence)");
+                                                           + juce::String (dureeBlocSonie, 3) + " s)"
+                                                     : juce::String ("not measurable (silence)");
     outils::ecrireDetail (entree.getFullPathName() + ": " + juce::String (analyse.taux) + " Hz, " + juce::String (analyse.longueur) + " samples"
                           + " (" + juce::String (secondes, 3) + " s)");
     if (analyse.troncature)

@@ -3,7 +3,6 @@
 #include "hote/hebergement/Editeur.h"
 #include "signaux/GenerateurSignal.h"
 
-
 namespace hote
 {
 int commandeEditeur (const ArgumentsLus& a)

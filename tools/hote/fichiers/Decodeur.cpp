@@ -138,10 +138,22 @@ struct Descripteur
     }
 };
 
-struct FermerFormat { void operator() (AVFormatContext* f) const { avformat_close_input (&f); } };
-struct LibererCodec { void operator() (AVCodecContext* c) const { avcodec_free_context (&c); } };
-struct LibererPaquet { void operator() (AVPacket* p) const { av_packet_free (&p); } };
-struct LibererTrame { void operator() (AVFrame* t) const { av_frame_free (&t); } };
+struct FermerFormat
+{
+    void operator() (AVFormatContext* f) const { avformat_close_input (&f); }
+};
+struct LibererCodec
+{
+    void operator() (AVCodecContext* c) const { avcodec_free_context (&c); }
+};
+struct LibererPaquet
+{
+    void operator() (AVPacket* p) const { av_packet_free (&p); }
+};
+struct LibererTrame
+{
+    void operator() (AVFrame* t) const { av_frame_free (&t); }
+};
 struct LibererEntrees
 {
     void operator() (AVIOContext* pb) const

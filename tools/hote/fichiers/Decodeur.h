@@ -17,9 +17,9 @@ namespace hote
 /** How a pass over a file ended short of what it should hold. */
 struct Troncature
 {
-    juce::int64 lus = 0;                    // samples decoded: where the audio really ends
-    std::optional<juce::int64> annonces;    // the length the header claims, when it tells one
-    juce::String raison;                    // what showed it, in a few words
+    juce::int64 lus = 0;                 // samples decoded: where the audio really ends
+    std::optional<juce::int64> annonces; // the length the header claims, when it tells one
+    juce::String raison;                 // what showed it, in a few words
 };
 
 /** A time of a stream as M:SS.mmm, for messages: 1:02.500 (to the nearest millisecond, locale-free). */
@@ -92,7 +92,7 @@ private:
     bool fini = false, paquetsFinis = false;
     std::optional<juce::int64> defaut; // a frame that could not be decoded, or a packet cut short, after that many samples
     juce::String raisonDefaut;
-    bool apresDefaut = false;          // a packet was read after it
+    bool apresDefaut = false; // a packet was read after it
     std::optional<Troncature> troncature;
     juce::Result echec = juce::Result::ok();
 };

@@ -95,7 +95,8 @@ juce::Result Transaction::valider()
             // A file there already is exchanged with the temporary rather than written over, so
             // that it can be put back if a later name of the set cannot be given. Never a folder:
             // the rename then fails as it should.
-            struct stat etat {};
+            struct stat etat
+            {};
             if (::lstat (cible.c_str(), &etat) == 0 && ! S_ISDIR (etat.st_mode))
                 e.echange = ::renameat2 (AT_FDCWD, temporaire.c_str(), AT_FDCWD, cible.c_str(), RENAME_EXCHANGE) == 0;
             if (! e.echange && ::rename (temporaire.c_str(), cible.c_str()) != 0)
@@ -141,12 +142,14 @@ juce::Result ecrireAtomique (const juce::File& cible, const std::function<bool (
 
 juce::Result ecrireTexte (const juce::File& cible, const juce::String& texte, Transaction* transaction)
 {
-    return ecrireAtomique (cible, [&texte] (juce::OutputStream& flux) { return flux.writeText (texte, false, false, nullptr); }, transaction);
+    return ecrireAtomique (
+        cible, [&texte] (juce::OutputStream& flux) { return flux.writeText (texte, false, false, nullptr); }, transaction);
 }
 
 juce::Result ecrirePng (const juce::Image& image, const juce::File& cible, Transaction* transaction)
 {
-    return ecrireAtomique (cible, [&image] (juce::OutputStream& flux) { return juce::PNGImageFormat().writeImageToStream (image, flux); },
-                           transaction);
+    return ecrireAtomique (
+        cible, [&image] (juce::OutputStream& flux) { return juce::PNGImageFormat().writeImageToStream (image, flux); },
+        transaction);
 }
 }

@@ -64,7 +64,8 @@ void nettoyerEtMourir (int signal) noexcept
         if (c.etat.load (std::memory_order_acquire) == vivante)
             ::unlink (c.chemin);
     }
-    struct sigaction parDefaut {};
+    struct sigaction parDefaut
+    {};
     parDefaut.sa_handler = SIG_DFL;
     sigemptyset (&parDefaut.sa_mask);
     ::sigaction (signal, &parDefaut, nullptr);
@@ -129,7 +130,9 @@ void nettoyerSurSignal() noexcept
     const int signaux[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
     for (int s : signaux)
     {
-        struct sigaction action {}, avant {};
+        struct sigaction action
+        {
+        }, avant {};
         action.sa_handler = gestionnaire;
         sigemptyset (&action.sa_mask);
         // The others wait while the handler runs: it ends the process all the same.

@@ -21,14 +21,16 @@ juce::String depuisUneLigne (const juce::String& ligne)
             continue;
         }
         const auto suivant = ligne[++i];
-        s << (suivant == 'n' ? "\n" : suivant == 'r' ? "\r" : juce::String::charToString (suivant));
+        s << (suivant == 'n' ? "\n" : suivant == 'r' ? "\r"
+                                                     : juce::String::charToString (suivant));
     }
     return s;
 }
 
 std::optional<Identite> identite (const juce::String& chemin)
 {
-    struct stat s {};
+    struct stat s
+    {};
     if (::stat (octets (chemin).c_str(), &s) != 0)
         return std::nullopt;
     return Identite { s.st_dev, s.st_ino };
@@ -36,13 +38,15 @@ std::optional<Identite> identite (const juce::String& chemin)
 
 bool existe (const juce::String& chemin)
 {
-    struct stat s {};
+    struct stat s
+    {};
     return ::lstat (octets (chemin).c_str(), &s) == 0;
 }
 
 bool estDossier (const juce::String& chemin)
 {
-    struct stat s {};
+    struct stat s
+    {};
     return ::stat (octets (chemin).c_str(), &s) == 0 && S_ISDIR (s.st_mode);
 }
 }

@@ -19,9 +19,9 @@ namespace hote
 /** What one click on Auto gives while a file plays through the plug-in. */
 struct ReponseAuto
 {
-    bool applique = false;      // the controller applied a result (else `message` is its failure)
-    juce::String message;       // the editor's message line: the summary or "Auto : … ."
-    double secondesEntendues = 0.0; // non-silent audio captured when the listening ended
+    bool applique = false;                                // the controller applied a result (else `message` is its failure)
+    juce::String message;                                 // the editor's message line: the summary or "Auto : … ."
+    double secondesEntendues = 0.0;                       // non-silent audio captured when the listening ended
     std::vector<std::pair<juce::String, float>> reglages; // raw values the parameters end with
 };
 

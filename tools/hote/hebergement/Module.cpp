@@ -23,7 +23,7 @@ juce::Result lireUsine (const juce::File& chemin, Usine& usine)
     if (! bibliotheque.open (binaire.getFullPathName()))
         return juce::Result::fail ("cannot load " + binaire.getFullPathName());
 
-    using Fabrique = Steinberg::IPluginFactory* (*)();
+    using Fabrique = Steinberg::IPluginFactory* (*) ();
     auto fabrique = reinterpret_cast<Fabrique> (bibliotheque.getFunction ("GetPluginFactory"));
     if (fabrique == nullptr)
         return juce::Result::fail ("no GetPluginFactory in " + binaire.getFullPathName());

@@ -7,7 +7,11 @@
 namespace hote
 {
 /** The plug-in formats the host loads, told apart by the module's extension. */
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 std::optional<Format> formatDuModule (const juce::File& chemin);
 std::optional<Format> formatNomme (const juce::String& nom); // "vst3" or "lv2"

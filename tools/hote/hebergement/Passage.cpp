@@ -57,7 +57,7 @@ juce::AudioProcessor::BusesLayout disposition (int canaux)
 }
 
 juce::Result passerDansLeModule (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsPassage& options,
-                     const std::function<void (double)>& progression)
+                                 const std::function<void (double)>& progression)
 {
     Lecture lecture;
     if (auto r = lecture.ouvrir (entree); r.failed())
@@ -66,7 +66,7 @@ juce::Result passerDansLeModule (const juce::File& module, const juce::File& ent
 }
 
 juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsPassage& options,
-                     const std::function<void (double)>& progression)
+                                 const std::function<void (double)>& progression)
 {
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");

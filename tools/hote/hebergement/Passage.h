@@ -19,9 +19,9 @@ class Transaction;
 struct OptionsPassage
 {
     int tailleBloc = tailleBlocHote;
-    std::optional<int> bits; // none: 32-bit float where the output format allows it, else 24-bit
+    std::optional<int> bits;       // none: 32-bit float where the output format allows it, else 24-bit
     std::vector<Reglage> reglages; // set on the module in their order
-    float facteurHote = 1.0f; // a gain on the samples before the plug-in (a target under the file's level)
+    float facteurHote = 1.0f;      // a gain on the samples before the plug-in (a target under the file's level)
 
     /** What the host reads (before its gain) and what it writes, block after block. */
     SurBloc surEntree, surSortie;
@@ -40,12 +40,12 @@ struct OptionsPassage
     that `sortie` takes that format and depth (verifierSortieAudio), which the writer refuses
     otherwise, once the module has run. `progression` receives 0..1. */
 juce::Result passerDansLeModule (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsPassage& options,
-                     const std::function<void (double)>& progression = {});
+                                 const std::function<void (double)>& progression = {});
 
 /** The same from a file already open, read from its first sample: one reading serves every pass
     over a file, which must all read the same samples (see Lecture). The output has the length
     read; a file that ends before its header says is rendered as far as it goes (see
     Lecture::getTroncature), and one that fails to read writes nothing. */
 juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, const juce::File& sortie, const OptionsPassage& options,
-                     const std::function<void (double)>& progression = {});
+                                 const std::function<void (double)>& progression = {});
 }

@@ -54,7 +54,9 @@ BilanLot dresserBilan (const std::vector<FinFichier>& fichiers, const juce::Stri
     if (! autres.isEmpty())
         b.ligne << (interrompu ? ", " : "; ") << autres.joinIntoString (", ");
 
-    b.code = interrompu ? outils::codeInterrompu : echecs > 0 ? outils::codeEchec : nonConformes > 0 ? outils::codeNonConforme : outils::codeReussi;
+    b.code = interrompu ? outils::codeInterrompu : echecs > 0     ? outils::codeEchec
+                                               : nonConformes > 0 ? outils::codeNonConforme
+                                                                  : outils::codeReussi;
     return b;
 }
 }

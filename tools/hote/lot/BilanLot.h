@@ -22,10 +22,10 @@ const char* nomStatut (Statut statut);
 /** One file's end, for the batch's summary. */
 struct FinFichier
 {
-    juce::String entree;  // its full path
+    juce::String entree; // its full path
     Statut statut = Statut::nonLance;
-    juce::String raison;  // one line: why it failed or does not conform; empty when done
-    juce::String csv;     // its row of the reports' columns (without CR LF); empty when it has none
+    juce::String raison; // one line: why it failed or does not conform; empty when done
+    juce::String csv;    // its row of the reports' columns (without CR LF); empty when it has none
 };
 
 /** A batch's last words: its summary line, resume.csv's text and its exit code. */

@@ -21,7 +21,9 @@ std::string echapper (const std::string& s)
     {
         if (c == '\\' || c == '\t' || c == '\n' || c == '\r')
             e.push_back ('\\');
-        e.push_back (c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : c);
+        e.push_back (c == '\t' ? 't' : c == '\n' ? 'n'
+                                   : c == '\r'   ? 'r'
+                                                 : c);
     }
     return e;
 }
@@ -37,7 +39,9 @@ std::string desechapper (const std::string& e)
             continue;
         }
         const char c = e[++i];
-        s.push_back (c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c);
+        s.push_back (c == 't' ? '\t' : c == 'n' ? '\n'
+                                   : c == 'r'   ? '\r'
+                                                : c);
     }
     return s;
 }
@@ -160,7 +164,8 @@ bool Journal::connait (const juce::String& empreinte, const juce::String& chemin
 
 std::optional<SortieJournal> Journal::constater (const juce::String& chemin)
 {
-    struct stat s {};
+    struct stat s
+    {};
     if (::stat (octets (chemin).c_str(), &s) != 0 || ! S_ISREG (s.st_mode))
         return std::nullopt;
     return SortieJournal { chemin, (juce::int64) s.st_size, (juce::int64) s.st_mtim.tv_sec * 1000000000 + s.st_mtim.tv_nsec };

@@ -11,7 +11,7 @@ namespace hote
 /** One file a batch wrote, as it stood when it was complete. */
 struct SortieJournal
 {
-    juce::String chemin;   // full path (any bytes; see Octets.h)
+    juce::String chemin; // full path (any bytes; see Octets.h)
     juce::int64 taille = 0;
     juce::int64 modifie = 0; // modification time, ns since the epoch
     bool operator== (const SortieJournal& o) const { return chemin == o.chemin && taille == o.taille && modifie == o.modifie; }
@@ -21,9 +21,9 @@ struct SortieJournal
     its line of the batch's summary. */
 struct LigneJournal
 {
-    juce::String empreinte;            // a hash of the request's settings and the input's size and time
+    juce::String empreinte;             // a hash of the request's settings and the input's size and time
     std::vector<SortieJournal> sorties; // the audio first
-    juce::String csv;                  // its row of resume.csv, without the status
+    juce::String csv;                   // its row of resume.csv, without the status
 };
 
 /** The hidden journal of an output folder: a line appended and made durable by the batch as each

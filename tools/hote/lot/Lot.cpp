@@ -68,7 +68,8 @@ public:
         tubeSignal.store (ecriture);
         for (int i = 0; i < 2; ++i)
         {
-            struct sigaction action {};
+            struct sigaction action
+            {};
             action.sa_handler = signalerAuLot;
             sigemptyset (&action.sa_mask);
             action.sa_flags = SA_RESTART;
@@ -114,10 +115,11 @@ int tubeRempli (const std::string& octets)
     int tube[2];
     if (::pipe2 (tube, O_CLOEXEC | O_NONBLOCK) != 0)
         return -1;
-    if (octets.size() > (size_t) ::fcntl (tube[1], F_GETPIPE_SZ))
+    if (octets.size() > (size_t)::fcntl (tube[1], F_GETPIPE_SZ))
         ::fcntl (tube[1], F_SETPIPE_SZ, (int) octets.size()); // as far as the system allows
     const auto ecrits = octets.empty() ? 0 : ::write (tube[1], octets.data(), octets.size());
-    const int erreur = ecrits < 0 ? (errno == EAGAIN ? E2BIG : errno) : (size_t) ecrits < octets.size() ? E2BIG : 0;
+    const int erreur = ecrits < 0 ? (errno == EAGAIN ? E2BIG : errno) : (size_t) ecrits < octets.size() ? E2BIG
+                                                                                                        : 0;
     ::close (tube[1]);
     // The child reads it as any standard input, blocking.
     if (erreur != 0 || ::fcntl (tube[0], F_SETFL, 0) != 0)
@@ -328,9 +330,9 @@ std::vector<Issue> executerLot (const std::vector<Tache>& taches, int paralleles
                 // A Ctrl-C reaches the children too, which may end of it before the batch reads its own.
                 const bool arrete = WIFSIGNALED (statut) && (WTERMSIG (statut) == SIGINT || WTERMSIG (statut) == SIGTERM);
                 issue.erreur = arrete                           ? "interrupted"
-                             : e->derniereErreur.isNotEmpty() ? e->derniereErreur
-                             : WIFSIGNALED (statut)           ? "the process died of signal " + juce::String (WTERMSIG (statut))
-                                                              : "failed with status " + juce::String (WEXITSTATUS (statut));
+                               : e->derniereErreur.isNotEmpty() ? e->derniereErreur
+                               : WIFSIGNALED (statut)           ? "the process died of signal " + juce::String (WTERMSIG (statut))
+                                                                : "failed with status " + juce::String (WEXITSTATUS (statut));
             }
             afficher (e->tache, 1.0, {}, &issue);
             e = actifs.erase (e);

@@ -196,7 +196,7 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
             // clang-format off
             for (const auto& [a, r] : { std::pair { p.entreeEnfant, p.entree }, { p.sortieEnfant, p.sortie },
                                         { p.rapportEnfant, p.rapport }, { p.imageEnfant, p.image } })
-            // clang-format on
+                // clang-format on
                 if (a != juce::File())
                     texte = texte.replace (a.getFullPathName(), sansOctetsEchappes (r.getFullPathName()));
         return texte;
@@ -205,7 +205,8 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         if (issue.code == outils::codeReussi || issue.code == outils::codeNonConforme)
         {
             p.statut = issue.code == outils::codeReussi ? Statut::fait : Statut::nonConforme;
-            p.raison = p.statut == Statut::fait ? juce::String() : issue.lignes.isEmpty() ? juce::String ("not what was asked") : issue.lignes[0];
+            p.raison = p.statut == Statut::fait ? juce::String() : issue.lignes.isEmpty() ? juce::String ("not what was asked")
+                                                                                          : issue.lignes[0];
             p.csv = noms (p, depuisUneLigne (issue.csv));
             if (p.alias() && p.rapport != juce::File())
                 if (auto r = nommerDansLeRapport (p); r.failed())

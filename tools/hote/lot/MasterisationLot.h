@@ -13,12 +13,12 @@ struct PlanFichier;
 /** A batch: files in, a folder out, with the same settings and target for each. */
 struct DemandeLot
 {
-    Requete commune;                                  // what each file's request holds but its paths (and an album's gain)
-    bool album = false;                               // one gain for all, from their loudness together
-    bool force = false;                               // overwrite what is there
-    bool reprendre = false;                           // keep what a run of the same settings finished (--resume)
-    int paralleles = 1;                               // files at once
-    juce::StringArray entrees;                        // full paths (any bytes: see Octets.h)
+    Requete commune;                                    // what each file's request holds but its paths (and an album's gain)
+    bool album = false;                                 // one gain for all, from their loudness together
+    bool force = false;                                 // overwrite what is there
+    bool reprendre = false;                             // keep what a run of the same settings finished (--resume)
+    int paralleles = 1;                                 // files at once
+    juce::StringArray entrees;                          // full paths (any bytes: see Octets.h)
     juce::File dossier, dossierRapports, dossierImages; // the last two empty when not asked for
 };
 

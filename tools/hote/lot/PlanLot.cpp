@@ -28,7 +28,8 @@ juce::String empreinte (const DemandeLot& d, const PlanFichier& p, const std::ve
     {
         texte << "\nalbum";
         for (const auto& autre : plans)
-            texte << "\n" << etat (autre.entree);
+            texte << "\n"
+                  << etat (autre.entree);
     }
     return juce::String::toHexString (texte.hashCode64());
 }

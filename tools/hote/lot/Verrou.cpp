@@ -42,7 +42,9 @@ juce::Result Verrou::prendre (const juce::File& dossier)
             return juce::Result::fail ("another orvane-hote is writing into " + lieu
                                        + (pid.containsOnly ("0123456789") && pid.isNotEmpty() ? " (pid " + pid + ")" : juce::String()));
         }
-        struct stat tenu {}, la {};
+        struct stat tenu
+        {
+        }, la {};
         if (::fstat (fd, &tenu) == 0 && ::stat (chemin.c_str(), &la) == 0 && tenu.st_dev == la.st_dev && tenu.st_ino == la.st_ino)
             break;
         ::close (fd); // its holder removed it as we opened it: the lock is on the next one

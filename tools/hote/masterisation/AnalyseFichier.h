@@ -14,10 +14,10 @@ struct AnalyseFichier
 {
     double taux = 0.0;
     bool sonieValide = false;
-    double sonie = 0.0;     // integrated loudness of the whole file, LUFS
-    double creteVraie = 0.0; // true peak of the whole file as the engine's oversampler sees it, dBTP
-    ReponseAuto autoReglage; // one click on Auto while the file plays
-    juce::int64 longueur = 0; // samples the file holds
+    double sonie = 0.0;                   // integrated loudness of the whole file, LUFS
+    double creteVraie = 0.0;              // true peak of the whole file as the engine's oversampler sees it, dBTP
+    ReponseAuto autoReglage;              // one click on Auto while the file plays
+    juce::int64 longueur = 0;             // samples the file holds
     std::optional<Troncature> troncature; // where it ends short of its header's account
 };
 

@@ -31,9 +31,9 @@ juce::String nomsDesPresets();
     negative as a gain before the plug-in, whose Input cannot lower the level. */
 struct Repartition
 {
-    float entree = 0.0f;       // dB, the Input parameter
-    double gainHoteDb = 0.0;   // dB before the plug-in, 0 or negative
-    float facteurHote = 1.0f;  // the same as a factor on the samples
+    float entree = 0.0f;      // dB, the Input parameter
+    double gainHoteDb = 0.0;  // dB before the plug-in, 0 or negative
+    float facteurHote = 1.0f; // the same as a factor on the samples
 };
 
 Repartition repartir (double gain);

@@ -73,7 +73,7 @@ Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double pl
 }
 
 juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
-                            const std::function<void (const char*, double)>& progression)
+                         const std::function<void (const char*, double)>& progression)
 {
     const auto debut = juce::Time::getMillisecondCounterHiRes();
     const auto etape = [&] (const char* nom) {
@@ -109,7 +109,8 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
                 return r;
             if (! sonie.valide)
                 return juce::Result::fail (pourquoiSansSonie (demande.entree, simulation.getLongueurLue(), taux));
-            decision = decider (sonie.lufs, [&] (double g) { return simulation.simuler (g); }, *demande.visee);
+            decision = decider (
+                sonie.lufs, [&] (double g) { return simulation.simuler (g); }, *demande.visee);
             if (auto r = simulation.getEchec(); r.failed())
                 return r;
             gain = decision->gain;

@@ -33,5 +33,5 @@ Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double pl
     once all three are complete: a render that fails leaves none of them, and what they replace
     as it was. */
 juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
-                            const std::function<void (const char* etape, double fraction)>& progression = {});
+                         const std::function<void (const char* etape, double fraction)>& progression = {});
 }

@@ -32,7 +32,6 @@ constexpr const char* automatique = "auto";
 constexpr const char* reglages = "settings";
 }
 
-
 /** The option of the render command called `nom`, whose kind and range a request's value keeps to. */
 const outils::Option& optionRendu (const outils::Commande& rendu, const char* nom)
 {

@@ -173,8 +173,9 @@ void dessinerEnveloppe (juce::Graphics& g, juce::Rectangle<float> zone, const ju
     if (d.plafond)
         legendes.push_back ({ "CEILING " + textePlafond (*d.plafond), couleurs.alerte });
     dessinerPanneau (g, zone, titre, legendes, echelleNiveau, duree);
-    remplirMarches (g, zone, releves.enveloppe(), zone.getBottom(),
-                    [zone] (float crete) { return yNiveau (zone, niveauDb (crete)); }, couleur);
+    remplirMarches (
+        g, zone, releves.enveloppe(), zone.getBottom(),
+        [zone] (float crete) { return yNiveau (zone, niveauDb (crete)); }, couleur);
     if (d.plafond)
         ligneRepere (g, zone, yNiveau (zone, *d.plafond), couleurs.alerte);
 }

@@ -21,8 +21,8 @@ struct DonneesImage
     // The figures of the title, as the report gives them (its integrated loudness is the
     // plug-in's meter's, which the series' own meter only comes near): the output's with one.
     ResultatsReleves chiffresEntree, chiffresSortie;
-    std::optional<double> cible;           // the target loudness, LUFS: a line over the short-term curves
-    std::optional<double> plafond;         // the ceiling, dBTP: a line over the envelopes
+    std::optional<double> cible;   // the target loudness, LUFS: a line over the short-term curves
+    std::optional<double> plafond; // the ceiling, dBTP: a line over the envelopes
 };
 
 inline constexpr int largeurImage = 1600, hauteurImage = 900;

@@ -51,9 +51,9 @@ Champ reglage (const char* id, float brut)
 
 std::vector<Champ> mesures (const ResultatsReleves& m)
 {
-    return { nombre ("integratedLufs", m.integree, 2),        nombre ("loudnessRangeLu", m.plage, 2),
+    return { nombre ("integratedLufs", m.integree, 2), nombre ("loudnessRangeLu", m.plage, 2),
              nombre ("maxMomentaryLufs", m.momentaneeMax, 2), nombre ("maxShortTermLufs", m.courtTermeMax, 2),
-             nombre ("truePeakDbtp", m.creteVraie, 2),        nombre ("samplePeakDbfs", m.creteEchantillon, 2) };
+             nombre ("truePeakDbtp", m.creteVraie, 2), nombre ("samplePeakDbfs", m.creteEchantillon, 2) };
 }
 
 std::vector<Groupe> groupes (const RapportFichier& r)

@@ -46,10 +46,10 @@ struct RapportFichier
     ChiffresMoteur moteur;
     ReglagesAppliques reglages;
     std::optional<ResultatCible> cible;
-    int latence = 0;             // samples
-    double duree = 0.0;          // s, of what the input holds
+    int latence = 0;                      // samples
+    double duree = 0.0;                   // s, of what the input holds
     std::optional<Troncature> troncature; // the input ended before its header says
-    double taux = 0.0;           // Hz
+    double taux = 0.0;                    // Hz
     int nbCanaux = 0;
     double secondesCalcul = 0.0; // how long the render took, s
 };

@@ -19,7 +19,7 @@ struct Releves::Etat
 namespace
 {
 constexpr int modes = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK
-                    | EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_HISTOGRAM;
+                      | EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_HISTOGRAM;
 
 // What libebur128 takes, and far more than the host does.
 bool tauxMesurable (double taux) { return taux >= 16.0 && taux <= 2822400.0; }

@@ -69,8 +69,8 @@ private:
     int nbCanaux;
     Colonnes decoupe;
     std::vector<float> cretes, courtsTermes;
-    std::vector<float> entrelace;   // one reading's worth of frames, as libebur128 takes them
-    int echantillonsParLecture;     // 100 ms
+    std::vector<float> entrelace; // one reading's worth of frames, as libebur128 takes them
+    int echantillonsParLecture;   // 100 ms
     int depuisLecture = 0;
     juce::int64 position = 0;
     double momentaneeMax = ResultatsReleves::rien, courtTermeMax = ResultatsReleves::rien;
