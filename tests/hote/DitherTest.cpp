@@ -479,6 +479,67 @@ TEST (DitherRendu, integerRendersHoldTheCeilingAndRepeatBitForBit)
         }
 }
 
+// An integer render is its float render lowered by the quantiser's bound under the ceiling, then
+// dithered: against it, the file's error is TPDF's, centred, uncorrelated with the signal and
+// within 1.5 LSB. Truncation would show as an offset of half an LSB, a render without the
+// margin as an error that follows the signal.
+TEST (DitherRendu, integerRenderIsTheFloatRenderLoweredUnderTheCeilingAndDithered)
+{
+    Dossier d;
+    constexpr double taux = 44100.0;
+    const auto sinus = signaux::sinus (taux, 1.0, 2, 997.0, 0.1);
+    juce::AudioBuffer<float> tampon (2, (int) sinus[0].size());
+    for (int c = 0; c < 2; ++c)
+        tampon.copyFrom (c, 0, sinus[(size_t) c].data(), tampon.getNumSamples());
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon, taux));
+
+    const auto rendre = [&] (int bits, juce::AudioBuffer<float>& sortie) {
+        hote::OptionsRendu options;
+        options.bits = bits;
+        options.parametres = { { "plafond", "-1" } };
+        ASSERT_TRUE (hote::rendre (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+        double tauxLu = 0.0;
+        ASSERT_TRUE (lireFichierAudio (d ("sortie.wav"), sortie, tauxLu).wasOk());
+    };
+    juce::AudioBuffer<float> flottant;
+    rendre (32, flottant);
+
+    for (int bits : { 16, 24 })
+    {
+        juce::AudioBuffer<float> entier;
+        rendre (bits, entier);
+        ASSERT_EQ (entier.getNumSamples(), flottant.getNumSamples());
+        const double plafond = std::pow (10.0, -1.0 / 20.0);
+        const float gain = (float) ((plafond - hote::erreurMax (ModeDither::tpdf, bits)) / plafond);
+        const double echelle = std::ldexp (1.0, bits - 1);
+
+        double n = 0.0, se = 0.0, see = 0.0, sx = 0.0, sxx = 0.0, sxe = 0.0, pire = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < entier.getNumSamples(); ++i)
+            {
+                const double x = (double) (flottant.getSample (c, i) * gain) * echelle;
+                const double e = (double) entier.getSample (c, i) * echelle - x;
+                n += 1.0;
+                se += e;
+                see += e * e;
+                sx += x;
+                sxx += x * x;
+                sxe += x * e;
+                pire = std::max (pire, std::abs (e));
+            }
+        const double moyenne = se / n, ecartType = std::sqrt (see / n - moyenne * moyenne);
+        const double correlation = (sxe - sx * se / n) / std::sqrt ((sxx - sx * sx / n) * (see - se * se / n));
+        std::cout << "[ measured ] " << bits << " bits against the float render: mean " << moyenne << " LSB, deviation " << ecartType
+                  << " LSB, largest " << pire << " LSB, correlation " << correlation << "\n";
+        EXPECT_LE (pire, hote::erreurMaxLsb (ModeDither::tpdf, bits)) << bits << " bits";
+        // TPDF and rounding: a mean of 0, a deviation of sqrt (1/6 + 1/12) = 0.5 LSB, to within
+        // a few times 0.5 / sqrt (n) = 0.0017 LSB.
+        EXPECT_NEAR (moyenne, 0.0, 0.02) << bits << " bits";
+        EXPECT_NEAR (ecartType, 0.5, 0.02) << bits << " bits";
+        EXPECT_LT (std::abs (correlation), 5.0 / std::sqrt (n)) << bits << " bits";
+    }
+}
+
 TEST (DitherRendu, refusesEightBitsAndShapingAwayFromItsRate)
 {
     Dossier d;
