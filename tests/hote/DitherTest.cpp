@@ -540,6 +540,40 @@ TEST (DitherRendu, integerRenderIsTheFloatRenderLoweredUnderTheCeilingAndDithere
     }
 }
 
+// The seed is the whole file's: two files alike but for their last sample are dithered
+// differently from their first, where the plug-in's output is the same (silence here, so that
+// the integers are the dither itself).
+TEST (DitherRendu, aDifferentFileGetsAnotherDitherFromItsFirstSample)
+{
+    Dossier d;
+    juce::AudioBuffer<float> signal (1, 22050);
+    signal.clear();
+    ASSERT_TRUE (ecrireWav (d ("a.wav"), signal, 44100.0));
+    signal.setSample (0, signal.getNumSamples() - 1, 0.25f);
+    ASSERT_TRUE (ecrireWav (d ("b.wav"), signal, 44100.0));
+
+    juce::AudioBuffer<float> sorties[2];
+    for (int f = 0; f < 2; ++f)
+    {
+        hote::OptionsRendu options;
+        options.bits = 16;
+        ASSERT_TRUE (hote::rendre (moduleConstruit(), d (f == 0 ? "a.wav" : "b.wav"), d ("sortie.wav"), options).wasOk());
+        double taux = 0.0;
+        ASSERT_TRUE (lireFichierAudio (d ("sortie.wav"), sorties[f], taux).wasOk());
+    }
+    // The first tenth of a second, far from where the files differ.
+    int differents = 0, bruites = 0;
+    for (int i = 0; i < 4410; ++i)
+    {
+        differents += sorties[0].getSample (0, i) != sorties[1].getSample (0, i);
+        bruites += sorties[0].getSample (0, i) != 0.0f;
+    }
+    // Silence dithered is 0 but where the triangular dither passes ±0.5 LSB, a quarter of the
+    // time; two independent dithers give different integers at 41 % of the samples.
+    EXPECT_GT (bruites, 4410 / 8) << "silence should come out dithered";
+    EXPECT_GT (differents, 4410 / 4) << "the two files share their dither where their output is alike";
+}
+
 TEST (DitherRendu, refusesEightBitsAndShapingAwayFromItsRate)
 {
     Dossier d;
