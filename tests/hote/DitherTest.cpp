@@ -400,7 +400,8 @@ TEST (Dither, writersKeepTheQuantisersIntegers)
         {
             const auto fichier = d (nom);
             ASSERT_TRUE (hote::ecrireAudio (fichier, 44100.0, 2, bits, [&] (juce::AudioFormatWriter& ecrivain) {
-                             hote::EcritureEchantillons ecriture (ecrivain, ModeDither::tpdf, 44100.0, 99, 2, 1000);
+                             // Buffers for fewer samples than a call gives: they grow.
+                             hote::EcritureEchantillons ecriture (ecrivain, ModeDither::tpdf, 44100.0, 99, 2, 300);
                              for (int debut = 0; debut < n; debut += 1000)
                              {
                                  const float* canaux[2] = { signal[0].data() + debut, signal[1].data() + debut };

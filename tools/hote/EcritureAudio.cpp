@@ -76,17 +76,23 @@ int profondeur (juce::AudioFormat& format, std::optional<int> bits)
 
 EcritureEchantillons::EcritureEchantillons (juce::AudioFormatWriter& e, ModeDither mode, double taux, std::uint64_t graine, int nbCanaux,
                                             int tailleMax)
-    : ecrivain (e), canaux (nbCanaux), taille (std::max (1, tailleMax))
+    : ecrivain (e), canaux (nbCanaux)
 {
     if (ecrivain.isFloatingPoint())
         return;
     quantificateur.emplace ((int) ecrivain.getBitsPerSample(), mode, nbCanaux, taux, graine);
-    entiers.resize ((size_t) (nbCanaux * taille));
-    relus.resize ((size_t) (nbCanaux * taille));
+    dimensionner (tailleMax);
+}
+
+void EcritureEchantillons::dimensionner (int n)
+{
+    taille = std::max (1, n);
+    entiers.resize ((size_t) (canaux * taille));
+    relus.resize ((size_t) (canaux * taille));
     // The writer reads channels up to a null one.
-    lignesEntiers.assign ((size_t) nbCanaux + 1, nullptr);
-    lignesRelues.assign ((size_t) nbCanaux, nullptr);
-    for (int c = 0; c < nbCanaux; ++c)
+    lignesEntiers.assign ((size_t) canaux + 1, nullptr);
+    lignesRelues.assign ((size_t) canaux, nullptr);
+    for (int c = 0; c < canaux; ++c)
     {
         lignesEntiers[(size_t) c] = entiers.data() + c * taille;
         lignesRelues[(size_t) c] = relus.data() + c * taille;
@@ -100,7 +106,8 @@ bool EcritureEchantillons::ecrire (const float* const* echantillons, int n)
         ecrits = echantillons;
         return ecrivain.writeFromFloatArrays (echantillons, canaux, n);
     }
-    jassert (n <= taille);
+    if (n > taille)
+        dimensionner (n);
     quantificateur->quantifier (echantillons, lignesEntiers.data(), n);
 
     // The framework's integer writers take 32-bit values left-justified and keep their top bits:

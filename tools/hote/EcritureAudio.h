@@ -29,7 +29,8 @@ class EcritureEchantillons
 {
 public:
     /** For an integer writer, the quantiser dithers as `mode` says, seeded by `graine`; `taux`
-        must be one refusDither admits for `mode`. At most `tailleMax` samples a call. */
+        must be one refusDither admits for `mode`. Its buffers are sized for `tailleMax`
+        samples a call, and grow for more. */
     EcritureEchantillons (juce::AudioFormatWriter& ecrivain, ModeDither mode, double taux, std::uint64_t graine, int nbCanaux,
                           int tailleMax);
 
@@ -37,15 +38,15 @@ public:
     bool ecrire (const float* const* echantillons, int n);
 
     /** The samples of the last call as the file holds them, full scale 1.0: for an integer file
-        the integers, exactly. */
+        the integers, exactly up to 24 bits. */
     const float* const* getEcrits() const { return ecrits; }
 
-    /** Null for a float file. */
-    const Quantificateur* getQuantificateur() const { return quantificateur ? &*quantificateur : nullptr; }
-
 private:
+    void dimensionner (int n);
+
     juce::AudioFormatWriter& ecrivain;
-    const int canaux, taille;
+    const int canaux;
+    int taille = 0;
     std::optional<Quantificateur> quantificateur;
     std::vector<std::int32_t> entiers;
     std::vector<float> relus;

@@ -90,10 +90,10 @@ juce::Result graineDither (Lecture& lecture, const OptionsRendu& options, const 
     holds the true peak at its ceiling, and the quantiser then moves each sample by up to its
     largest error. The ceiling's parameter moves in steps of 0.1 dB; a gain of (ceiling - error) /
     ceiling after the module lowers the ceiling by the error exactly, in linear terms: 0.0005 dB
-    at 16 bits with TPDF under -1 dBTP, 0.005 dB shaped. What the error adds between samples,
+    at 16 bits with TPDF under -1 dBTP, 0.004 dB shaped. What the error adds between samples,
     beyond its bound at them, is within what the engine leaves under its ceiling of its own
-    (0.03 dB, some 100 LSB at 16 bits). None for a delta output, the part the processing
-    removes, which has no ceiling. */
+    (0.02 dB and more by an ideal reconstruction, some 70 LSB at 16 bits). None for a delta
+    output, the part the processing removes, which has no ceiling. */
 float gainSousPlafond (const Reglages& reglages, ModeDither mode, int bits)
 {
     if (reglages.delta)

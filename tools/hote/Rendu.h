@@ -21,7 +21,7 @@ struct OptionsRendu
 {
     int tailleBloc = tailleBlocHote;
     std::optional<int> bits; // none: 32-bit float where the output format allows it, else 24-bit
-    ModeDither dither = ModeDither::tpdf; // how an integer output is reduced from the plug-in's floats
+    ModeDither dither = ModeDither::tpdf; // how an integer output is reduced from the plug-in's floats (lireDither reads --dither's word)
     std::vector<std::pair<juce::String, juce::String>> parametres; // plug-in parameter ID, raw value as typed
     float facteurHote = 1.0f; // a gain on the samples before the plug-in (a target under the file's level)
 
