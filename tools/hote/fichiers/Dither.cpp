@@ -14,10 +14,9 @@ namespace
     39(11), 1991), designed for 44.1 kHz, the one sox also calls "lipshitz". The noise it leaves
     is the rounding error through 1 - sum h[k] z^-(k+1): some 16 dB under flat TPDF below 3 kHz,
     27 dB under at 4 kHz where the ear hears best, 8 dB over at 15 kHz and 19 dB over at Nyquist,
-    where it hears least; 12 dB more power in all. Of the published E-weighted filters it is the
-    shortest and the one whose coefficients add up to least (8.36 against 21 to 41 for the
-    nine-coefficient ones), which bounds the error it adds, and so the room a ceiling must leave
-    for it, tightest. */
+    where it hears least; 12 dB more power in all. A published design in wide use, and a short
+    one: its coefficients' magnitudes add up to 8.36, which bounds the error it adds at 14 LSB,
+    0.004 dB under a ceiling of -1 dBTP at 16 bits. */
 constexpr std::array<double, 5> filtreFaconne { 2.033, -2.165, 1.959, -1.590, 0.6149 };
 
 constexpr double sommeModulesFiltre()

@@ -12,8 +12,8 @@ namespace hote
 /** How float samples are reduced to fixed point. */
 enum class ModeDither
 {
-    tpdf,   // triangular dither of ±1 LSB peak, then rounding to the nearest integer
-    faconne, // the same dither inside an error-feedback loop that moves the noise where the ear is least sensitive
+    tpdf,    // triangular dither of ±1 LSB peak, then rounding to the nearest integer
+    faconne, // the same inside an error-feedback loop that moves the noise where the ear is least keen
     aucun    // rounding to the nearest integer, no dither: its error follows the signal
 };
 
@@ -33,10 +33,10 @@ std::optional<std::string> refusDither (ModeDither mode, double taux);
 /** The largest difference, in LSB of `bits` bits, between an integer the quantiser gives and the
     float it was given when that float lies within the integer range, -1.0 to 1.0 less one LSB
     (beyond, the sample saturates, which only brings it nearer zero: the excess is the
-    clipping's, not the quantiser's). Rounding: 0.5. TPDF: 1.5, the dither's
-    peak of 1 and the rounding's 0.5. Shaped: 1.5 times one plus the sum of the filter's
-    coefficients' magnitudes (see Dither.cpp), since each output error is the present rounding
-    error less the filtered past ones, each bounded by 1.5. At 32 bits every mode only rounds: 0.5. */
+    clipping's, not the quantiser's). Rounding: 0.5. TPDF: 1.5, the dither's peak of 1 and the
+    rounding's 0.5. Shaped: 1.5 times one plus the sum of the filter's coefficients' magnitudes,
+    14.04 (see Dither.cpp), since each output error is the present rounding error less the
+    filtered past ones, each under 1.5. At 32 bits every mode only rounds: 0.5. */
 double erreurMaxLsb (ModeDither mode, int bits);
 
 /** The same in full-scale units (1.0 the float's full scale), what a ceiling must leave free. */
@@ -45,8 +45,8 @@ double erreurMax (ModeDither mode, int bits);
 /** A 64-bit hash of what decides a render's output, from which its dither is seeded: the same
     texts, numbers and samples give the same value on every machine (their bits are hashed, never
     their printed form), and a different file another one. Samples are taken frame by frame, so
-    the value does not depend on the blocks they came in. Not cryptographic: a file cannot
-    choose its dither. */
+    the value does not depend on the blocks they came in. Not cryptographic: it tells files
+    apart, it does not hide them. */
 class EmpreinteDither
 {
 public:
