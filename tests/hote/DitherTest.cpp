@@ -343,16 +343,23 @@ TEST (Dither, errorStaysUnderItsBoundOnFullScaleSquaresAndClippedInput)
 
     for (int bits : { 16, 24 })
         for (auto mode : { ModeDither::aucun, ModeDither::tpdf, ModeDither::faconne })
+        {
+            double pireDuMode = 0.0;
             for (const auto& c : cas)
             {
                 const auto e = erreurLsb (c.x, quantifier (c.x, bits, mode, 11), bits);
                 double pire = 0.0;
                 for (double v : e)
                     pire = std::max (pire, std::abs (v));
+                pireDuMode = std::max (pireDuMode, pire);
                 EXPECT_LE (pire, hote::erreurMaxLsb (mode, bits))
                     << c.nom << ", " << bits << " bits, " << hote::nomDither (mode) << ": the error reached " << pire << " LSB";
             }
-    EXPECT_EQ (hote::erreurMaxLsb (ModeDither::tpdf, 16), 1.5);
+            std::cout << "[ measured ] " << bits << " bits, " << hote::nomDither (mode) << ": largest error " << pireDuMode << " LSB of "
+                      << hote::erreurMaxLsb (mode, bits) << " bound\n";
+            // A bound far above what the material reaches would cost a ceiling room for nothing.
+            EXPECT_GT (pireDuMode, 0.5 * hote::erreurMaxLsb (mode, bits)) << bits << " bits, " << hote::nomDither (mode);
+        }
     EXPECT_NEAR (hote::erreurMax (ModeDither::tpdf, 16), 1.5 / 32768.0, 1e-15);
 }
 
