@@ -183,7 +183,7 @@ double Quantificateur::quantifierUn (double x, Canal& canal) noexcept
         d = (double) (mot >> 32) * unSur2p32 - (double) (mot & 0xffffffffull) * unSur2p32;
     }
 
-    // To the nearest, halves away from zero, the same in every rounding mode of the processor.
+    // To the nearest, halves away from zero: std::round, which no rounding mode of the processor changes.
     const double arrondi = std::round (v + d);
     if (mode == ModeDither::faconne)
     {
