@@ -17,7 +17,7 @@ paquets_construction=(
 # What the tests and the benchmarks build with (the default build has both), and what the tests run.
 paquets_essais=(
     libgtest-dev libbenchmark-dev                 # tests and benchmarks
-    libfftw3-dev                                  # the ideal reconstruction the loudness comparison is judged by
+    libfftw3-dev                                  # the ideal reconstruction the loudness comparison and the host's renders are judged by; the dither's spectra
     liblilv-dev lv2-dev                           # the benchmarks host their LV2 peer through lilv
     locales                                       # a comma-decimal locale for the tests
     qemu-user                                     # the arithmetic tests again on models of older processors

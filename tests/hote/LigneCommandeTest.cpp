@@ -52,7 +52,7 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
         { { "info", "extra" }, "unexpected argument 'extra'" },
         { { "render", entree, chemin ("sortie.mp3") }, "cannot write sortie.mp3: the output's extension picks its format, one of .wav, .bwf, .aiff, .aif or .flac" },
         { { "signal", chemin ("sortie") }, "cannot write sortie:" },
-        { { "render", entree, chemin ("sortie.wav"), "--bits", "12" }, "--bits 12: .wav takes 8, 16, 24 or 32" },
+        { { "render", entree, chemin ("sortie.wav"), "--bits", "12" }, "--bits 12: no delivery takes fewer than 16 bits; .wav takes 16, 24 or 32" },
         { { "render", entree, chemin ("sortie.FLAC"), "--bits=32" }, "--bits 32: .flac takes 16 or 24" },
         { { "render", entree, chemin ("sortie.wav"), "--bits", "24bit" }, "--bits needs a whole number" },
         { { "render", entree, chemin ("sortie.wav"), "--block", "1e3" }, "--block needs a whole number of samples from 1 to 65536" },

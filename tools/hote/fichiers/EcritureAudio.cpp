@@ -1,6 +1,9 @@
 #include "hote/fichiers/EcritureAudio.h"
 #include "hote/fichiers/EcritureAtomique.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace hote
 {
 namespace
@@ -10,6 +13,20 @@ namespace
 bool ecrit (juce::AudioFormat& format)
 {
     return ! format.getPossibleBitDepths().isEmpty();
+}
+
+/** No delivery takes fewer bits: a file at 8 bits has some 48 dB of range, and the dither that
+    would keep its low levels clean weighs 0.1 dB at a ceiling of -1 dBTP. */
+constexpr int profondeurMinimale = 16;
+
+/** The depths `format` writes that a delivery takes. */
+juce::Array<int> profondeursLivrables (juce::AudioFormat& format)
+{
+    juce::Array<int> profondeurs;
+    for (int b : format.getPossibleBitDepths())
+        if (b >= profondeurMinimale)
+            profondeurs.add (b);
+    return profondeurs;
 }
 
 /** "a, b or c". */
@@ -37,17 +54,79 @@ juce::AudioFormat* formatEcrivant (juce::AudioFormatManager& formats, const juce
         return nullptr;
     }
 
-    const auto possibles = format->getPossibleBitDepths();
+    const auto possibles = profondeursLivrables (*format);
     if (bits && ! possibles.contains (*bits))
     {
         juce::StringArray noms;
         for (int b : possibles)
             noms.add (juce::String (b));
-        erreur = "--bits " + juce::String (*bits) + ": " + sortie.getFileExtension().toLowerCase() + " takes " + enumeration (noms);
+        erreur = "--bits " + juce::String (*bits) + ": " + (*bits < profondeurMinimale ? "no delivery takes fewer than 16 bits; " : "")
+                 + sortie.getFileExtension().toLowerCase() + " takes " + enumeration (noms);
         return nullptr;
     }
     return format;
 }
+
+/** The depth `format` writes at for `bits` (none: 32-bit float where it has it, else 24). */
+int profondeur (juce::AudioFormat& format, std::optional<int> bits)
+{
+    return bits ? *bits : (format.getPossibleBitDepths().contains (32) ? 32 : 24);
+}
+}
+
+EcritureEchantillons::EcritureEchantillons (juce::AudioFormatWriter& e, ModeDither mode, double taux, std::uint64_t graine, int nbCanaux,
+                                            int tailleMax)
+    : ecrivain (e), canaux (nbCanaux)
+{
+    if (ecrivain.isFloatingPoint())
+        return;
+    quantificateur.emplace ((int) ecrivain.getBitsPerSample(), mode, nbCanaux, taux, graine);
+    dimensionner (tailleMax);
+}
+
+void EcritureEchantillons::dimensionner (int n)
+{
+    taille = std::max (1, n);
+    entiers.resize ((size_t) (canaux * taille));
+    relus.resize ((size_t) (canaux * taille));
+    // The writer reads channels up to a null one.
+    lignesEntiers.assign ((size_t) canaux + 1, nullptr);
+    lignesRelues.assign ((size_t) canaux, nullptr);
+    for (int c = 0; c < canaux; ++c)
+    {
+        lignesEntiers[(size_t) c] = entiers.data() + c * taille;
+        lignesRelues[(size_t) c] = relus.data() + c * taille;
+    }
+}
+
+bool EcritureEchantillons::ecrire (const float* const* echantillons, int n)
+{
+    if (! quantificateur)
+    {
+        ecrits = echantillons;
+        return ecrivain.writeFromFloatArrays (echantillons, canaux, n);
+    }
+    if (n > taille)
+        dimensionner (n);
+    quantificateur->quantifier (echantillons, lignesEntiers.data(), n);
+
+    // The framework's integer writers take 32-bit values left-justified and keep their top bits:
+    // a product, since a negative value shifted left is undefined before C++20.
+    const int bits = quantificateur->getBits();
+    const std::int32_t justification = std::int32_t (1) << (32 - bits);
+    const float versFlottant = (float) std::ldexp (1.0, 1 - bits);
+    for (int c = 0; c < canaux; ++c)
+    {
+        std::int32_t* v = lignesEntiers[(size_t) c];
+        float* relu = lignesRelues[(size_t) c];
+        for (int i = 0; i < n; ++i)
+        {
+            relu[i] = (float) v[i] * versFlottant;
+            v[i] *= justification;
+        }
+    }
+    ecrits = lignesRelues.data();
+    return ecrivain.write (const_cast<const int**> (lignesEntiers.data()), n);
 }
 
 juce::Result verifierSortieAudio (const juce::File& sortie, std::optional<int> bits)
@@ -55,6 +134,14 @@ juce::Result verifierSortieAudio (const juce::File& sortie, std::optional<int> b
     juce::AudioFormatManager formats;
     juce::String erreur;
     return formatEcrivant (formats, sortie, bits, erreur) != nullptr ? juce::Result::ok() : juce::Result::fail (erreur);
+}
+
+std::optional<int> profondeurSortie (const juce::File& sortie, std::optional<int> bits)
+{
+    juce::AudioFormatManager formats;
+    juce::String erreur;
+    auto* format = formatEcrivant (formats, sortie, bits, erreur);
+    return format != nullptr ? std::optional<int> (profondeur (*format, bits)) : std::nullopt;
 }
 
 juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
@@ -66,15 +153,15 @@ juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, do
     if (format == nullptr)
         return juce::Result::fail (erreur);
 
-    const int profondeur = bits ? *bits : (format->getPossibleBitDepths().contains (32) ? 32 : 24);
+    const int nbBits = profondeur (*format, bits);
     Transaction seule;
     auto& t = transaction != nullptr ? *transaction : seule;
     auto r = t.ajouter (sortie, [&] (FichierTemporaire& fichier) {
         auto flux = fichier.flux();
-        std::unique_ptr<juce::AudioFormatWriter> ecrivain (format->createWriterFor (flux.get(), taux, (unsigned) canaux, profondeur, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> ecrivain (format->createWriterFor (flux.get(), taux, (unsigned) canaux, nbBits, {}, 0));
         if (ecrivain == nullptr)
             return juce::Result::fail ("cannot write " + sortie.getFullPathName() + ": the format refuses " + juce::String (taux) + " Hz, "
-                                       + juce::String (canaux) + " channels at " + juce::String (profondeur) + " bits");
+                                       + juce::String (canaux) + " channels at " + juce::String (nbBits) + " bits");
         flux.release(); // the writer owns the stream from here
         const auto ecrit = ecrire (*ecrivain);
         // The writer's last samples and its header (the lengths it could only know at the end)

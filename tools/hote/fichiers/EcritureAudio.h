@@ -1,11 +1,14 @@
 #pragma once
 
 #include "hote/fichiers/EcritureAtomique.h"
+#include "hote/fichiers/Dither.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace hote
 {
@@ -14,6 +17,43 @@ namespace hote
     or FLAC), which picks the format, and that format must have that depth. The message says what
     is accepted. */
 juce::Result verifierSortieAudio (const juce::File& sortie, std::optional<int> bits);
+
+/** The depth an audio file at `sortie` is written at for `bits` (see ecrireAudio); none where
+    verifierSortieAudio refuses them. */
+std::optional<int> profondeurSortie (const juce::File& sortie, std::optional<int> bits);
+
+/** Writes float samples through one of the framework's writers: as they are to a float file;
+    to an integer one through a quantiser (see Quantificateur), whose integers the writer puts
+    in the file unchanged, where its own conversion from floats would truncate them. */
+class EcritureEchantillons
+{
+public:
+    /** For an integer writer, the quantiser dithers as `mode` says, seeded by `graine`; `taux`
+        must be one refusDither admits for `mode`. Its buffers are sized for `tailleMax`
+        samples a call, and grow for more. */
+    EcritureEchantillons (juce::AudioFormatWriter& ecrivain, ModeDither mode, double taux, std::uint64_t graine, int nbCanaux,
+                          int tailleMax);
+
+    /** Writes the next `n` samples of each channel; false when the writer could not. */
+    bool ecrire (const float* const* echantillons, int n);
+
+    /** The samples of the last call as the file holds them, full scale 1.0: for an integer file
+        the integers, exactly up to 24 bits. */
+    const float* const* getEcrits() const { return ecrits; }
+
+private:
+    void dimensionner (int n);
+
+    juce::AudioFormatWriter& ecrivain;
+    const int canaux;
+    int taille = 0;
+    std::optional<Quantificateur> quantificateur;
+    std::vector<std::int32_t> entiers;
+    std::vector<float> relus;
+    std::vector<std::int32_t*> lignesEntiers;
+    std::vector<float*> lignesRelues;
+    const float* const* ecrits = nullptr;
+};
 
 /** An audio file at `sortie` in its format at `bits` (none: 32-bit float where the format has
     it, else 24), written whole or not at all: `ecrire` puts the samples in through the writer it

@@ -5,6 +5,8 @@
 
 #include "parametres/Definitions.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <optional>
 
 namespace hote
@@ -47,6 +49,55 @@ Reglages reglagesDuModule (juce::AudioPluginInstance& instance)
     return r;
 }
 
+/** The seed of an integer output's dither: a hash of what decides the output, the settings the
+    module runs with and every sample of the input, read in a pass of their own before the render.
+    The input, not the output: the plug-in's floats may differ in their last bit between processors
+    (its fused multiply-adds), where a seed drawn from them would change every dithered sample; a
+    whole file, not block by block, so that two files alike in their first blocks (a silent
+    lead-in) do not share their dither there. */
+juce::Result graineDither (Lecture& lecture, const OptionsPassage& options, const Reglages& reglages, int bits, std::uint64_t& graine)
+{
+    EmpreinteDither empreinte;
+    empreinte.ajouter (nomDither (options.dither));
+    for (double nombre : { (double) bits, lecture.getTaux(), (double) lecture.getNbCanaux(), (double) options.facteurHote,
+                           (double) reglages.entree, (double) reglages.plafond, (double) reglages.caractere, (double) reglages.douceur,
+                           reglages.delta ? 1.0 : 0.0 })
+        empreinte.ajouter (nombre);
+
+    constexpr int taillePasse = 65536;
+    const int canaux = lecture.getNbCanaux();
+    juce::AudioBuffer<float> bloc (canaux, taillePasse);
+    lecture.rembobiner();
+    for (;;)
+    {
+        const int lus = lecture.lire (bloc.getArrayOfWritePointers(), taillePasse);
+        empreinte.ajouter (bloc.getArrayOfReadPointers(), canaux, lus);
+        if (lus < taillePasse)
+            break;
+    }
+    if (auto r = lecture.getEchec(); r.failed())
+        return r;
+    lecture.rembobiner();
+    graine = empreinte.graine();
+    return juce::Result::ok();
+}
+
+/** The gain that keeps an integer output under the module's ceiling once quantised: the limiter
+    holds the true peak at its ceiling, and the quantiser then moves each sample by up to its
+    largest error. The ceiling's parameter moves in steps of 0.1 dB; a gain of (ceiling - error) /
+    ceiling after the module lowers the ceiling by the error exactly, in linear terms: 0.0005 dB
+    at 16 bits with TPDF under -1 dBTP, 0.004 dB shaped. What the error adds between samples,
+    beyond its bound at them, is within what the engine leaves under its ceiling of its own
+    (0.02 dB and more by an ideal reconstruction, some 70 LSB at 16 bits). None for a delta
+    output, the part the processing removes, which has no ceiling. */
+float gainSousPlafond (const Reglages& reglages, ModeDither mode, int bits)
+{
+    if (reglages.delta)
+        return 1.0f;
+    const double plafond = juce::Decibels::decibelsToGain ((double) reglages.plafond);
+    return (float) ((plafond - erreurMax (mode, bits)) / plafond);
+}
+
 juce::AudioProcessor::BusesLayout disposition (int canaux)
 {
     juce::AudioProcessor::BusesLayout d;
@@ -70,10 +121,19 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
 {
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");
+    // Anything under 32 bits is integers, which the quantiser makes; 32 bits is floats. The
+    // caller checked that the output takes its format and depth: should it not, this says why.
+    const auto profondeur = profondeurSortie (sortie, options.bits);
+    if (! profondeur)
+        return verifierSortieAudio (sortie, options.bits);
+    const int bits = *profondeur;
+    const bool entiers = bits < 32;
 
     lecture.rembobiner();
     const int canaux = lecture.getNbCanaux();
     const double taux = lecture.getTaux();
+    if (auto refus = refusDither (options.dither, taux); refus && entiers)
+        return juce::Result::fail (lecture.getFichier().getFileName() + ": " + *refus);
 
     juce::String erreur;
     auto instance = chargerModule (module, taux, options.tailleBloc, erreur);
@@ -93,16 +153,27 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
     if (auto r = reglerParametres (*instance, options); r.failed())
         return r;
 
+    const auto reglages = reglagesDuModule (*instance);
+    std::uint64_t graine = 0;
+    float gain = 1.0f;
+    if (entiers)
+    {
+        if (auto r = graineDither (lecture, options, reglages, bits, graine); r.failed())
+            return r;
+        gain = gainSousPlafond (reglages, options.dither, bits);
+    }
+
     preparer (*instance, taux, options.tailleBloc);
     const juce::int64 latence = instance->getLatencySamples();
     if (options.surDepart)
-        options.surDepart ((int) latence, reglagesDuModule (*instance));
+        options.surDepart ((int) latence, reglages);
 
     // The plug-in's first `latence` output samples precede the first input sample: they are
     // dropped, and as many samples of silence are fed after the end to bring out the tail. The
     // end is where the reading ends, whatever the header claimed: the output holds as many
     // samples as were read.
     return ecrireAudio (options.transaction, sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
+        EcritureEchantillons ecriture (ecrivain, options.dither, taux, graine, canaux, options.tailleBloc);
         juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
         juce::MidiBuffer midi;
         std::optional<juce::int64> total; // known once the reading has ended
@@ -137,14 +208,22 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
 
             instance->processBlock (bloc, midi);
 
-            const auto debut = std::max<juce::int64> (0, latence - position);
-            const auto fin = (juce::int64) n;
-            if (fin > debut && ! ecrivain.writeFromAudioSampleBuffer (bloc, (int) debut, (int) (fin - debut)))
-                return juce::Result::fail ("cannot write " + sortie.getFullPathName());
-            if (fin > debut && options.surSortie)
+            const int debut = (int) std::max<juce::int64> (0, latence - position);
+            const int compte = n - debut;
+            if (compte > 0)
             {
-                const float* ecrits[2] = { bloc.getReadPointer (0, (int) debut), bloc.getReadPointer (canaux > 1 ? 1 : 0, (int) debut) };
-                options.surSortie (ecrits, canaux, (int) (fin - debut));
+                if (gain != 1.0f)
+                    bloc.applyGain (debut, compte, gain);
+                const float* sorties[2] = { bloc.getReadPointer (0, debut), bloc.getReadPointer (canaux > 1 ? 1 : 0, debut) };
+                if (! ecriture.ecrire (sorties, compte))
+                    return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+                // What the file holds: for an integer file, the quantised samples.
+                if (options.surSortie)
+                {
+                    const float* const* ecrits = ecriture.getEcrits();
+                    const float* vus[2] = { ecrits[0], ecrits[canaux > 1 ? 1 : 0] };
+                    options.surSortie (vus, canaux, compte);
+                }
             }
 
             if (progression)

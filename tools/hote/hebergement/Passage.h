@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hote/fichiers/Dither.h"
 #include "hote/fichiers/Lecture.h"
 #include "hote/hebergement/Reglage.h"
 
@@ -19,9 +20,10 @@ class Transaction;
 struct OptionsPassage
 {
     int tailleBloc = tailleBlocHote;
-    std::optional<int> bits;       // none: 32-bit float where the output format allows it, else 24-bit
-    std::vector<Reglage> reglages; // set on the module in their order
-    float facteurHote = 1.0f;      // a gain on the samples before the plug-in (a target under the file's level)
+    std::optional<int> bits;              // none: 32-bit float where the output format allows it, else 24-bit
+    ModeDither dither = ModeDither::tpdf; // how an integer output is reduced from the plug-in's floats (lireDither reads --dither's word)
+    std::vector<Reglage> reglages;        // set on the module in their order
+    float facteurHote = 1.0f;             // a gain on the samples before the plug-in (a target under the file's level)
 
     /** What the host reads (before its gain) and what it writes, block after block. */
     SurBloc surEntree, surSortie;

@@ -1,0 +1,217 @@
+// Renders to 16 and 24-bit files through the built module: their ceiling by the ideal
+// reconstruction, their error against the float render, their determinism and their seed, and
+// what the host refuses (the quantiser itself: DitherTest.cpp).
+#include "Fichiers.h"
+#include "helpers/Decibels.h"
+#include "hote/fichiers/Dither.h"
+#include "hote/hebergement/Passage.h"
+#include "signaux/Signaux.h"
+
+#include <fftw3.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using hote::ModeDither;
+
+/** The true peak of a channel by its ideal reconstruction, the judge's method: its spectrum
+    zero-padded to 16 points per sample, read as one period of a periodic signal (the renders
+    here start and end in silence, so the period's seam is silent). dBTP. The judge's own code
+    (bench/juge) is built with the benchmarks only, which the sanitizer trees leave out. */
+double creteIdealeDb (const float* x, int n)
+{
+    constexpr int facteur = 16;
+    std::vector<double> entree (x, x + n);
+    std::vector<double> sortie ((size_t) n * facteur);
+    auto* spectre = fftw_alloc_complex ((size_t) n / 2 + 1);
+    auto* etendu = fftw_alloc_complex (sortie.size() / 2 + 1);
+    auto aller = fftw_plan_dft_r2c_1d (n, entree.data(), spectre, FFTW_ESTIMATE);
+    auto retour = fftw_plan_dft_c2r_1d ((int) sortie.size(), etendu, sortie.data(), FFTW_ESTIMATE);
+    fftw_execute (aller);
+    for (size_t k = 0; k < sortie.size() / 2 + 1; ++k)
+        etendu[k][0] = etendu[k][1] = 0.0;
+    for (int k = 0; k < n / 2; ++k)
+    {
+        etendu[k][0] = spectre[k][0] / n;
+        etendu[k][1] = spectre[k][1] / n;
+    }
+    etendu[n / 2][0] = 0.5 * spectre[n / 2][0] / n; // the Nyquist bin, shared between both sides
+    fftw_execute (retour);
+    double crete = 0.0;
+    for (double v : sortie)
+        crete = std::max (crete, std::abs (v));
+    fftw_destroy_plan (aller);
+    fftw_destroy_plan (retour);
+    fftw_free (spectre);
+    fftw_free (etendu);
+    return dB (crete);
+}
+}
+
+// Loud dense material limited at -1 dBTP keeps its ceiling once dithered, by the ideal
+// reconstruction, at both depths; the same render twice gives the same bytes.
+TEST (DitherRendu, integerRendersHoldTheCeilingAndRepeatBitForBit)
+{
+    Dossier d;
+    constexpr double taux = 44100.0;
+    auto signal = signaux::programmeDense (taux, 3.0, 2);
+    // Silence at both ends, so that the reconstruction's period joins silence to silence.
+    Signal entree (2);
+    for (int c = 0; c < 2; ++c)
+    {
+        entree[(size_t) c].assign (8820, 0.0f);
+        entree[(size_t) c].insert (entree[(size_t) c].end(), signal[(size_t) c].begin(), signal[(size_t) c].end());
+    }
+    signaux::ajouterSilence (entree, 8820);
+    juce::AudioBuffer<float> tampon (2, (int) entree[0].size());
+    for (int c = 0; c < 2; ++c)
+        tampon.copyFrom (c, 0, entree[(size_t) c].data(), tampon.getNumSamples());
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon, taux));
+
+    for (int bits : { 16, 24 })
+        for (auto mode : { ModeDither::tpdf, ModeDither::faconne })
+        {
+            juce::MemoryBlock octets[2];
+            for (auto& o : octets)
+            {
+                hote::OptionsPassage options;
+                options.bits = bits;
+                options.dither = mode;
+                options.reglages = { { "entree", 12.0f }, { "plafond", -1.0f } };
+                ASSERT_TRUE (hote::passerDansLeModule (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+                ASSERT_TRUE (d ("sortie.wav").loadFileAsData (o));
+            }
+            EXPECT_TRUE (octets[0] == octets[1]) << bits << " bits, " << hote::nomDither (mode) << ": two renders differ";
+
+            juce::AudioBuffer<float> sortie;
+            double tauxLu = 0.0;
+            ASSERT_TRUE (lireFichierAudio (d ("sortie.wav"), sortie, tauxLu).wasOk());
+            for (int c = 0; c < 2; ++c)
+            {
+                const double crete = creteIdealeDb (sortie.getReadPointer (c), sortie.getNumSamples());
+                std::cout << "[ measured ] " << bits << " bits, " << hote::nomDither (mode) << ", channel " << c << ": " << crete << " dBTP\n";
+                EXPECT_LE (crete, -1.0) << bits << " bits, " << hote::nomDither (mode) << ", channel " << c;
+            }
+        }
+}
+
+// An integer render is its float render lowered by the quantiser's bound under the ceiling, then
+// dithered: against it, the file's error is TPDF's, centred, uncorrelated with the signal and
+// within 1.5 LSB. Truncation would show as an offset of half an LSB, a render without the
+// margin as an error that follows the signal.
+TEST (DitherRendu, integerRenderIsTheFloatRenderLoweredUnderTheCeilingAndDithered)
+{
+    Dossier d;
+    constexpr double taux = 44100.0;
+    const auto sinus = signaux::sinus (taux, 1.0, 2, 997.0, 0.1);
+    juce::AudioBuffer<float> tampon (2, (int) sinus[0].size());
+    for (int c = 0; c < 2; ++c)
+        tampon.copyFrom (c, 0, sinus[(size_t) c].data(), tampon.getNumSamples());
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon, taux));
+
+    const auto rendre = [&] (int bits, juce::AudioBuffer<float>& sortie) {
+        hote::OptionsPassage options;
+        options.bits = bits;
+        options.reglages = { { "plafond", -1.0f } };
+        ASSERT_TRUE (hote::passerDansLeModule (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options).wasOk());
+        double tauxLu = 0.0;
+        ASSERT_TRUE (lireFichierAudio (d ("sortie.wav"), sortie, tauxLu).wasOk());
+    };
+    juce::AudioBuffer<float> flottant;
+    rendre (32, flottant);
+
+    for (int bits : { 16, 24 })
+    {
+        juce::AudioBuffer<float> entier;
+        rendre (bits, entier);
+        ASSERT_EQ (entier.getNumSamples(), flottant.getNumSamples());
+        const double plafond = std::pow (10.0, -1.0 / 20.0);
+        const float gain = (float) ((plafond - hote::erreurMax (ModeDither::tpdf, bits)) / plafond);
+        const double echelle = std::ldexp (1.0, bits - 1);
+
+        double n = 0.0, se = 0.0, see = 0.0, sx = 0.0, sxx = 0.0, sxe = 0.0, pire = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < entier.getNumSamples(); ++i)
+            {
+                const double x = (double) (flottant.getSample (c, i) * gain) * echelle;
+                const double e = (double) entier.getSample (c, i) * echelle - x;
+                n += 1.0;
+                se += e;
+                see += e * e;
+                sx += x;
+                sxx += x * x;
+                sxe += x * e;
+                pire = std::max (pire, std::abs (e));
+            }
+        const double moyenne = se / n, ecartType = std::sqrt (see / n - moyenne * moyenne);
+        const double correlation = (sxe - sx * se / n) / std::sqrt ((sxx - sx * sx / n) * (see - se * se / n));
+        std::cout << "[ measured ] " << bits << " bits against the float render: mean " << moyenne << " LSB, deviation " << ecartType
+                  << " LSB, largest " << pire << " LSB, correlation " << correlation << "\n";
+        EXPECT_LE (pire, hote::erreurMaxLsb (ModeDither::tpdf, bits)) << bits << " bits";
+        // TPDF and rounding: a mean of 0, a deviation of sqrt (1/6 + 1/12) = 0.5 LSB, to within
+        // a few times 0.5 / sqrt (n) = 0.0017 LSB.
+        EXPECT_NEAR (moyenne, 0.0, 0.02) << bits << " bits";
+        EXPECT_NEAR (ecartType, 0.5, 0.02) << bits << " bits";
+        EXPECT_LT (std::abs (correlation), 5.0 / std::sqrt (n)) << bits << " bits";
+    }
+}
+
+// The seed is the whole file's: two files alike but for their last sample are dithered
+// differently from their first, where the plug-in's output is the same (silence here, so that
+// the integers are the dither itself).
+TEST (DitherRendu, aDifferentFileGetsAnotherDitherFromItsFirstSample)
+{
+    Dossier d;
+    juce::AudioBuffer<float> signal (1, 22050);
+    signal.clear();
+    ASSERT_TRUE (ecrireWav (d ("a.wav"), signal, 44100.0));
+    signal.setSample (0, signal.getNumSamples() - 1, 0.25f);
+    ASSERT_TRUE (ecrireWav (d ("b.wav"), signal, 44100.0));
+
+    juce::AudioBuffer<float> sorties[2];
+    for (int f = 0; f < 2; ++f)
+    {
+        hote::OptionsPassage options;
+        options.bits = 16;
+        ASSERT_TRUE (hote::passerDansLeModule (moduleConstruit(), d (f == 0 ? "a.wav" : "b.wav"), d ("sortie.wav"), options).wasOk());
+        double taux = 0.0;
+        ASSERT_TRUE (lireFichierAudio (d ("sortie.wav"), sorties[f], taux).wasOk());
+    }
+    // The first tenth of a second, far from where the files differ.
+    int differents = 0, bruites = 0;
+    for (int i = 0; i < 4410; ++i)
+    {
+        differents += sorties[0].getSample (0, i) != sorties[1].getSample (0, i);
+        bruites += sorties[0].getSample (0, i) != 0.0f;
+    }
+    // Silence dithered is 0 but where the triangular dither passes ±0.5 LSB, a quarter of the
+    // time; two independent dithers give different integers at 41 % of the samples.
+    EXPECT_GT (bruites, 4410 / 8) << "silence should come out dithered";
+    EXPECT_GT (differents, 4410 / 4) << "the two files share their dither where their output is alike";
+}
+
+TEST (DitherRendu, refusesEightBitsAndShapingAwayFromItsRate)
+{
+    Dossier d;
+    juce::AudioBuffer<float> signal (2, 4800);
+    signal.clear();
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, 48000.0));
+
+    juce::String erreurs;
+    EXPECT_NE (lancerHote ({ "render", d ("entree.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--bits", "8" }, erreurs), 0);
+    EXPECT_TRUE (erreurs.contains ("no delivery takes fewer than 16 bits")) << erreurs;
+    EXPECT_FALSE (d ("sortie.wav").exists());
+
+    hote::OptionsPassage options;
+    options.bits = 16;
+    options.dither = ModeDither::faconne;
+    const auto r = hote::passerDansLeModule (moduleConstruit(), d ("entree.wav"), d ("sortie.wav"), options);
+    EXPECT_TRUE (r.failed());
+    EXPECT_TRUE (r.getErrorMessage().contains ("44100 Hz only")) << r.getErrorMessage();
+    EXPECT_FALSE (d ("sortie.wav").exists());
+}
