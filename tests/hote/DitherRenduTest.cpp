@@ -215,3 +215,69 @@ TEST (DitherRendu, refusesEightBitsAndShapingAwayFromItsRate)
     EXPECT_TRUE (r.getErrorMessage().contains ("44100 Hz only")) << r.getErrorMessage();
     EXPECT_FALSE (d ("sortie.wav").exists());
 }
+
+// --dither reaches the quantiser from the command line, in a single render and through a batch's
+// request to its child: each mode's file is the one the library writes in that mode, and the
+// default is TPDF.
+TEST (DitherRendu, theCommandLinesModeReachesTheQuantiserInASingleRenderAndInABatch)
+{
+    Dossier d;
+    constexpr double taux = 44100.0;
+    const auto sinus = signaux::sinus (taux, 0.5, 2, 997.0, 0.1);
+    juce::AudioBuffer<float> tampon (2, (int) sinus[0].size());
+    for (int c = 0; c < 2; ++c)
+        tampon.copyFrom (c, 0, sinus[(size_t) c].data(), tampon.getNumSamples());
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon, taux));
+
+    for (const auto mode : { ModeDither::tpdf, ModeDither::faconne, ModeDither::aucun })
+    {
+        SCOPED_TRACE (hote::nomDither (mode));
+        hote::OptionsPassage options;
+        options.bits = 16;
+        options.dither = mode;
+        options.reglages = { { "plafond", -1.0f } };
+        ASSERT_TRUE (hote::passerDansLeModule (moduleConstruit(), d ("entree.wav"), d ("attendu.wav"), options).wasOk());
+        juce::MemoryBlock attendu, seul, lot;
+        ASSERT_TRUE (d ("attendu.wav").loadFileAsData (attendu));
+
+        juce::StringArray mots { "render", d ("entree.wav").getFullPathName(), d ("seul.wav").getFullPathName(), "--bits", "16", "plafond=-1", "--force" };
+        if (mode != ModeDither::tpdf)
+            mots.addArray ({ "--dither", hote::nomDither (mode) });
+        juce::String texte;
+        ASSERT_EQ (lancerHote (mots, texte), 0) << texte;
+        ASSERT_TRUE (d ("seul.wav").loadFileAsData (seul));
+        EXPECT_TRUE (seul == attendu) << "single render";
+
+        mots.set (2, "-o");
+        mots.insert (3, d ("lot").getFullPathName());
+        ASSERT_EQ (lancerHote (mots, texte), 0) << texte;
+        ASSERT_TRUE (d ("lot").getChildFile ("entree.wav").loadFileAsData (lot));
+        EXPECT_TRUE (lot == attendu) << "batch";
+    }
+}
+
+// The signal command's FLAC (24-bit) is its float WAV dithered, not truncated: their difference
+// is centred, where truncation would put it half an LSB low, and within TPDF's 1.5 LSB.
+TEST (DitherRendu, theSignalCommandsFlacIsItsFloatSignalDithered)
+{
+    Dossier d;
+    juce::String texte;
+    for (const char* nom : { "signal.wav", "signal.flac" })
+        ASSERT_EQ (executerHote ({ "signal", d (nom).getFullPathName(), "--seconds", "1" }, texte), 0) << texte;
+    juce::AudioBuffer<float> flottant, entier;
+    double taux = 0.0;
+    ASSERT_TRUE (lireFichierAudio (d ("signal.wav"), flottant, taux).wasOk());
+    ASSERT_TRUE (lireFichierAudio (d ("signal.flac"), entier, taux).wasOk());
+    ASSERT_EQ (entier.getNumSamples(), flottant.getNumSamples());
+    const double lsb = std::ldexp (1.0, -23);
+    double somme = 0.0, pire = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < entier.getNumSamples(); ++i)
+        {
+            const double e = (entier.getSample (c, i) - flottant.getSample (c, i)) / lsb;
+            somme += e;
+            pire = std::max (pire, std::abs (e));
+        }
+    EXPECT_LT (std::abs (somme / (2.0 * entier.getNumSamples())), 0.05) << "LSB";
+    EXPECT_LE (pire, 1.5) << "LSB";
+}

@@ -78,6 +78,10 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.bits = 16;
              r.tailleBloc = 65536;
          } },
+        { "shaped dither", [] (hote::Requete& r) {
+             r.bits = 16;
+             r.dither = hote::ModeDither::faconne;
+         } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -147,6 +151,8 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("ceilingDbtp": -7)"), "\"ceilingDbtp\" needs a ceiling in dBTP" },
         { avec (R"("gainDb": 99999999999999999999)"), "not a request" },
         { avec (R"("auto": 1)"), "\"auto\" must be true or false" },
+        { avec (R"("dither": "rpdf")"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
+        { avec (R"("dither": 1)"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
         { avec (R"("settings": {"volume": 3})"), "unknown parameter ID: volume" },
         { avec (R"("settings": {"entree": "3"})"), "value of entree must be a finite number" },
@@ -264,6 +270,7 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
         { "module", [] (hote::DemandeLot& l) { l.commune.module = juce::File ("/m/Orvane.lv2"); } },
         { "block", [] (hote::DemandeLot& l) { l.commune.tailleBloc = 256; } },
         { "bits", [] (hote::DemandeLot& l) { l.commune.bits = 24; } },
+        { "dither", [] (hote::DemandeLot& l) { l.commune.dither = hote::ModeDither::aucun; } },
         { "target", [] (hote::DemandeLot& l) { l.commune.visee->cible = -14.1; } },
         { "no target but a gain", [] (hote::DemandeLot& l) {
              l.commune.visee.reset();

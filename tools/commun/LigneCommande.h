@@ -75,6 +75,13 @@ struct Option
         unite = u;
         return *this;
     }
+    /** Names its value in the usage by a word ("MODE"), where a choice's words would make the
+        options' column too wide; its help then says the words. */
+    Option& nommee (const juce::String& v)
+    {
+        valeur = v;
+        return *this;
+    }
 
     bool prendValeur() const { return genre != Genre::drapeau; }
 

@@ -14,9 +14,13 @@ int commandeSignal (const ArgumentsLus& a)
 
     signaux::GenerateurSignal generateur (taux, secondes);
     const auto r = ecrireAudio (sortie, taux, 2, std::nullopt, [&] (juce::AudioFormatWriter& ecrivain) {
-        juce::AudioBuffer<float> bloc (2, 65536);
+        // A FLAC file is of integers: dithered as a render's, from a seed that is the program's
+        // own, so that the same length and rate give the same bytes.
+        constexpr int tailleBloc = 65536;
+        EcritureEchantillons ecriture (ecrivain, ModeDither::tpdf, taux, 0x5349474e414cull, 2, tailleBloc);
+        juce::AudioBuffer<float> bloc (2, tailleBloc);
         for (int n; (n = generateur.generer (bloc.getWritePointer (0), bloc.getWritePointer (1), bloc.getNumSamples())) > 0;)
-            if (! ecrivain.writeFromAudioSampleBuffer (bloc, 0, n))
+            if (! ecriture.ecrire (bloc.getArrayOfReadPointers(), n))
                 return juce::Result::fail ("cannot write " + sortie.getFullPathName());
         return juce::Result::ok();
     });

@@ -63,9 +63,14 @@ const Programme& programmeHote()
             Option::texte ("image", "PATH", "a PNG picture of the render (in a batch: a folder of them)"),
             Option::drapeau ("auto", "apply what one click on Auto sets, before the id=value settings"),
             Option::entier ("block", "N", "host block size in samples", "a whole number of samples", 1, blocMaximum).parDefaut ("512"),
-            Option::entier ("bits", "B", "bit depth of OUT: 8, 16, 24 or 32 in WAV and AIFF, 16 or 24 in FLAC; "
+            Option::entier ("bits", "B", "bit depth of OUT: 16, 24 or 32 in WAV and AIFF, 16 or 24 in FLAC; "
                                          "unless given, 32-bit float where its format has it, else 24",
-                            "a whole number of bits", 8, 32),
+                            "a whole number of bits", 16, 32),
+            Option::parmi ("dither", { "tpdf", "shaped", "none" },
+                           "how a 16 or 24-bit OUT is reduced from the plug-in's floats: tpdf (dither of 1 LSB), "
+                           "shaped (the same, E-weighted, at 44.1 kHz only) or none (rounding alone)")
+                .nommee ("MODE")
+                .parDefaut ("tpdf"),
             format,
             module,
             Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "

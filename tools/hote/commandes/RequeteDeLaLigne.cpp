@@ -55,6 +55,7 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
     r.tailleBloc = a.entier ("block");
     if (a.contient ("bits"))
         r.bits = a.entier ("bits");
+    r.dither = lireDither (a.valeur ("dither").toStdString()).value_or (ModeDither::tpdf); // the table admits its words alone
     if (auto refus = lireCible (a, lot, r, album); refus.isNotEmpty())
         return refus;
     for (const auto& donne : donnes)

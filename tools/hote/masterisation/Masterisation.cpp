@@ -92,6 +92,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     OptionsPassage options;
     options.tailleBloc = demande.tailleBloc;
     options.bits = demande.bits;
+    options.dither = demande.dither;
     options.reglages = demande.reglages;
     std::optional<Decision> decision;
     double gainHote = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hote/fichiers/Dither.h"
 #include "hote/hebergement/Reglage.h"
 
 #include "commun/LigneCommande.h"
@@ -22,6 +23,7 @@ struct Requete
     juce::File rapport, image;                        // a JSON report and a picture, when not empty
     int tailleBloc = tailleBlocHote;                  // samples
     std::optional<int> bits;                          // none: 32-bit float where the format allows it, else 24
+    ModeDither dither = ModeDither::tpdf;             // how an integer output is reduced
     std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under the ceiling
     std::optional<double> gain;                       // a fixed gain, dB (with a target: the album's, chosen beforehand)
     double plafond = -1.0;                            // the ceiling, dBTP (the target's too), as the module takes it

@@ -25,6 +25,7 @@ constexpr const char* rapport = "report";
 constexpr const char* image = "image";
 constexpr const char* bloc = "blockSize";
 constexpr const char* bits = "bits";
+constexpr const char* dither = "dither";
 constexpr const char* cible = "targetLufs";
 constexpr const char* gain = "gainDb";
 constexpr const char* plafond = "ceilingDbtp";
@@ -118,6 +119,17 @@ struct Lecteur
             return std::nullopt;
         }
         return x;
+    }
+
+    bool lireDither (const juce::var& v, ModeDither& mode)
+    {
+        if (v.isVoid())
+            return true;
+        const auto lu = v.isString() ? hote::lireDither (v.toString().toStdString()) : std::nullopt;
+        if (! lu)
+            return echoue (cite (cles::dither) + " must be \"tpdf\", \"shaped\" or \"none\"");
+        mode = *lu;
+        return true;
     }
 
     bool lireBooleen (const char* cle, const juce::var& v, bool& b)
@@ -216,6 +228,7 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::image) + chemin (r.image);
     j += ", " + cle (cles::bloc) + std::to_string (r.tailleBloc);
     j += ", " + cle (cles::bits) + ou (r.bits, [] (int b) { return std::to_string (b); });
+    j += ", " + cle (cles::dither) + chaine (nomDither (r.dither));
     j += ", " + cle (cles::cible) + ou (r.visee, [] (const auto& v) { return decimalCourt (v.cible); });
     j += ", " + cle (cles::gain) + ou (r.gain, [] (double g) { return decimalCourt (g); });
     j += ", " + cle (cles::plafond) + decimalCourt (r.plafond);
@@ -254,7 +267,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         if (cles.indexOf (cles[i], false, i + 1) >= 0)
             return juce::Result::fail ("\"" + lisible (cles[i]) + "\" is given twice");
     for (const auto& [nom, _] : objet->getProperties())
-        if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits,
+        if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
                                   cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
@@ -285,6 +298,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
     if (! champ (cles::gain).isVoid())
         if (const auto n = l.nombre (cles::gain, champ (cles::gain), "gain", false))
             r.gain = *n;
+    l.lireDither (champ (cles::dither), r.dither);
     l.lireBooleen (cles::automatique, champ (cles::automatique), r.automatique);
     l.lireReglages (champ (cles::reglages), r.reglages);
     if (l.refus.isNotEmpty())
