@@ -203,8 +203,8 @@ TEST (DitherRendu, refusesEightBitsAndShapingAwayFromItsRate)
     ASSERT_TRUE (ecrireWav (d ("entree.wav"), signal, 48000.0));
 
     juce::String erreurs;
-    EXPECT_NE (lancerHote ({ "render", d ("entree.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--bits", "8" }, erreurs), 0);
-    EXPECT_TRUE (erreurs.contains ("no delivery takes fewer than 16 bits")) << erreurs;
+    EXPECT_EQ (lancerHote ({ "render", d ("entree.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--bits", "8" }, erreurs), 2);
+    EXPECT_TRUE (erreurs.contains ("--bits needs a whole number of bits from 16 to 32, got \"8\"")) << erreurs;
     EXPECT_FALSE (d ("sortie.wav").exists());
 
     hote::OptionsPassage options;
