@@ -22,6 +22,8 @@ paquets_essais=(
     locales                                       # a comma-decimal locale for the tests
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
+    ffmpeg                                        # the reader's tests make every input format with ffmpeg's encoders
+    asc-music                                     # a real track (free, Debian's) the reader's tests make their inputs from
 )
 paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check

@@ -86,9 +86,8 @@ float versFlottant (T x)
 }
 
 template <typename T>
-void copier (const AVFrame& trame, int nbCanaux, bool planaire, float* destination, int pas)
+void copier (const AVFrame& trame, int n, int nbCanaux, bool planaire, float* destination, int pas)
 {
-    const int n = trame.nb_samples;
     for (int c = 0; c < nbCanaux; ++c)
     {
         float* d = destination + (size_t) c * (size_t) pas;
@@ -105,6 +104,18 @@ void copier (const AVFrame& trame, int nbCanaux, bool planaire, float* destinati
                 d[i] = versFlottant (s[(size_t) i * (size_t) nbCanaux]);
         }
     }
+}
+
+// What the user may bring instead: the formats the host's tests read, made by FFmpeg's own encoders.
+const char* const inconnu = "not a readable audio file: no decoder here knows its format (the host reads WAV, BWF, RF64, W64, AIFF, "
+                            "AIFC, FLAC, ALAC, WavPack, MP3, AAC in M4A, Ogg Vorbis and Opus)";
+
+/** Whether the codec's encoders put a delay before the audio and padding after it, which the
+    container accounts for: the lossy ones (WavPack, lossy or not, has neither). */
+bool avecRetard (AVCodecID codec)
+{
+    const auto* d = avcodec_descriptor_get (codec);
+    return d != nullptr && (d->props & AV_CODEC_PROP_LOSSY) != 0 && (d->props & AV_CODEC_PROP_LOSSLESS) == 0;
 }
 
 bool formatConnu (int format)
@@ -212,6 +223,9 @@ juce::Result Decodeur::ouvrir (const juce::File& f)
     taireFFmpeg();
     fichier = f;
     av = std::make_unique<Proprietaires>();
+    annonces.reset();
+    finLigne.reset();
+    estimee = marge = 0;
     const auto nomComplet = f.getFullPathName();
     const char* chemin = nomComplet.toRawUTF8();
 
@@ -264,7 +278,24 @@ juce::Result Decodeur::ouvrir (const juce::File& f)
 
     const auto* st = av->format->streams[flux];
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && av->format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+    {
         annonces = av_rescale_q (st->duration, st->time_base, AVRational { 1, taux });
+        if (avecRetard (parametres->codec_id))
+        {
+            // A lossy stream's timeline is where its audio is: the decoder trims the encoder's
+            // delay at the start (MP3's LAME header, Opus's pre-skip, an MP4's edit list or
+            // iTunSMPB), and what decodes past the timeline's end is the padding of the last
+            // frame, which MP4's demuxer leaves in.
+            const auto debut = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+            finLigne = av_rescale_q (debut + st->duration, st->time_base, AVRational { 1, taux });
+            // Where the container counts the delay and padding in its length (MP3's frames,
+            // Ogg's granules), the audio is shorter than the claim by those and by the frame
+            // the decoder needs to start: only a shortfall beyond them is a truncation.
+            const int trame = parametres->frame_size > 0 ? parametres->frame_size : 2048;
+            marge = std::max<juce::int64> (0, av_rescale_q (debut, st->time_base, AVRational { 1, taux })) + parametres->initial_padding
+                    + parametres->trailing_padding + 2 * trame;
+        }
+    }
     if (annonces)
         estimee = *annonces;
     else if (av->format->duration != AV_NOPTS_VALUE && av->format->duration > 0)
@@ -297,14 +328,14 @@ juce::Result Decodeur::ouvrirFlux()
     format->io_open = refuserAutreFichier;
     // The name only hints the format (by its extension); the bytes are read through `pb`.
     if (const int e = avformat_open_input (&format, fichier.getFileName().toRawUTF8(), nullptr, nullptr); e < 0)
-        return juce::Result::fail ("not a readable audio file: " + fichier.getFullPathName());
+        return refus (inconnu);
     av->format.reset (format);
     if (const int e = avformat_find_stream_info (format, nullptr); e < 0)
         return refus ("not a readable audio file (" + texteErreur (e) + ")");
 
     flux = av_find_best_stream (format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (flux < 0)
-        return juce::Result::fail ("not a readable audio file: " + fichier.getFullPathName() + " holds no audio");
+        return refus (format->nb_streams == 0 ? inconnu : juce::String ("not a readable audio file: it holds no audio"));
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if ((int) i != flux)
             format->streams[i]->discard = AVDISCARD_ALL;
@@ -323,11 +354,14 @@ juce::Result Decodeur::ouvrirFlux()
         return refus ("out of memory");
     if (avcodec_parameters_to_context (av->codec.get(), parametres) < 0)
         return refus ("out of memory");
+    // In the stream's time base, the decoder moves the timestamps of what it trims at the start
+    // (an encoder's delay), which the end of the timeline is then counted against.
+    av->codec->pkt_timebase = format->streams[flux]->time_base;
     if (const int e = avcodec_open2 (av->codec.get(), decodeur, nullptr); e < 0)
         return refus ("its " + juce::String (decodeur->name) + " audio cannot be decoded (" + texteErreur (e) + ")");
 
     decodes = 0;
-    fini = paquetsFinis = apresDefaut = false;
+    fini = paquetsFinis = apresDefaut = auBout = false;
     defaut.reset();
     raisonDefaut.clear();
     troncature.reset();
@@ -379,6 +413,11 @@ bool Decodeur::trameSuivante()
     auto* trame = av->trame.get();
     while (! fini)
     {
+        if (auBout)
+        {
+            terminer();
+            return false;
+        }
         const int recu = avcodec_receive_frame (codec, trame);
         if (recu == 0)
         {
@@ -399,10 +438,17 @@ bool Decodeur::trameSuivante()
                 av_frame_unref (trame);
                 return false;
             }
-            if (! vide)
-                convertir (*trame);
+            int garder = trame->nb_samples;
+            if (finLigne && ! vide && trame->best_effort_timestamp != AV_NOPTS_VALUE)
+            {
+                const auto debut = av_rescale_q (trame->best_effort_timestamp, av->format->streams[flux]->time_base, AVRational { 1, taux });
+                garder = (int) juce::jlimit<juce::int64> (0, garder, *finLigne - debut);
+                auBout = garder < trame->nb_samples;
+            }
+            if (garder > 0)
+                convertir (*trame, garder);
             av_frame_unref (trame);
-            if (! vide)
+            if (garder > 0)
                 return true;
             continue;
         }
@@ -472,13 +518,12 @@ void Decodeur::terminer()
         return;
     if (defaut)
         troncature = Troncature { decodes, annonces, raisonDefaut };
-    else if (annonces && decodes < *annonces)
+    else if (annonces && decodes + marge < *annonces)
         troncature = Troncature { decodes, annonces, "fewer samples than its header claims" };
 }
 
-void Decodeur::convertir (const AVFrame& trame)
+void Decodeur::convertir (const AVFrame& trame, int n)
 {
-    const int n = trame.nb_samples;
     if (n > capacite)
     {
         capacite = n;
@@ -489,12 +534,12 @@ void Decodeur::convertir (const AVFrame& trame)
     float* d = tampon.data();
     switch (av_get_packed_sample_fmt (format))
     {
-        case AV_SAMPLE_FMT_U8: copier<std::uint8_t> (trame, nbCanaux, planaire, d, capacite); break;
-        case AV_SAMPLE_FMT_S16: copier<std::int16_t> (trame, nbCanaux, planaire, d, capacite); break;
-        case AV_SAMPLE_FMT_S32: copier<std::int32_t> (trame, nbCanaux, planaire, d, capacite); break;
-        case AV_SAMPLE_FMT_S64: copier<std::int64_t> (trame, nbCanaux, planaire, d, capacite); break;
-        case AV_SAMPLE_FMT_FLT: copier<float> (trame, nbCanaux, planaire, d, capacite); break;
-        case AV_SAMPLE_FMT_DBL: copier<double> (trame, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_U8: copier<std::uint8_t> (trame, n, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_S16: copier<std::int16_t> (trame, n, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_S32: copier<std::int32_t> (trame, n, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_S64: copier<std::int64_t> (trame, n, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_FLT: copier<float> (trame, n, nbCanaux, planaire, d, capacite); break;
+        case AV_SAMPLE_FMT_DBL: copier<double> (trame, n, nbCanaux, planaire, d, capacite); break;
         default: break; // formatConnu has refused it
     }
     dansTampon = n;

@@ -74,7 +74,8 @@ private:
     juce::Result ouvrirFlux();
     bool trameSuivante();
     void terminer();
-    void convertir (const AVFrame& trame);
+    /** Its first n samples into `tampon`. */
+    void convertir (const AVFrame& trame, int n);
     juce::Result refus (const juce::String& pourquoi) const;
 
     std::unique_ptr<Proprietaires> av;
@@ -82,6 +83,10 @@ private:
     int flux = -1, nbCanaux = 0, taux = 0;
     std::optional<juce::int64> annonces;
     juce::int64 estimee = 0, tailleOctets = 0;
+    // A lossy stream's: where its timeline ends, in samples, and how far short of the claim its
+    // audio may end whole (see ouvrir).
+    std::optional<juce::int64> finLigne;
+    juce::int64 marge = 0;
 
     // The decoded frame not yet given out, planar, `capacite` floats a channel.
     std::vector<float> tampon;
@@ -90,6 +95,7 @@ private:
     // This pass.
     juce::int64 decodes = 0;
     bool fini = false, paquetsFinis = false;
+    bool auBout = false;               // the timeline's end is reached: what follows is padding
     std::optional<juce::int64> defaut; // a frame that could not be decoded, or a packet cut short, after that many samples
     juce::String raisonDefaut;
     bool apresDefaut = false; // a packet was read after it
