@@ -6,6 +6,7 @@
 #include "helpers/Decibels.h"
 #include "helpers/Ebur128.h"
 #include "helpers/Tampons.h"
+#include "hote/fichiers/EcritureAudio.h"
 #include "hote/fichiers/Octets.h"
 #include "hote/lot/MasterisationLot.h"
 #include "hote/lot/PlanLot.h"
@@ -409,14 +410,15 @@ TEST (Lot, anAlbumWithNothingToMeasureFailsEachFileAndWritesNone)
 
 TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
 {
-    // The silent album and a folder among the inputs end every file before a child starts: the
-    // whole batch runs in this process, whose outputs a print of the batch's own would reach.
+    // The silent album and an output the batch cannot write end every file before a child
+    // starts: the whole batch runs in this process, whose outputs a print of the batch's own
+    // would reach.
     Dossier d;
     juce::AudioBuffer<float> silence (2, (int) (3 * taux));
     silence.clear();
     for (const char* nom : { "un.wav", "deux.wav" })
         ASSERT_TRUE (ecrireWav (d (nom), silence, taux));
-    ASSERT_TRUE (d ("dossier.wav").createDirectory());
+    ASSERT_TRUE (ecrireWav (d ("trois.wave"), silence, taux));
 
     struct Ecoute : hote::SuiviLot
     {
@@ -435,7 +437,7 @@ TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
     demande.commune.module = moduleConstruit();
     demande.commune.visee = mirelda::autoreglage::Visee { -14.0, -1.0, true };
     demande.album = true;
-    demande.entrees = { d ("un.wav").getFullPathName(), d ("dossier.wav").getFullPathName(), d ("deux.wav").getFullPathName() };
+    demande.entrees = { d ("un.wav").getFullPathName(), d ("trois.wave").getFullPathName(), d ("deux.wav").getFullPathName() };
     demande.dossier = d ("lot");
 
     testing::internal::CaptureStdout();
@@ -448,7 +450,8 @@ TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
 
     const juce::String silencieux = "failed: no loudness to measure in the album: all of it is silent";
     const juce::StringArray attendus { "album of 2", "plans 3", "0 " + silencieux,
-                                       "1 failed: dossier.wav is a folder: a batch takes files, and does not go into folders",
+                                       "1 failed: " + hote::verifierSortieAudio (d ("lot/trois.wave"), std::nullopt).getErrorMessage()
+                                           + " (a batch names each output as its input)",
                                        "2 " + silencieux };
     EXPECT_EQ (ecoute.evenements.joinIntoString ("\n"), attendus.joinIntoString ("\n"));
     EXPECT_EQ (issue.code, 1);
@@ -466,13 +469,12 @@ TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
 
 TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsBytes)
 {
-    // Inputs whose output would be unwritable (.ogg, .wave), a folder, a Latin-1 name and a name
-    // with a line break, beside a plain one: every file gets its line and its row.
+    // Inputs whose output would be unwritable (.ogg, .wave), a Latin-1 name and a name with a
+    // line break, beside a plain one: every file gets its line and its row.
     Dossier d;
     const auto signal = programme (2.0, -20.0f);
     for (const char* nom : { "a.wav", "x.ogg", "y.wave", "latin.wav" })
         ASSERT_TRUE (ecrireWav (d (nom), signal, taux));
-    ASSERT_TRUE (d ("dossier").createDirectory());
     const auto chemin = [&] (const char* nom) { return d (nom).getFullPathName().toStdString(); };
     const auto cafe = d.dossier.getFullPathName().toStdString() + "/Caf\xe9.wav";
     ASSERT_EQ (::rename (chemin ("latin.wav").c_str(), cafe.c_str()), 0);
@@ -480,20 +482,19 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
     ASSERT_TRUE (d ("a.wav").copyFileTo (juce::File (saut)));
 
     juce::String sortie;
-    EXPECT_EQ (lancerOctets ({ "render", chemin ("a.wav"), chemin ("x.ogg"), chemin ("y.wave"), chemin ("dossier"), cafe, saut, "-o",
+    EXPECT_EQ (lancerOctets ({ "render", chemin ("a.wav"), chemin ("x.ogg"), chemin ("y.wave"), cafe, saut, "-o",
                                chemin ("lot"), "--rapport", chemin ("rapports"), "--gain", "-3" },
                              sortie),
                1)
         << sortie;
     const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
-    ASSERT_EQ (lignes.size(), 7) << sortie;
+    ASSERT_EQ (lignes.size(), 6) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "x.ogg").startsWith ("x.ogg  FAILED: cannot write x.ogg: the output's extension picks its format")) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "y.wave").startsWith ("y.wave  FAILED: cannot write y.wave")) << sortie;
-    EXPECT_TRUE (ligneDe (lignes, "dossier").startsWith ("dossier  FAILED: dossier is a folder: a batch takes files")) << sortie;
     EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  done") << sortie;
     EXPECT_EQ (ligneDe (lignes, "Caf\\xE9.wav"), "Caf\\xE9.wav  done") << sortie;
     EXPECT_EQ (ligneDe (lignes, "new\\x0Aline.wav"), "new\\x0Aline.wav  done") << sortie;
-    EXPECT_EQ (lignes[6], "3 of 6 files rendered into " + d ("lot").getFullPathName() + "; 3 failed");
+    EXPECT_EQ (lignes[5], "3 of 5 files rendered into " + d ("lot").getFullPathName() + "; 2 failed");
 
     // The outputs under the inputs' own bytes, the Latin-1 one read back as the input scaled.
     const auto lot = d ("lot").getFullPathName().toStdString();
@@ -514,7 +515,7 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
     // resume.csv: a row for every file, a line break inside a name quoted, the Latin-1 byte as
     // text, the failed files with their reason.
     const auto csv = lireCsv (d ("rapports/resume.csv").loadFileAsString());
-    ASSERT_EQ (csv.size(), 7u) << d ("rapports/resume.csv").loadFileAsString();
+    ASSERT_EQ (csv.size(), 6u) << d ("rapports/resume.csv").loadFileAsString();
     const auto& entete = csv[0];
     const int statut = entete.indexOf ("status"), raison = entete.indexOf ("reason"), gain = entete.indexOf ("settings.hostGainDb");
     ASSERT_TRUE (statut > 0 && raison == statut + 1 && gain > 0) << entete.joinIntoString (",");
@@ -531,7 +532,7 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
         EXPECT_EQ (rangs[nom][gain], "-3.00") << nom;
         EXPECT_EQ (juce::File (rangs[nom][1]).getFileName(), nom) << "the output's name in the row";
     }
-    for (const char* nom : { "x.ogg", "y.wave", "dossier" })
+    for (const char* nom : { "x.ogg", "y.wave" })
     {
         ASSERT_EQ (rangs.count (nom), 1u) << nom;
         EXPECT_EQ (rangs[nom][statut], "failed") << nom;

@@ -35,7 +35,7 @@ public:
         lignes.assign (plans.size(), {});
         noms.clear();
         for (const auto& p : plans)
-            noms.push_back (lisible (p.entree.getFileName()));
+            noms.push_back (lisible (p.nom));
         terminal = outils::parle() && isatty (STDERR_FILENO) != 0;
     }
 

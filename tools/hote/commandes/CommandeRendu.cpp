@@ -194,7 +194,7 @@ int commandeRendu (const ArgumentsLus& a)
     bool album = false;
     if (auto refus = depuisLaLigne (a, donnes, lot, un, album); refus.isNotEmpty())
         return refuser (refus);
-    for (const char* option : { "jobs", "resume" })
+    for (const char* option : { "jobs", "resume", "recursive" })
         if (a.contient (option) && ! lot)
             return refuser ("--" + juce::String (option) + " is for a batch (-o DIR)");
     const bool force = a.contient ("force");
@@ -208,6 +208,7 @@ int commandeRendu (const ArgumentsLus& a)
         d.album = album;
         d.force = force;
         d.reprendre = a.contient ("resume");
+        d.recursif = a.contient ("recursive");
         d.paralleles = a.contient ("jobs") ? a.entier ("jobs") : juce::SystemStats::getNumCpus();
         for (const auto& f : fichiers)
             d.entrees.add (cwd.getChildFile (f).getFullPathName());

@@ -42,12 +42,14 @@ const Programme& programmeHote()
           {},
           { format, module } },
         { "render", commandeRendu,
-          "runs IN (WAV, FLAC or AIFF) through the module as a host would into OUT, or every IN into DIR with -o",
+          "runs IN (any audio file FFmpeg reads) through the module as a host would into OUT, or every IN into DIR with -o",
           { "IN OUT [id=value ...] | IN... -o DIR [id=value ...]", 1, Positionnels::sansLimite },
           { Option::texte ("output", "DIR", "the folder of a batch: each IN goes to DIR under its own name").alias ('o').autrefois ("sortie"),
             Option::entier ("jobs", "N", "files at once in a batch, one a core unless given", "a whole number", 1, 256).alias ('j'),
             Option::drapeau ("force", "overwrite what a run would write over (never an input)"),
             Option::drapeau ("resume", "in a batch, keep each output an earlier run of the same settings finished, and render the rest"),
+            Option::drapeau ("recursive", "in a batch, a folder among the inputs (which stands for its audio files) stands for "
+                                          "its sub-folders' too, the output folder mirroring its tree").alias ('r'),
             Option::nombre ("target", "LUFS", "bring the output to this integrated loudness, measured over the whole file",
                             "a loudness in LUFS", -70.0, 0.0)
                 .autrefois ("cible"),

@@ -1,4 +1,5 @@
 #include "hote/fichiers/Decodeur.h"
+#include "hote/fichiers/Octets.h"
 
 extern "C"
 {
@@ -194,6 +195,54 @@ struct Decodeur::Proprietaires
         entrees.reset();
     }
 };
+
+bool contientAudio (const juce::String& chemin)
+{
+    taireFFmpeg();
+    const auto nom = octets (chemin);
+    struct stat s;
+    // Not opened when it is not a regular file, nor when it became something else meanwhile: a
+    // FIFO would wait for a writer.
+    if (::stat (nom.c_str(), &s) != 0 || ! S_ISREG (s.st_mode))
+        return false;
+    proprietaires::Descripteur fichier;
+    fichier.fd = ::open (nom.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fichier.fd < 0 || ::fstat (fichier.fd, &s) != 0 || ! S_ISREG (s.st_mode))
+        return false;
+    ::fcntl (fichier.fd, F_SETFL, ::fcntl (fichier.fd, F_GETFL) & ~O_NONBLOCK);
+
+    constexpr int tailleTampon = 64 * 1024;
+    auto* tampon = static_cast<std::uint8_t*> (av_malloc (tailleTampon));
+    if (tampon == nullptr)
+        return false;
+    std::unique_ptr<AVIOContext, proprietaires::LibererEntrees> entrees (
+        avio_alloc_context (tampon, tailleTampon, 0, &fichier.fd, lireOctets, nullptr, chercher));
+    if (entrees == nullptr)
+    {
+        av_free (tampon);
+        return false;
+    }
+    AVFormatContext* format = avformat_alloc_context();
+    if (format == nullptr)
+        return false;
+    format->pb = entrees.get();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format->io_open = refuserAutreFichier;
+    // The name hints the format, as for a reading; the bytes decide.
+    if (avformat_open_input (&format, juce::File::createLegalFileName (juce::String (chemin).fromLastOccurrenceOf ("/", false, false)).toRawUTF8(),
+                             nullptr, nullptr)
+        < 0)
+        return false;
+    const std::unique_ptr<AVFormatContext, proprietaires::FermerFormat> ouvert (format); // closed before `entrees` is freed
+    const auto audio = [&] {
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                return true;
+        return false;
+    };
+    // A stream without a header (MPEG's) has its streams found by reading a little of it.
+    return audio() || (format->nb_streams == 0 && avformat_find_stream_info (format, nullptr) >= 0 && audio());
+}
 
 Decodeur::Decodeur() : av (std::make_unique<Proprietaires>()) {}
 Decodeur::~Decodeur() = default;

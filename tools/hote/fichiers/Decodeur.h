@@ -29,6 +29,11 @@ juce::String instant (juce::int64 echantillons, double taux);
     audio data)": where the audio ends and why, for the file's line and the messages. */
 juce::String decrire (const Troncature& troncature, double taux);
 
+/** Whether FFmpeg takes the file at `chemin` (any bytes: see Octets.h) for one that holds audio,
+    whatever its name: its demuxer finds an audio stream in it. Nothing is decoded; what is not a
+    regular file is not audio. For a batch's folders, to tell their audio from the rest. */
+bool contientAudio (const juce::String& chemin);
+
 /** One audio stream of a file, decoded by FFmpeg a frame at a time into float channels, as
     JUCE's readers gave them: an integer x of b bits reads x / 2^(b-1), a float as it is.
     The file is opened once, by this object, without blocking, and must be a regular file; every

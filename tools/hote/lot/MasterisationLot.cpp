@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hote
@@ -51,7 +52,7 @@ struct DossiersFaits
     void annuler()
     {
         for (auto f = faits.rbegin(); f != faits.rend(); ++f)
-            f->deleteFile(); // only when empty
+            ::rmdir (octets (f->getFullPathName()).c_str()); // only when empty
     }
 };
 }
@@ -63,7 +64,8 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
     if (auto r = refusDossiers (d); r.isNotEmpty())
         return refus (r);
 
-    auto plans = planifier (d);
+    int passes = 0; // the files of its folders that are not audio
+    auto plans = planifier (d, &passes);
 
     // The folders are made and locked before the check of what is in them, so that another batch
     // cannot write there between the check and the renames at the end.
@@ -93,6 +95,22 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         verrous.push_back (std::move (v));
         if (id)
             verrouilles.push_back (*id);
+    }
+    // The tree of a folder among the inputs, mirrored: each sub-folder written into is an output
+    // folder as those above, made (by its bytes, which need not be UTF-8) and locked.
+    for (const auto& dossier : sousDossiers (d, plans))
+    {
+        const auto chemin = octets (dossier.getFullPathName());
+        if (! estDossier (dossier.getFullPathName()))
+        {
+            if (::mkdir (chemin.c_str(), 0777) != 0)
+                return abandonner (echec ("cannot make the folder " + lisible (dossier.getFullPathName()) + ": " + juce::String (std::strerror (errno))));
+            faits.faits.push_back (dossier);
+        }
+        Verrou v;
+        if (auto r = v.prendre (dossier); r.failed())
+            return abandonner (refus (r.getErrorMessage()));
+        verrous.push_back (std::move (v));
     }
 
     Journal journal (d.dossier);
@@ -181,7 +199,7 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         if (! aPart (plans[i]))
         {
             const auto requete = enJson (requeteEnfant (d, plans[i], gainAlbum)).toStdString();
-            taches.push_back ({ plans[i].entree.getFileName(), { "render", "--request", "-" }, requete + "\n" });
+            taches.push_back ({ plans[i].nom, { "render", "--request", "-" }, requete + "\n" });
             indices.push_back (i);
         }
 
@@ -262,6 +280,8 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         bilan.code = outils::codeNonConforme;
         bilan.ligne << "; the album does not reach its target";
     }
+    if (passes > 0)
+        bilan.ligne << "; " << passes << (passes == 1 ? " other file" : " other files") << " passed over";
     if (d.dossierRapports != juce::File())
         if (auto r = ecrireTexte (d.dossierRapports.getChildFile (nomResume), bilan.csv); r.failed())
             return echec (r.getErrorMessage());

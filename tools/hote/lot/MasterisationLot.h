@@ -17,6 +17,7 @@ struct DemandeLot
     bool album = false;                                 // one gain for all, from their loudness together
     bool force = false;                                 // overwrite what is there
     bool reprendre = false;                             // keep what a run of the same settings finished (--resume)
+    bool recursif = false;                              // a folder among the inputs: its sub-folders' files too (-r)
     int paralleles = 1;                                 // files at once
     juce::StringArray entrees;                          // full paths (any bytes: see Octets.h)
     juce::File dossier, dossierRapports, dossierImages; // the last two empty when not asked for
@@ -65,4 +66,6 @@ struct IssueLot
     same request wrote whole, as the output folder's journal says. The exit code is dresserBilan's;
     with reports, writes resume.csv beside them. */
 IssueLot masteriserLot (const DemandeLot& demande, SuiviLot& suivi);
+// A folder among the inputs stands for its audio files (see planifier), whose outputs mirror its
+// tree under the output folders; the summary counts the other files it passed over.
 }

@@ -1,9 +1,15 @@
 #include "hote/lot/PlanLot.h"
+#include "hote/fichiers/Decodeur.h"
 #include "hote/fichiers/EcritureAudio.h"
 #include "hote/fichiers/Octets.h"
 #include "hote/lot/Journal.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <map>
+#include <set>
 
 namespace hote
 {
@@ -57,12 +63,63 @@ std::pair<juce::String, juce::String> distinguer (const juce::String& a, const j
     return { lisible (a), lisible (b) };
 }
 
+/** An input of the batch: a file's path, and the path under the output folders its outputs take
+    (its name, for a file given as such); or a folder that cannot be read, with the reason. */
+struct Entree
+{
+    juce::String chemin, relatif, refus;
+};
+
+/** `relatif` without its extension: "cd1/a" for "cd1/a.wav". */
+juce::String sansExtension (const juce::String& relatif)
+{
+    const int point = relatif.lastIndexOfChar ('.');
+    return point > relatif.lastIndexOfChar ('/') + 1 ? relatif.substring (0, point) : relatif;
+}
+
+/** The files of `dossier` (bytes), under `relatif`, in the order of their names' bytes; its
+    sub-folders' too with `recursif`, each folder once whatever links lead to it. */
+void parcourir (const std::string& dossier, const juce::String& relatif, bool recursif, std::set<std::pair<dev_t, ino_t>>& vus,
+                std::vector<Entree>& entrees, int& passes)
+{
+    if (const auto id = identite (depuisOctets (dossier)); id && ! vus.insert ({ id->appareil, id->inode }).second)
+        return;
+    DIR* rep = ::opendir (dossier.c_str());
+    if (rep == nullptr)
+    {
+        entrees.push_back ({ depuisOctets (dossier), relatif, "cannot read the folder: " + juce::String (std::strerror (errno)).toLowerCase() });
+        return;
+    }
+    std::vector<std::string> noms;
+    while (const auto* e = ::readdir (rep))
+        if (std::strcmp (e->d_name, ".") != 0 && std::strcmp (e->d_name, "..") != 0)
+            noms.emplace_back (e->d_name);
+    ::closedir (rep);
+    std::sort (noms.begin(), noms.end());
+    for (const auto& nom : noms)
+    {
+        const auto chemin = dossier + "/" + nom;
+        const auto sous = (relatif.isEmpty() ? juce::String() : relatif + "/") + depuisOctets (nom);
+        const bool estUnDossier = estDossier (depuisOctets (chemin));
+        // Hidden files are the system's or a program's (.DS_Store, AppleDouble's ._ files, a
+        // run's temporaries and locks), never a track.
+        if (nom[0] == '.')
+            passes += estUnDossier ? 0 : 1;
+        else if (estUnDossier)
+        {
+            if (recursif)
+                parcourir (chemin, sous, recursif, vus, entrees, passes);
+        }
+        else if (estAudio (depuisOctets (chemin)))
+            entrees.push_back ({ depuisOctets (chemin), sous, {} });
+        else
+            ++passes;
+    }
+}
+
 /** Why the batch cannot name an output for this input; empty when it can. */
 juce::String refusEntree (const DemandeLot& d, const PlanFichier& p)
 {
-    const auto nom = lisible (p.entree.getFileName());
-    if (estDossier (p.entree.getFullPathName()))
-        return nom + " is a folder: a batch takes files, and does not go into folders";
     if (auto r = verifierSortieAudio (p.sortie, d.commune.bits); r.failed())
         return r.getErrorMessage() + " (a batch names each output as its input)";
     return {};
@@ -78,21 +135,59 @@ Requete requeteEnfant (const DemandeLot& d, const PlanFichier& p, std::optional<
     return r;
 }
 
-std::vector<PlanFichier> planifier (const DemandeLot& d)
+bool estAudio (const juce::String& chemin)
 {
-    std::vector<PlanFichier> plans;
+    static const juce::StringArray extensions { "wav", "bwf", "rf64", "w64", "aif", "aiff", "aifc", "flac", "m4a",
+                                                "mp4", "wv", "mp3", "aac", "ogg", "oga", "opus", "caf" };
+    return extensions.contains (chemin.fromLastOccurrenceOf (".", false, false).toLowerCase()) || contientAudio (chemin);
+}
+
+std::vector<juce::File> sousDossiers (const DemandeLot& d, const std::vector<PlanFichier>& plans)
+{
+    const auto dessus = dossiersDuLot (d);
+    std::set<juce::String> sous;
+    for (const auto& p : plans)
+        if (p.refus.isEmpty())
+            for (const auto& f : p.sorties())
+                for (auto dossier = juce::File (f).getParentDirectory();
+                     std::find (dessus.begin(), dessus.end(), dossier) == dessus.end() && dossier != dossier.getParentDirectory();
+                     dossier = dossier.getParentDirectory())
+                    sous.insert (dossier.getFullPathName());
+    // In the order of their paths, a folder comes before those in it.
+    std::vector<juce::File> v;
+    for (const auto& s : sous)
+        v.emplace_back (s);
+    return v;
+}
+
+std::vector<PlanFichier> planifier (const DemandeLot& d, int* passes)
+{
+    std::vector<Entree> entrees;
+    int autres = 0;
+    std::set<std::pair<dev_t, ino_t>> vus;
     for (const auto& chemin : d.entrees)
     {
-        const juce::File entree (chemin);
+        if (estDossier (chemin))
+            parcourir (octets (chemin), {}, d.recursif, vus, entrees, autres);
+        else
+            entrees.push_back ({ chemin, juce::File (chemin).getFileName(), {} });
+    }
+    if (passes != nullptr)
+        *passes = autres;
+
+    std::vector<PlanFichier> plans;
+    for (const auto& e : entrees)
+    {
         PlanFichier p;
-        p.entree = entree;
-        p.sortie = d.dossier.getChildFile (entree.getFileName());
+        p.entree = juce::File (e.chemin);
+        p.nom = e.relatif.isEmpty() ? p.entree.getFileName() : e.relatif;
+        p.sortie = d.dossier.getChildFile (e.relatif);
         if (d.dossierRapports != juce::File())
-            p.rapport = d.dossierRapports.getChildFile (entree.getFileNameWithoutExtension() + ".json");
+            p.rapport = d.dossierRapports.getChildFile (sansExtension (e.relatif) + ".json");
         if (d.dossierImages != juce::File())
-            p.image = d.dossierImages.getChildFile (entree.getFileNameWithoutExtension() + ".png");
+            p.image = d.dossierImages.getChildFile (sansExtension (e.relatif) + ".png");
         p.entreeEnfant = p.entree, p.sortieEnfant = p.sortie, p.rapportEnfant = p.rapport, p.imageEnfant = p.image;
-        p.refus = refusEntree (d, p);
+        p.refus = e.refus.isNotEmpty() ? lisible (p.nom) + ": " + e.refus : refusEntree (d, p);
         if (p.refus.isNotEmpty())
         {
             p.statut = Statut::echoue;

@@ -19,6 +19,7 @@ struct PlanFichier
 {
     juce::File entree, sortie, rapport, image;
     juce::File entreeEnfant, sortieEnfant, rapportEnfant, imageEnfant;
+    juce::String nom;       // how the batch's lines name it: its path under the folder it was found in, or its name
     juce::String refus;     // why the batch cannot render it; empty when it can
     juce::String empreinte; // the hash of its request, for the journal
     Statut statut = Statut::nonLance;
@@ -38,9 +39,21 @@ struct PlanFichier
 };
 
 /** The batch's plan for each input, in their order: its outputs, the journal's hash of its
-    settings, and why it cannot be rendered when it cannot (a folder, an output that cannot be
-    written: such a plan is failed already). */
-std::vector<PlanFichier> planifier (const DemandeLot& demande);
+    settings, and why it cannot be rendered when it cannot (an output that cannot be written, a
+    folder that cannot be read: such a plan is failed already). A folder among the inputs stands
+    for its audio files (and its sub-folders', with `recursif`), in the order of their names, each
+    with its outputs at the same path under the output folders; hidden files and those that are
+    not audio (see estAudio) are passed over, and counted in `passes`. */
+std::vector<PlanFichier> planifier (const DemandeLot& demande, int* passes = nullptr);
+
+/** Whether a file found in a batch's folder is one of its inputs: FFmpeg finds audio in it
+    (whatever its name), or its extension is one an audio file has (so that a damaged one fails
+    on its line with its reason, where it would else pass unseen). */
+bool estAudio (const juce::String& chemin);
+
+/** The folders under the batch's own that its plans write into, each once, every one after the
+    folder it is in: made and locked as the batch's own are. */
+std::vector<juce::File> sousDossiers (const DemandeLot& demande, const std::vector<PlanFichier>& plans);
 
 /** The request of the child that renders one file as the batch asks: the batch's common one on
     the plan's paths for the child, with the album's gain when there is one. */
