@@ -164,6 +164,18 @@ TEST (LectureFormats, everyFormatReadsWholeAtItsRateAndLinesUpWithItsSource)
         EXPECT_EQ (rendu.getNumSamples(), attendu.getNumSamples()) << "samples, where the source has " << attendu.getNumSamples();
         EXPECT_EQ (retard (mixe (attendu), mixe (rendu)), 0) << "samples of lag behind the source";
     }
+
+    // The room a lossy file's length leaves for its encoder's delay and padding is no more: an
+    // MP3 cut at 60 % is still found short, and rendered as far as it goes.
+    {
+        juce::MemoryBlock m;
+        d ("mp3.mp3").loadFileAsData (m);
+        d ("coupe.mp3").replaceWithData (m.getData(), m.getSize() * 6 / 10);
+        d ("sortie.wav").deleteFile();
+        juce::String texte;
+        EXPECT_EQ (lancerHote ({ "render", d ("coupe.mp3").getFullPathName(), d ("sortie.wav").getFullPathName() }, texte), 3) << texte;
+        EXPECT_TRUE (texte.contains ("coupe.mp3 is truncated at 0:0")) << texte;
+    }
 }
 
 // What the host says of a file it cannot read, in one line naming the file: the reason the
@@ -187,6 +199,13 @@ TEST (LectureFormats, anUnreadableFileIsRefusedInOneLineThatSaysWhatIsWrong)
             o[i] ^= 0x5a;
         d ("abime.flac").replaceWithData (m.getData(), m.getSize());
     }
+    // An M4A cut before its index (which ffmpeg writes at the end).
+    ASSERT_TRUE (ffmpeg ({ "-i", d ("source.wav").getFullPathName(), "-c:a", "aac", d ("entier.m4a").getFullPathName() }));
+    {
+        juce::MemoryBlock m;
+        d ("entier.m4a").loadFileAsData (m);
+        d ("coupe.m4a").replaceWithData (m.getData(), m.getSize() * 6 / 10);
+    }
     struct Cas
     {
         const char* nom;
@@ -199,6 +218,7 @@ TEST (LectureFormats, anUnreadableFileIsRefusedInOneLineThatSaysWhatIsWrong)
                        "AAC in M4A, Ogg Vorbis and Opus)" },
         { "cinq.wav", "only mono and stereo files can be processed; this one has 6 channels (5.1)" },
         { "abime.flac", "damaged at 0:02." },
+        { "coupe.m4a", "it is QuickTime / MOV, but damaged or cut short where its header should be" },
     };
     for (const auto& c : cas)
     {

@@ -43,8 +43,12 @@ TEST (LotDossiers, aFileInAFolderIsAudioByItsBytesOrByAnAudioFilesExtension)
     ASSERT_TRUE (d ("notes.txt").copyFileTo (d ("notes.dat")));
     ASSERT_TRUE (d ("sous").createDirectory());
     const std::pair<const char*, bool> cas[] = {
-        { "piste.wav", true }, { "piste.sans-extension", true }, { "abime.wav", true },
-        { "notes.txt", false }, { "notes.dat", false },          { "sous", false },
+        { "piste.wav", true },
+        { "piste.sans-extension", true },
+        { "abime.wav", true },
+        { "notes.txt", false },
+        { "notes.dat", false },
+        { "sous", false },
     };
     for (const auto& [nom, audio] : cas)
         EXPECT_EQ (hote::estAudio (d (nom).getFullPathName()), audio) << nom;
@@ -73,8 +77,7 @@ TEST (LotDossiers, aFolderStandsForItsAudioFilesAndWithRForItsTreeWhichTheOutput
     };
     const Cas cas[] = {
         { false, "a.wav", "a.json resume.csv", { "a.wav  done" }, "1 of 1 files rendered into OUT; 2 other files passed over" },
-        { true, "a.wav cd2/b.wav cd2/bonus/c.wav", "a.json cd2/b.json cd2/bonus/c.json resume.csv",
-          { "a.wav  done", "cd2/b.wav  done", "cd2/bonus/c.wav  done" }, "3 of 3 files rendered into OUT; 3 other files passed over" },
+        { true, "a.wav cd2/b.wav cd2/bonus/c.wav", "a.json cd2/b.json cd2/bonus/c.json resume.csv", { "a.wav  done", "cd2/b.wav  done", "cd2/bonus/c.wav  done" }, "3 of 3 files rendered into OUT; 3 other files passed over" },
     };
     for (const auto& c : cas)
     {
@@ -94,6 +97,26 @@ TEST (LotDossiers, aFolderStandsForItsAudioFilesAndWithRForItsTreeWhichTheOutput
         // No lock left in any folder written into, and no journal but the output folder's.
         for (const auto& f : lot.findChildFiles (juce::File::findFiles, true))
             EXPECT_TRUE (! f.getFileName().startsWith (".") || f == lot.getChildFile (".orvane-hote.journal")) << f.getFullPathName();
+    }
+}
+
+// An output folder inside the folder given is not an input: a second run does not render the
+// first one's outputs again.
+TEST (LotDossiers, theOutputFolderInsideTheInputFolderIsNotAnInput)
+{
+    Dossier d;
+    ASSERT_TRUE (d ("album").createDirectory());
+    ASSERT_TRUE (ecrireWav (d ("album/a.wav"), piste(), tauxPistes, 16));
+    for (const char* force : { "", "--force" })
+    {
+        SCOPED_TRACE (force);
+        juce::StringArray ligne { "render", d ("album").getFullPathName(), "-o", d ("album/masters").getFullPathName(), "-r", "--gain", "-3" };
+        if (juce::String (force).isNotEmpty())
+            ligne.add (force);
+        juce::String sortie;
+        ASSERT_EQ (lancerHote (ligne, sortie, hote::Format::vst3, Flux::sortie), 0) << sortie;
+        EXPECT_TRUE (sortie.contains ("1 of 1 files rendered")) << sortie;
+        EXPECT_EQ (arbreDe (d ("album/masters")), "a.wav");
     }
 }
 

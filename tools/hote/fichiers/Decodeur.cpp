@@ -375,9 +375,18 @@ juce::Result Decodeur::ouvrirFlux()
     format->pb = av->entrees.get();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = refuserAutreFichier;
-    // The name only hints the format (by its extension); the bytes are read through `pb`.
-    if (const int e = avformat_open_input (&format, fichier.getFileName().toRawUTF8(), nullptr, nullptr); e < 0)
+    // The name only hints the format (by its extension); the bytes are read through `pb`. The
+    // format is found first, so that a file of a known format whose header cannot be read (an
+    // MP4 cut before its index) is told from one no decoder knows.
+    const AVInputFormat* reconnu = nullptr;
+    if (av_probe_input_buffer2 (av->entrees.get(), &reconnu, fichier.getFileName().toRawUTF8(), nullptr, 0, 0) < 0 || reconnu == nullptr)
+    {
+        avformat_free_context (format);
         return refus (inconnu);
+    }
+    if (const int e = avformat_open_input (&format, fichier.getFileName().toRawUTF8(), reconnu, nullptr); e < 0)
+        return refus ("not a readable audio file: it is " + juce::String (reconnu->long_name != nullptr ? reconnu->long_name : reconnu->name)
+                      + ", but damaged or cut short where its header should be (" + texteErreur (e) + ")");
     av->format.reset (format);
     if (const int e = avformat_find_stream_info (format, nullptr); e < 0)
         return refus ("not a readable audio file (" + texteErreur (e) + ")");

@@ -164,7 +164,12 @@ std::vector<PlanFichier> planifier (const DemandeLot& d, int* passes)
 {
     std::vector<Entree> entrees;
     int autres = 0;
+    // The batch's own folders are never its inputs: an output folder inside a folder given with
+    // -r would else have its last run's outputs rendered again, into a folder inside itself.
     std::set<std::pair<dev_t, ino_t>> vus;
+    for (const auto& dossier : dossiersDuLot (d))
+        if (const auto id = identite (dossier.getFullPathName()))
+            vus.insert ({ id->appareil, id->inode });
     for (const auto& chemin : d.entrees)
     {
         if (estDossier (chemin))
