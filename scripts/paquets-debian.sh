@@ -12,6 +12,7 @@ paquets_construction=(
     libflac-dev                                   # FLAC files the headless host writes
     libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader: FFmpeg's demuxers and decoders
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
+    libsoxr-dev                                   # the headless host's sample-rate conversion (--rate)
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
 )
 # What the tests and the benchmarks build with (the default build has both), and what the tests run.
