@@ -78,7 +78,9 @@ int ConversionTaux::lire (const Source& source, float* const* canaux, int n)
         }
         auto voulu = (size_t) (n - fait);
         if (attendus >= 0)
-            voulu = (size_t) std::min<std::int64_t> ((std::int64_t) voulu, attendus - donnes);
+            voulu = (size_t) std::clamp<std::int64_t> (attendus - donnes, 0, (std::int64_t) voulu);
+        if (voulu == 0)
+            break;
         float* sorties[2] = { canaux[0] + fait, nbCanaux > 1 ? canaux[1] + fait : nullptr };
         size_t pris = 0, rendus = 0;
         if (dansEntree > 0)
@@ -87,6 +89,14 @@ int ConversionTaux::lire (const Source& source, float* const* canaux, int n)
             soxr_process (soxr->etat, (soxr_in_t) entrees, (size_t) dansEntree, &pris, (soxr_out_t) sorties, voulu, &rendus);
             debut += (int) pris;
             dansEntree -= (int) pris;
+            if (pris == 0 && rendus == 0)
+            {
+                // A converter that neither takes nor gives would stall the reading: the input
+                // counts as ended there, and what follows is its flush.
+                entreeFinie = true;
+                dansEntree = 0;
+                attendus = longueurConvertie (lus, tauxEntree, tauxSortie);
+            }
         }
         else
         {
