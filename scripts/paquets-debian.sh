@@ -21,6 +21,7 @@ paquets_essais=(
     libfftw3-dev                                  # the ideal reconstruction the loudness comparison and the host's renders are judged by; the dither's spectra
     liblilv-dev lv2-dev                           # the benchmarks host their LV2 peer through lilv
     locales                                       # a comma-decimal locale for the tests
+    ffmpeg asc-music                              # real music (Debian's free MP3s) cut into the host's test inputs by ffmpeg's CLI
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
 )
