@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -245,6 +246,56 @@ TEST (Taux, dualMonoBringsAMonoFileToItsTargetAsTwoSpeakersPlayItAndLeavesStereo
     ASSERT_TRUE (d ("s1.wav").loadFileAsData (a) && d ("s2.wav").loadFileAsData (b));
     EXPECT_TRUE (a == b) << "--dual-mono changed a stereo render";
     EXPECT_EQ (stereoDouble["loudnessRule"].toString(), "stereo");
+}
+
+// A batch's child takes the rate and the rule from its request, and an album's gain is chosen on
+// the files as converted and measured by that rule: each file comes out as the same render alone.
+TEST (Taux, aBatchAndAnAlbumConvertAndMeasureTheirFilesAsASingleRenderDoes)
+{
+    Dossier d;
+    extrait (d ("mono.wav"), 96000, 1, 3.0);
+    const auto options = juce::StringArray { "--target", "-16", "--bits", "16", "--rate", "44100", "--dual-mono" };
+    juce::StringArray seul { "render", d ("mono.wav").getFullPathName(), d ("seul.wav").getFullPathName() };
+    seul.addArray (options);
+    juce::String texte;
+    ASSERT_EQ (lancerHote (seul, texte), 0) << texte;
+    for (const bool album : { false, true })
+    {
+        SCOPED_TRACE (album ? "album" : "batch");
+        juce::StringArray lot { "render", d ("mono.wav").getFullPathName(), "-o", d ("lot").getFullPathName(), "--force" };
+        lot.addArray (options);
+        if (album)
+            lot.add ("--album");
+        ASSERT_EQ (lancerHote (lot, texte), 0) << texte;
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE (d ("seul.wav").loadFileAsData (a) && d ("lot").getChildFile ("mono.wav").loadFileAsData (b));
+        EXPECT_TRUE (a == b) << "the batch's file differs from the single render's";
+    }
+}
+
+// A sample that is not finite reads as silence before the converter, whose filter would spread it
+// over its whole length: the converted file is the one with a 0 there (in the burst, where a
+// sample spread to silence would show).
+TEST (Taux, aNonFiniteSampleIsSilenceBeforeTheConverter)
+{
+    Dossier d;
+    juce::AudioBuffer<float> signal (1, 48000);
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+        signal.setSample (0, i, (float) salve (i / 48000.0, centres[0]));
+    signal.setSample (0, 19250, 0.0f);
+    signal.setSample (0, 19300, 0.0f);
+    ASSERT_TRUE (ecrireWav (d ("zero.wav"), signal, 48000.0));
+    signal.setSample (0, 19250, std::numeric_limits<float>::quiet_NaN());
+    signal.setSample (0, 19300, std::numeric_limits<float>::infinity());
+    ASSERT_TRUE (ecrireWav (d ("nan.wav"), signal, 48000.0));
+
+    hote::Lecture propre, abime;
+    ASSERT_TRUE (propre.ouvrir (d ("zero.wav"), 44100).wasOk());
+    ASSERT_TRUE (abime.ouvrir (d ("nan.wav"), 44100).wasOk());
+    const auto attendu = passe (propre, 4096), lu = passe (abime, 4096);
+    for (float x : lu[0])
+        ASSERT_TRUE (std::isfinite (x)) << "a non-finite sample came out of the converter";
+    EXPECT_TRUE (lu == attendu);
 }
 
 // --rate outside the rates the host works at, or not a whole number of hertz, is refused before
