@@ -21,14 +21,14 @@ namespace
 // Debian's own free music (asc-music): dense, loud, limited already.
 const char* const musique = "/usr/share/games/asc/music/machine_wars.mp3";
 
-/** `secondes` of the track from its 40th, at `taux` and in `canaux`, as 24-bit WAV made by the
+/** `secondes` of the track from its 100th, at `taux` and in `canaux`, as 24-bit WAV made by the
     ffmpeg CLI: faded in and out over 50 ms and framed by 200 ms of silence, so that the ideal
     reconstruction's period joins silence to silence. */
 void extrait (const juce::File& sortie, int taux, int canaux, double secondes)
 {
     const auto filtre = "afade=t=in:d=0.05,afade=t=out:st=" + juce::String (secondes - 0.05) + ":d=0.05,adelay=200:all=1,apad=pad_dur=0.2";
     juce::String texte;
-    ASSERT_EQ (executer ({ "ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", "40", "-t", juce::String (secondes), "-i", musique, "-af",
+    ASSERT_EQ (executer ({ "ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", "100", "-t", juce::String (secondes), "-i", musique, "-af",
                            filtre, "-ar", juce::String (taux), "-ac", juce::String (canaux), "-c:a", "pcm_s24le", sortie.getFullPathName() },
                          texte),
                0)
@@ -147,9 +147,11 @@ TEST (Taux, aConvertedReadingHasTheRatiosLengthLagZeroAndTheSameSamplesEveryPass
     }
 }
 
-// Dense music delivered at 44.1 kHz, from 96 kHz through --rate or at its own rate, to 16 and 24
-// bits: the ceiling holds by the ideal reconstruction of what was written, the loudness is on
-// target by libebur128, the length is the ratio's, and the report gives both rates.
+// Dense music pushed 4 to 5 dB into the limiter, delivered at 44.1 kHz, from 96 kHz through
+// --rate or at its own rate, to 16 and 24 bits: the ceiling holds by the ideal reconstruction of
+// what was written, the loudness is on target by libebur128, the length is the ratio's, and the
+// report gives both rates. (The same excerpt rendered at 96 kHz and converted afterwards reads
+// -0.93 dBTP: the conversion must come before the limiter.)
 TEST (Taux, denseMusicDeliveredAt44100HoldsTheCeilingAndItsTargetFrom96000AndFromItsOwnRate)
 {
     struct Cas
@@ -168,7 +170,7 @@ TEST (Taux, denseMusicDeliveredAt44100HoldsTheCeilingAndItsTargetFrom96000AndFro
         SCOPED_TRACE (nom);
         const auto entree = d (c.tauxEntree == 96000 ? "m96.wav" : "m44.wav");
         juce::StringArray mots { "render", entree.getFullPathName(), d ("sortie.wav").getFullPathName(),
-                                 "--target", "-14", "--bits", juce::String (c.bits), "--report", d ("rapport.json").getFullPathName(), "--force" };
+                                 "--target", "-11", "--bits", juce::String (c.bits), "--report", d ("rapport.json").getFullPathName(), "--force" };
         if (c.convertir)
             mots.addArray ({ "--rate", "44100" });
         juce::String texte;
@@ -188,7 +190,7 @@ TEST (Taux, denseMusicDeliveredAt44100HoldsTheCeilingAndItsTargetFrom96000AndFro
         }
         const double sonie = Ebur128 (sortie, taux, EBUR128_MODE_I).sonie();
         std::cout << "[ measured ] " << nom << ": " << sonie << " LUFS\n";
-        EXPECT_NEAR (sonie, -14.0, 0.1) << "LUFS";
+        EXPECT_NEAR (sonie, -11.0, 0.1) << "LUFS";
 
         const auto rapport = lireRapport (d ("rapport.json"));
         EXPECT_EQ ((int) rapport["sampleRate"], 44100);
