@@ -250,6 +250,33 @@ TEST (Taux, dualMonoBringsAMonoFileToItsTargetAsTwoSpeakersPlayItAndLeavesStereo
     EXPECT_EQ (stereoDouble["loudnessRule"].toString(), "stereo");
 }
 
+// A file that ends before its header says is converted as far as it goes, and its truncation is
+// counted at the rate it is read at: where the converted audio ends (and of the converted length
+// the header claims, where it tells one).
+TEST (Taux, aFileCutShortIsConvertedAsFarAsItGoesItsTruncationCountedAtTheNewRate)
+{
+    Dossier d;
+    constexpr int longueur = 96000;
+    juce::AudioBuffer<float> signal (2, longueur);
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < longueur; ++i)
+            signal.setSample (k, i, (float) salve (i / 96000.0, centres[k] / 2.0));
+    ASSERT_TRUE (ecrireWav (d ("entier.wav"), signal, 96000.0));
+    juce::MemoryBlock octets;
+    ASSERT_TRUE (d ("entier.wav").loadFileAsData (octets));
+    ASSERT_TRUE (d ("coupe.wav").replaceWithData (octets.getData(), octets.getSize() * 6 / 10));
+
+    hote::Lecture lecture;
+    ASSERT_TRUE (lecture.ouvrir (d ("coupe.wav"), 44100).wasOk());
+    const auto lu = passe (lecture, 4096);
+    ASSERT_TRUE (lecture.getTroncature().has_value());
+    const auto& t = *lecture.getTroncature();
+    EXPECT_EQ (t.lus, (juce::int64) lu[0].size()) << "samples: where the converted audio ends";
+    if (t.annonces) // a WAV's header tells FFmpeg no length it trusts; another's would be converted too
+        EXPECT_EQ (*t.annonces, hote::longueurConvertie (longueur, 96000, 44100)) << "samples the header claims, at 44.1 kHz";
+    EXPECT_EQ (decalage (lu[0], 44100.0, centres[0] / 2.0, 10), 0) << "what it holds still lines up";
+}
+
 // A batch's child takes the rate and the rule from its request, and an album's gain is chosen on
 // the files as converted and measured by that rule: each file comes out as the same render alone.
 TEST (Taux, aBatchAndAnAlbumConvertAndMeasureTheirFilesAsASingleRenderDoes)
