@@ -65,7 +65,7 @@ int ConversionTaux::lire (const Source& source, float* const* canaux, int n)
     {
         if (dansEntree == 0 && ! entreeFinie)
         {
-            float* blocs[2] = { entree.data(), entree.data() + tailleBloc };
+            float* blocs[2] = { entree.data(), nbCanaux > 1 ? entree.data() + tailleBloc : nullptr };
             const int m = juce::jlimit (0, tailleBloc, source (blocs, tailleBloc));
             lus += m;
             debut = 0;
@@ -85,7 +85,7 @@ int ConversionTaux::lire (const Source& source, float* const* canaux, int n)
         size_t pris = 0, rendus = 0;
         if (dansEntree > 0)
         {
-            const float* entrees[2] = { entree.data() + debut, entree.data() + tailleBloc + debut };
+            const float* entrees[2] = { entree.data() + debut, nbCanaux > 1 ? entree.data() + tailleBloc + debut : nullptr };
             soxr_process (soxr->etat, (soxr_in_t) entrees, (size_t) dansEntree, &pris, (soxr_out_t) sorties, voulu, &rendus);
             debut += (int) pris;
             dansEntree -= (int) pris;
