@@ -12,6 +12,7 @@ paquets_construction=(
     libflac-dev                                   # FLAC files the headless host writes
     libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader: FFmpeg's demuxers and decoders
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
+    libsoxr-dev                                   # the headless host's sample-rate conversion (--rate)
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
 )
 # What the tests and the benchmarks build with (the default build has both), and what the tests run.
@@ -20,6 +21,7 @@ paquets_essais=(
     libfftw3-dev                                  # the ideal reconstruction the loudness comparison and the host's renders are judged by; the dither's spectra
     liblilv-dev lv2-dev                           # the benchmarks host their LV2 peer through lilv
     locales                                       # a comma-decimal locale for the tests
+    ffmpeg asc-music                              # real music (Debian's free MP3s) cut into the host's test inputs by ffmpeg's CLI
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
     ffmpeg                                        # the reader's tests make every input format with ffmpeg's encoders

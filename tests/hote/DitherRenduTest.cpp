@@ -2,12 +2,12 @@
 // reconstruction, their error against the float render, their determinism and their seed, and
 // what the host refuses (the quantiser itself: DitherTest.cpp).
 #include "Fichiers.h"
+#include "helpers/CreteIdeale.h"
 #include "helpers/Decibels.h"
 #include "hote/fichiers/Dither.h"
 #include "hote/hebergement/Passage.h"
 #include "signaux/Signaux.h"
 
-#include <fftw3.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -18,39 +18,6 @@
 namespace
 {
 using hote::ModeDither;
-
-/** The true peak of a channel by its ideal reconstruction, the judge's method: its spectrum
-    zero-padded to 16 points per sample, read as one period of a periodic signal (the renders
-    here start and end in silence, so the period's seam is silent). dBTP. The judge's own code
-    (bench/juge) is built with the benchmarks only, which the sanitizer trees leave out. */
-double creteIdealeDb (const float* x, int n)
-{
-    constexpr int facteur = 16;
-    std::vector<double> entree (x, x + n);
-    std::vector<double> sortie ((size_t) n * facteur);
-    auto* spectre = fftw_alloc_complex ((size_t) n / 2 + 1);
-    auto* etendu = fftw_alloc_complex (sortie.size() / 2 + 1);
-    auto aller = fftw_plan_dft_r2c_1d (n, entree.data(), spectre, FFTW_ESTIMATE);
-    auto retour = fftw_plan_dft_c2r_1d ((int) sortie.size(), etendu, sortie.data(), FFTW_ESTIMATE);
-    fftw_execute (aller);
-    for (size_t k = 0; k < sortie.size() / 2 + 1; ++k)
-        etendu[k][0] = etendu[k][1] = 0.0;
-    for (int k = 0; k < n / 2; ++k)
-    {
-        etendu[k][0] = spectre[k][0] / n;
-        etendu[k][1] = spectre[k][1] / n;
-    }
-    etendu[n / 2][0] = 0.5 * spectre[n / 2][0] / n; // the Nyquist bin, shared between both sides
-    fftw_execute (retour);
-    double crete = 0.0;
-    for (double v : sortie)
-        crete = std::max (crete, std::abs (v));
-    fftw_destroy_plan (aller);
-    fftw_destroy_plan (retour);
-    fftw_free (spectre);
-    fftw_free (etendu);
-    return dB (crete);
-}
 }
 
 // Loud dense material limited at -1 dBTP keeps its ceiling once dithered, by the ideal

@@ -82,6 +82,10 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.bits = 16;
              r.dither = hote::ModeDither::faconne;
          } },
+        { "a rate and dual mono", [] (hote::Requete& r) {
+             r.taux = 44100;
+             r.doubleMono = true;
+         } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -153,6 +157,9 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("auto": 1)"), "\"auto\" must be true or false" },
         { avec (R"("dither": "rpdf")"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
         { avec (R"("dither": 1)"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
+        { avec (R"("rate": 7999)"), "\"rate\" needs a sample rate from 8000 to 384000 Hz, not 7999" },
+        { avec (R"("rate": 44100.5)"), "\"rate\" must be a whole number" },
+        { avec (R"("dualMono": "yes")"), "\"dualMono\" must be true or false" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
         { avec (R"("settings": {"volume": 3})"), "unknown parameter ID: volume" },
         { avec (R"("settings": {"entree": "3"})"), "value of entree must be a finite number" },
@@ -278,6 +285,8 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
          } },
         { "ceiling", [] (hote::DemandeLot& l) { l.commune.plafond = l.commune.visee->plafond = -1.1; } },
         { "auto", [] (hote::DemandeLot& l) { l.commune.automatique = true; } },
+        { "rate", [] (hote::DemandeLot& l) { l.commune.taux = 48000; } },
+        { "dual mono", [] (hote::DemandeLot& l) { l.commune.doubleMono = true; } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
         { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
         { "album", [] (hote::DemandeLot& l) { l.album = true; } },

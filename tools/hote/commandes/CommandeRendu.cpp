@@ -39,6 +39,10 @@ void direReglages (const Requete& d)
         reglages << ", target " << juce::String (d.visee->cible) << " LUFS under " << juce::String (d.plafond) << " dBTP";
     if (d.gain)
         reglages << ", gain " << juce::String (*d.gain) << " dB under " << juce::String (d.plafond) << " dBTP";
+    if (d.taux)
+        reglages << ", converted to " << *d.taux << " Hz";
+    if (d.doubleMono)
+        reglages << ", a mono input measured as dual mono";
     if (d.automatique)
         reglages << ", Auto's settings first";
     for (const auto& [id, brut] : d.reglages)
@@ -85,7 +89,7 @@ int executerRequete (Requete un)
     {
         // What one click on Auto would set, applied before the values given on the line.
         Lecture lecture;
-        if (auto r = lecture.ouvrir (un.entree); r.failed())
+        if (auto r = lecture.ouvrir (un.entree, un.taux); r.failed())
             return echouer (r.getErrorMessage());
         const auto reponse = ecouterCommeLePlugin (lecture.commeSource(), lecture.getTaux(), lecture.getNbCanaux());
         // Auto's words are the plug-in's own, as its editor shows them.

@@ -73,6 +73,12 @@ const Programme& programmeHote()
                            "shaped (the same, E-weighted, at 44.1 kHz only) or none (rounding alone)")
                 .nommee ("MODE")
                 .parDefaut ("tpdf"),
+            Option::entier ("rate", "R", "convert IN to this sample rate before the plug-in (libsoxr, very high quality, "
+                                         "linear phase), so that the ceiling holds at the rate delivered; IN's own unless given",
+                            "a sample rate", (int) tauxMinimum, (int) tauxMaximum)
+                .en ("Hz"),
+            Option::drapeau ("dual-mono", "measure a mono IN as two speakers play it, its channel counted twice (3 dB louder "
+                                          "than as one channel), for the target and the report; a stereo IN is measured as it is"),
             format,
             module,
             Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "

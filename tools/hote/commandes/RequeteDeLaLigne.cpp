@@ -56,6 +56,9 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
     if (a.contient ("bits"))
         r.bits = a.entier ("bits");
     r.dither = lireDither (a.valeur ("dither").toStdString()).value_or (ModeDither::tpdf); // the table admits its words alone
+    if (a.contient ("rate"))
+        r.taux = a.entier ("rate");
+    r.doubleMono = a.contient ("dual-mono");
     if (auto refus = lireCible (a, lot, r, album); refus.isNotEmpty())
         return refus;
     for (const auto& donne : donnes)

@@ -41,20 +41,54 @@ Source Lecture::commeSource (bool enBoucle)
     };
 }
 
-juce::Result Lecture::ouvrir (const juce::File& f)
+juce::Result Lecture::ouvrir (const juce::File& f, std::optional<int> taux)
 {
     fichier = f;
     position = 0;
     empreinte = empreinteVide;
     finie = false;
     premiere.reset();
+    troncature.reset();
+    conversion.reset();
     echec = juce::Result::ok();
     if (auto r = decodeur.ouvrir (f); r.failed())
         return r;
     if (! tauxAccepte (getTaux()))
         return juce::Result::fail ("sample rate " + juce::String (decodeur.getTaux()) + " Hz of " + f.getFileName() + " is outside "
                                    + tauxAcceptes());
+    if (taux && *taux != decodeur.getTaux())
+    {
+        if (! tauxAccepte (*taux))
+            return juce::Result::fail ("a sample rate of " + juce::String (*taux) + " Hz is outside " + tauxAcceptes());
+        conversion.emplace();
+        if (auto r = conversion->ouvrir (decodeur.getTaux(), *taux, decodeur.getNbCanaux()); r.failed())
+        {
+            conversion.reset();
+            return juce::Result::fail (f.getFileName() + ": " + r.getErrorMessage());
+        }
+    }
     return juce::Result::ok();
+}
+
+juce::int64 Lecture::aCeTaux (juce::int64 echantillons) const
+{
+    return conversion ? longueurConvertie (echantillons, conversion->getTauxEntree(), conversion->getTauxSortie()) : echantillons;
+}
+
+int Lecture::lireFichier (float* const* canaux, int n)
+{
+    if (! conversion)
+        return decodeur.lire (canaux, n);
+    return conversion->lire (
+        [this] (float* const* entrees, int k) {
+            // Made finite before the converter, whose filter would spread a NaN over its length.
+            const int m = decodeur.lire (entrees, k);
+            for (int c = 0; c < getNbCanaux(); ++c)
+                for (int i = 0; i < m; ++i)
+                    entrees[c][i] = echantillonFini (entrees[c][i]);
+            return m;
+        },
+        canaux, n);
 }
 
 void Lecture::rembobiner()
@@ -64,6 +98,8 @@ void Lecture::rembobiner()
     position = 0;
     empreinte = empreinteVide;
     finie = false;
+    if (conversion)
+        conversion->recommencer();
     if (echec.wasOk())
         if (auto r = decodeur.recommencer(); r.failed())
             echec = r;
@@ -73,7 +109,7 @@ int Lecture::lire (float* const* canaux, int n, float facteur)
 {
     if (finie || echec.failed() || n <= 0)
         return 0;
-    const int m = decodeur.lire (canaux, n);
+    const int m = lireFichier (canaux, n);
     const int nbCanaux = getNbCanaux();
     empreinte = empreindre (empreinte, canaux, nbCanaux, m);
     position += m;
@@ -102,6 +138,13 @@ juce::int64 Lecture::compter()
 void Lecture::finirPasse()
 {
     finie = true;
+    troncature = decodeur.getTroncature();
+    if (troncature)
+    {
+        troncature->lus = aCeTaux (troncature->lus);
+        if (troncature->annonces)
+            troncature->annonces = aCeTaux (*troncature->annonces);
+    }
     if (decodeur.getEchec().failed())
     {
         echec = decodeur.getEchec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hote/fichiers/ConversionTaux.h"
 #include "hote/fichiers/Decodeur.h"
 
 #include "autoreglage/Simulation.h"
@@ -25,12 +26,18 @@ using SurBloc = std::function<void (const float* const* canaux, int nbCanaux, in
     Every pass over the file (see rembobiner) must read the same samples, since the gain chosen
     on one pass is applied on another: each complete pass is counted and hashed, and one that
     differs from the first fails the reading (getEchec). One object serves all the passes a
-    render makes over its input. */
+    render makes over its input.
+
+    Opened at another rate than the file's, it reads the file converted to that rate (see
+    ConversionTaux), and every pass, the measures, the engine's runs and the render alike, then
+    sees the converted samples: the converter starts afresh with each pass, so that each gives
+    the same ones. Positions, lengths and a truncation are then counted at that rate. */
 class Lecture
 {
 public:
-    /** Opens a mono or stereo file at a rate the host works at; fails with one clear message. */
-    juce::Result ouvrir (const juce::File& fichier);
+    /** Opens a mono or stereo file at a rate the host works at; fails with one clear message.
+        `taux`: the rate to read it at, converted (none, or the file's own: as it is). */
+    juce::Result ouvrir (const juce::File& fichier, std::optional<int> taux = std::nullopt);
 
     /** Gives the next n samples (at most) of each channel into canaux; returns how many, fewer
         than n only at the end (or once the reading has failed, see getEchec), then 0. `facteur`
@@ -44,9 +51,12 @@ public:
     Source commeSource (bool enBoucle = false);
 
     int getNbCanaux() const { return decodeur.getNbCanaux(); }
-    double getTaux() const { return (double) decodeur.getTaux(); }
+    /** The rate the samples are read at: the file's, or the one it is converted to. */
+    double getTaux() const { return (double) (conversion ? conversion->getTauxSortie() : decodeur.getTaux()); }
+    /** The file's own rate. */
+    double getTauxFichier() const { return (double) decodeur.getTaux(); }
     /** The length the header claims (or FFmpeg's estimate), for progress and a picture's axis only. */
-    juce::int64 getLongueur() const { return decodeur.getLongueurEstimee(); }
+    juce::int64 getLongueur() const { return aCeTaux (decodeur.getLongueurEstimee()); }
     /** How far through the file the reading is, 0..1. */
     double getAvance() const { return decodeur.getAvance(); }
 
@@ -58,7 +68,7 @@ public:
     /** Samples read so far in this pass: once it has ended, where the audio ends. */
     juce::int64 getPosition() const { return position; }
     /** Once a pass has ended: where the file came short of its own account. */
-    const std::optional<Troncature>& getTroncature() const { return decodeur.getTroncature(); }
+    const std::optional<Troncature>& getTroncature() const { return conversion ? troncature : decodeur.getTroncature(); }
     /** Why the reading stopped before the file's end, or why two passes differ; ok otherwise. */
     juce::Result getEchec() const { return echec; }
     /** Whether this pass has reached its end. */
@@ -74,8 +84,13 @@ private:
     };
 
     void finirPasse();
+    int lireFichier (float* const* canaux, int n);
+    /** A count of the file's samples at the rate they are read at. */
+    juce::int64 aCeTaux (juce::int64 echantillons) const;
 
     Decodeur decodeur;
+    std::optional<ConversionTaux> conversion;
+    std::optional<Troncature> troncature; // the decoder's, at the converted rate
     juce::File fichier;
     juce::int64 position = 0;
     std::uint64_t empreinte = 0;

@@ -140,7 +140,7 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
             if (plans[i].refus.isNotEmpty())
                 continue;
             auto f = std::make_unique<SimulationFichier>();
-            if (auto r = f->ouvrir (plans[i].entree, reglages); r.failed())
+            if (auto r = f->ouvrir (plans[i].entree, reglages, d.commune.taux, d.commune.doubleMono); r.failed())
             {
                 plans[i].statut = Statut::echoue;
                 plans[i].raison = r.getErrorMessage();

@@ -33,6 +33,18 @@ Repartition repartir (double gain)
     return { 0.0f, gain, juce::Decibels::decibelsToGain ((float) gain, -1000.0f) };
 }
 
+std::vector<double> compterDeuxFois (std::vector<double> blocs)
+{
+    for (auto& z : blocs)
+        z *= 2.0;
+    return blocs;
+}
+
+mirelda::autoreglage::SonieIntegree sonieMesuree (const mirelda::autoreglage::CompteurSonie& compteur, bool deuxFois)
+{
+    return deuxFois ? mirelda::autoreglage::integrer (compterDeuxFois (compteur.blocs())) : compteur.lire();
+}
+
 bool cibleAtteinte (double sonieSortie, double cible)
 {
     return std::abs (sonieSortie - cible) <= toleranceCible;

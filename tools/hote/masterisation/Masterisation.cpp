@@ -83,11 +83,14 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         };
     };
 
+    // Converted, when asked, before everything that reads it: the measures, the engine's runs
+    // and the render all see the samples at the rate delivered.
     Lecture fichier;
-    if (auto r = fichier.ouvrir (demande.entree); r.failed())
+    if (auto r = fichier.ouvrir (demande.entree, demande.taux); r.failed())
         return r;
     const double taux = fichier.getTaux();
     const int nbCanaux = fichier.getNbCanaux();
+    const bool deuxFois = compteDouble (nbCanaux, demande.doubleMono);
 
     OptionsPassage options;
     options.tailleBloc = demande.tailleBloc;
@@ -103,7 +106,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         if (! demande.gain)
         {
             SimulationFichier simulation;
-            simulation.ouvrir (fichier, reglagesDesSimulations (options.reglages, plafond));
+            simulation.ouvrir (fichier, reglagesDesSimulations (options.reglages, plafond), demande.doubleMono);
             simulation.surAvance = etape ("analysing");
             const auto sonie = integrer (simulation.blocsEntree());
             if (auto r = simulation.getEchec(); r.failed())
@@ -145,8 +148,8 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     };
     if (rendreCompte)
     {
-        mesuresEntree.emplace (taux, nbCanaux, longueur, colonnes);
-        mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes);
+        mesuresEntree.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
+        mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
         options.surEntree = [&] (const float* const* canaux, int, int n) {
             mesuresEntree->ajouter (canaux, n);
             sonieEntree.ajouter (canaux, n);
@@ -167,7 +170,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     }
 
     // The loudness the target is judged on: the plug-in's own meter, exact, over the output written.
-    const auto atteinte = sonieSortie.lire();
+    const auto atteinte = sonieMesuree (sonieSortie, deuxFois);
     if (decision)
     {
         decision->sortie.sonie = atteinte.lufs;
@@ -185,6 +188,8 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     rapport.duree = (double) lus / taux;
     rapport.troncature = issue.troncature;
     rapport.taux = taux;
+    rapport.tauxEntree = fichier.getTauxFichier();
+    rapport.regleSonie = regleSonie (nbCanaux, demande.doubleMono);
     rapport.nbCanaux = nbCanaux;
     if (! rendreCompte)
         return transaction.valider();
@@ -194,7 +199,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         return r;
     rapport.mesuresEntree = mesuresEntree->resultats();
     rapport.mesuresSortie = mesuresSortie->resultats();
-    rapport.mesuresEntree.integree = sonieEntree.lire().lufs;
+    rapport.mesuresEntree.integree = sonieMesuree (sonieEntree, deuxFois).lufs;
     rapport.mesuresSortie.integree = atteinte.lufs;
     rapport.secondesCalcul = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
 

@@ -1,5 +1,6 @@
 #include "hote/masterisation/SimulationFichier.h"
 #include "hote/masterisation/Cible.h"
+#include "hote/rapport/Releves.h"
 
 #include "autoreglage/CompteurSonie.h"
 
@@ -7,19 +8,26 @@ namespace hote
 {
 using namespace mirelda::autoreglage;
 
-juce::Result SimulationFichier::ouvrir (const juce::File& fichier, const Reglages& autres_)
+juce::Result SimulationFichier::ouvrir (const juce::File& fichier, const Reglages& autres_, std::optional<int> taux, bool doubleMono_)
 {
     autres = autres_;
+    doubleMono = doubleMono_;
     memo.vider();
     lecture = &propre;
-    return propre.ouvrir (fichier);
+    return propre.ouvrir (fichier, taux);
 }
 
-void SimulationFichier::ouvrir (Lecture& partagee, const Reglages& autres_)
+void SimulationFichier::ouvrir (Lecture& partagee, const Reglages& autres_, bool doubleMono_)
 {
     autres = autres_;
+    doubleMono = doubleMono_;
     memo.vider();
     lecture = &partagee;
+}
+
+bool SimulationFichier::deuxFois() const
+{
+    return compteDouble (lecture->getNbCanaux(), doubleMono);
 }
 
 std::vector<double> SimulationFichier::blocsEntree()
@@ -29,7 +37,7 @@ std::vector<double> SimulationFichier::blocsEntree()
     lecture->rembobiner();
     for (int n; (n = lireEtDire (bloc.getArrayOfWritePointers(), tailleTranche, 1.0f)) > 0;)
         compteur.ajouter (bloc.getArrayOfReadPointers(), n);
-    return compteur.blocs();
+    return deuxFois() ? compterDeuxFois (compteur.blocs()) : compteur.blocs();
 }
 
 int SimulationFichier::lireEtDire (float* const* canaux, int n, float facteur)
@@ -47,8 +55,16 @@ Simulation SimulationFichier::simuler (double gain)
         auto reglages = autres;
         reglages.entree = partage.entree;
         lecture->rembobiner();
-        return simulerFlux ([this, facteur = partage.facteurHote] (float* const* canaux, int n) { return lireEtDire (canaux, n, facteur); },
-                            lecture->getTaux(), lecture->getNbCanaux(), reglages);
+        auto s = simulerFlux ([this, facteur = partage.facteurHote] (float* const* canaux, int n) { return lireEtDire (canaux, n, facteur); },
+                              lecture->getTaux(), lecture->getNbCanaux(), reglages);
+        // The engine's meter counts a mono output once; the target counts it as it will be heard.
+        if (deuxFois())
+        {
+            s.blocsSortie = compterDeuxFois (std::move (s.blocsSortie));
+            const auto sonie = integrer (s.blocsSortie);
+            s.sonie = sonie.valide ? sonie.lufs : -std::numeric_limits<double>::infinity();
+        }
+        return s;
     });
 }
 }

@@ -14,12 +14,14 @@ namespace hote
 class SimulationFichier
 {
 public:
-    /** `autres`: the settings other than the gain (ceiling, balance, softness). */
-    juce::Result ouvrir (const juce::File& fichier, const Reglages& autres);
+    /** `autres`: the settings other than the gain (ceiling, balance, softness); `taux`: the rate
+        the file is converted to first (see Lecture::ouvrir); `doubleMono`: a mono file's
+        loudness, its own and its outputs', counted as two speakers play it (see compteDouble). */
+    juce::Result ouvrir (const juce::File& fichier, const Reglages& autres, std::optional<int> taux = std::nullopt, bool doubleMono = false);
 
     /** The same over a reading the caller owns and keeps open (the render's, so that every pass
         over the file is checked against the first; see Lecture). */
-    void ouvrir (Lecture& lecture, const Reglages& autres);
+    void ouvrir (Lecture& lecture, const Reglages& autres, bool doubleMono = false);
 
     /** Why a pass could not read the file through (see Lecture::getEchec); ok otherwise. */
     juce::Result getEchec() const { return lecture->getEchec(); }
@@ -38,10 +40,12 @@ public:
 
 private:
     int lireEtDire (float* const* canaux, int n, float facteur);
+    bool deuxFois() const;
 
     Lecture propre;
     Lecture* lecture = &propre;
     Reglages autres;
+    bool doubleMono = false;
     mirelda::autoreglage::MemoSimulations memo;
 };
 }

@@ -66,7 +66,8 @@ std::vector<Groupe> groupes (const RapportFichier& r)
     return {
         { nullptr, true,
           { texte ("inputFile", r.entree.getFullPathName()), texte ("outputFile", r.sortie.getFullPathName()),
-            nombre ("sampleRate", r.taux, 0), entier ("channels", r.nbCanaux), nombre ("durationSeconds", r.duree, 3),
+            nombre ("sampleRate", r.taux, 0), nombre ("inputSampleRate", r.tauxEntree, 0), entier ("channels", r.nbCanaux),
+            texte ("loudnessRule", r.regleSonie), nombre ("durationSeconds", r.duree, 3),
             entier ("latencySamples", r.latence), nombre ("elapsedSeconds", r.secondesCalcul, 3) } },
         { "input", true, mesures (r.mesuresEntree) },
         { "output", true, mesures (r.mesuresSortie) },

@@ -49,7 +49,9 @@ struct RapportFichier
     int latence = 0;                      // samples
     double duree = 0.0;                   // s, of what the input holds
     std::optional<Troncature> troncature; // the input ended before its header says
-    double taux = 0.0;                    // Hz
+    double taux = 0.0;                    // Hz, rendered and written
+    double tauxEntree = 0.0;              // Hz, of the input (converted to `taux` when they differ)
+    juce::String regleSonie;              // how the loudness was measured (see hote::regleSonie)
     int nbCanaux = 0;
     double secondesCalcul = 0.0; // how long the render took, s
 };

@@ -32,7 +32,13 @@ double lu (int (*figure) (ebur128_state*, double*), ebur128_state* mesureur)
 }
 }
 
-Releves::Releves (double taux, int canaux, juce::int64 longueur, int nbColonnes)
+const char* regleSonie (int nbCanaux, bool doubleMono)
+{
+    return nbCanaux > 1 ? "stereo" : doubleMono ? "dual mono"
+                                                : "mono";
+}
+
+Releves::Releves (double taux, int canaux, juce::int64 longueur, int nbColonnes, bool doubleMono)
     : tauxEchantillonnage (taux), nbCanaux (juce::jlimit (1, 2, canaux)), decoupe (longueur, nbColonnes),
       cretes ((size_t) decoupe.nombre, 0.0f), courtsTermes ((size_t) decoupe.nombre, (float) ResultatsReleves::rien),
       echantillonsParLecture (tauxMesurable (taux) ? (int) std::lround (taux / 10.0) : 1)
@@ -40,7 +46,11 @@ Releves::Releves (double taux, int canaux, juce::int64 longueur, int nbColonnes)
     // Another rate leaves the loudness unmeasured; the envelope is still drawn.
     if (tauxMesurable (taux))
         if (auto* mesureur = ebur128_init ((unsigned) nbCanaux, (unsigned long) std::lround (taux), modes))
+        {
             etat.reset (new Etat { mesureur });
+            if (compteDouble (nbCanaux, doubleMono))
+                ebur128_set_channel (mesureur, 0, EBUR128_DUAL_MONO);
+        }
     entrelace.resize ((size_t) (echantillonsParLecture * nbCanaux));
 }
 

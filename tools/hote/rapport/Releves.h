@@ -29,17 +29,27 @@ inline double enDb (double lineaire)
     return lineaire > 0.0 ? 20.0 * std::log10 (lineaire) : ResultatsReleves::rien;
 }
 
+/** Whether a signal of that many channels has its one channel counted twice in its loudness:
+    BS.1770 weighs each front channel 1, so a mono signal measured as it is reads as one speaker
+    plays it; played on two (dual mono, loudnorm's dual_mono), it is 3.01 dB louder. A stereo
+    signal is measured as it is either way. */
+inline bool compteDouble (int nbCanaux, bool doubleMono) { return doubleMono && nbCanaux == 1; }
+
+/** The rule a signal's loudness was measured by, as the report says it: "stereo", "mono" (one
+    channel) or "dual mono" (one channel counted twice). */
+const char* regleSonie (int nbCanaux, bool doubleMono);
+
 /** Measures one signal (a file read, or a render) as it streams by, block by block, with
     libebur128 in its histogram mode: the memory stays the same for a minute or an hour, a few
     seconds of audio plus one value per column of the picture's two series. A mono signal is
-    measured as one front channel (a 0 dBFS sine at 997 Hz reads -3.01 LUFS). Non-finite samples
-    count as silence, as the engine hears them. */
+    measured as one front channel (a 0 dBFS sine at 997 Hz reads -3.01 LUFS), or counted twice
+    (see compteDouble: 0.00 LUFS). Non-finite samples count as silence, as the engine hears them. */
 class Releves
 {
 public:
     /** `longueur` is the length expected, in samples: the picture's time axis, cut into
         `nbColonnes`; samples fed beyond it are measured but fall in no column. */
-    Releves (double taux, int nbCanaux, juce::int64 longueur, int nbColonnes);
+    Releves (double taux, int nbCanaux, juce::int64 longueur, int nbColonnes, bool doubleMono = false);
     ~Releves();
     Releves (Releves&&) noexcept;
 
