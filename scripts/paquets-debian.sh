@@ -21,11 +21,9 @@ paquets_essais=(
     libfftw3-dev                                  # the ideal reconstruction the loudness comparison and the host's renders are judged by; the dither's spectra
     liblilv-dev lv2-dev                           # the benchmarks host their LV2 peer through lilv
     locales                                       # a comma-decimal locale for the tests
-    ffmpeg asc-music                              # real music (Debian's free MP3s) cut into the host's test inputs by ffmpeg's CLI
+    ffmpeg asc-music                              # real music (Debian's free MP3s), cut by ffmpeg's CLI into the host's test inputs in every format
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
-    ffmpeg                                        # the reader's tests make every input format with ffmpeg's encoders
-    asc-music                                     # a real track (free, Debian's) the reader's tests make their inputs from
 )
 paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check

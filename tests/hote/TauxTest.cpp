@@ -273,7 +273,9 @@ TEST (Taux, aFileCutShortIsConvertedAsFarAsItGoesItsTruncationCountedAtTheNewRat
     const auto& t = *lecture.getTroncature();
     EXPECT_EQ (t.lus, (juce::int64) lu[0].size()) << "samples: where the converted audio ends";
     if (t.annonces) // a WAV's header tells FFmpeg no length it trusts; another's would be converted too
+    {
         EXPECT_EQ (*t.annonces, hote::longueurConvertie (longueur, 96000, 44100)) << "samples the header claims, at 44.1 kHz";
+    }
     EXPECT_EQ (decalage (lu[0], 44100.0, centres[0] / 2.0, 10), 0) << "what it holds still lines up";
 }
 
