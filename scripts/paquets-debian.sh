@@ -11,6 +11,7 @@ paquets_construction=(
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
     libflac-dev                                   # FLAC files the headless host writes
     libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader: FFmpeg's demuxers and decoders
+    libtag1-dev                                   # the tags the headless host carries from input to output
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
 )

@@ -71,6 +71,8 @@ const Programme& programmeHote()
                            "shaped (the same, E-weighted, at 44.1 kHz only) or none (rounding alone)")
                 .nommee ("MODE")
                 .parDefaut ("tpdf"),
+            Option::drapeau ("no-tags", "write none of IN's tags on OUT (by default its texts, its cover where OUT's format "
+                                        "takes one and a WAV's bext chunk go across, all but its loudness tags)"),
             format,
             module,
             Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "

@@ -2,6 +2,7 @@
 
 #include "hote/fichiers/EcritureAtomique.h"
 #include "hote/fichiers/Dither.h"
+#include "hote/fichiers/Etiquettes.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -60,9 +61,12 @@ private:
     is given, and says whether it could. Every byte the writer writes is checked, its last ones
     and its header's rewrite in its destructor too, then the contents go to the disk. With a
     transaction, the file joins it, to be validated with the others; without, it replaces `sortie`
-    at once. */
+    at once. `metadonnees` are the container's key/values by FFmpeg's names (a WAV's bext chunk,
+    see clesBext); `achever`, when given, is handed the temporary once its audio is complete and
+    before it has its name (to tag it), and its failure fails the file. */
 juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
-                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire);
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire, const MetadonneesConteneur& metadonnees = {},
+                          const std::function<juce::Result (const juce::File& temporaire)>& achever = {});
 
 /** The same, alone. */
 juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, std::optional<int> bits,

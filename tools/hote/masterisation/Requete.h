@@ -24,6 +24,7 @@ struct Requete
     int tailleBloc = tailleBlocHote;                  // samples
     std::optional<int> bits;                          // none: 32-bit float where the format allows it, else 24
     ModeDither dither = ModeDither::tpdf;             // how an integer output is reduced
+    bool sansEtiquettes = false;                      // the output carries none of the input's tags
     std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under the ceiling
     std::optional<double> gain;                       // a fixed gain, dB (with a target: the album's, chosen beforehand)
     double plafond = -1.0;                            // the ceiling, dBTP (the target's too), as the module takes it
