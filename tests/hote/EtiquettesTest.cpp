@@ -51,7 +51,8 @@ Lues sonder (const juce::File& f)
 }
 
 /** The inputs, made once from the track: a FLAC with tags, stale loudness tags and a cover, and
-    a BWF whose bext chunk has a time reference. */
+    a BWF whose bext chunk has a time reference past 32 bits (some 30 days at 48 kHz), as a 32-bit
+    slip would cut. */
 class Etiquettes : public ::testing::Test
 {
 protected:
@@ -72,7 +73,7 @@ protected:
                                "-metadata", "REPLAYGAIN_TRACK_GAIN=-7.50 dB", "-metadata", "REPLAYGAIN_TRACK_PEAK=0.98",
                                "-metadata", "R128_TRACK_GAIN=-1234", (*d) ("tags.flac").getFullPathName() }, texte), 0) << texte;
         ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-ss", "30", "-t", "4", "-i", musique, "-ar", "48000", "-c:a", "pcm_s24le",
-                               "-write_bext", "1", "-metadata", "time_reference=123456789", "-metadata", "description=Scene 4",
+                               "-write_bext", "1", "-metadata", "time_reference=123456789012", "-metadata", "description=Scene 4",
                                "-metadata", "originator=Studio", "-metadata", "originator_reference=REF123",
                                "-metadata", "origination_date=2024-05-06", "-metadata", "origination_time=10:11:12",
                                "-metadata", "coding_history=A=PCM,F=48000,W=24,M=stereo,T=recorder\r\n", "-metadata", "title=Titre",
@@ -89,7 +90,7 @@ protected:
     static juce::var rendre (const char* entree, const char* sortie, juce::StringArray plus = {})
     {
         juce::StringArray mots { "render", (*d) (entree).getFullPathName(), (*d) (sortie).getFullPathName(), "--target", "-14",
-                                 "--bits",  "24",                          "--report",                     (*d) (sortie).getFullPathName() + ".json" };
+                                 "--bits", "24", "--report", (*d) (sortie).getFullPathName() + ".json" };
         mots.addArray (plus);
         juce::String texte;
         EXPECT_EQ (lancerHote (mots, texte), 0) << texte;
@@ -128,7 +129,8 @@ TEST_F (Etiquettes, aTaggedFlacKeepsItsTagsThroughEveryOutputFormat)
         for (const char* cle : c.cles)
         {
             const auto attendue = entree.tags.count (cle) ? entree.tags.at (cle) : entree.tags.at ("isrc");
-            EXPECT_EQ (lues (cle), attendue) << cle << "\n" << lues.texte;
+            EXPECT_EQ (lues (cle), attendue) << cle << "\n"
+                                             << lues.texte;
         }
         for (const auto& [cle, valeur] : lues.tags)
             EXPECT_FALSE (cle.containsIgnoreCase ("replaygain") || cle.containsIgnoreCase ("r128")) << cle << " came across";
@@ -155,20 +157,20 @@ TEST_F (Etiquettes, aBroadcastWaveKeepsItsTimeReferenceExactly)
         EXPECT_EQ (lues ("title"), "Titre") << lues.texte;
         if (juce::String (sortie).endsWith (".wav"))
         {
-            EXPECT_EQ (lues ("time_reference"), "123456789") << lues.texte;
-            EXPECT_EQ (lues ("comment"), "Scene 4") << lues.texte; // FFmpeg's name for the description
+            EXPECT_EQ (lues ("time_reference"), "123456789012") << lues.texte;
+            EXPECT_EQ (lues ("comment"), "Scene 4") << lues.texte;   // FFmpeg's name for the description
             EXPECT_EQ (lues ("encoded_by"), "Studio") << lues.texte; // and for the originator
             EXPECT_EQ (lues ("originator_reference"), "REF123") << lues.texte;
             EXPECT_EQ (lues ("date"), "2024-05-06") << lues.texte;
             EXPECT_EQ (lues ("creation_time"), "10:11:12") << lues.texte;
             EXPECT_EQ (lues ("coding_history"), "A=PCM,F=48000,W=24,M=stereo,T=recorder\r\nA=PCM,F=48000,W=24,M=stereo,T=Orvane " ORVANE_VERSION
-                                                    " true-peak limiter\r\n")
+                                                " true-peak limiter\r\n")
                 << lues.texte;
             EXPECT_TRUE (rapport["tags"]["written"].toString().contains ("bext")) << rapport["tags"]["written"].toString();
         }
         else
         {
-            EXPECT_EQ (lues ("time_reference"), "123456789") << lues.texte;
+            EXPECT_EQ (lues ("time_reference"), "123456789012") << lues.texte;
             EXPECT_TRUE (rapport["tags"]["dropped"].toString().contains ("bext")) << rapport["tags"]["dropped"].toString();
         }
     }
@@ -177,8 +179,7 @@ TEST_F (Etiquettes, aBroadcastWaveKeepsItsTimeReferenceExactly)
 // --no-tags leaves no text, no cover and no bext chunk on any output.
 TEST_F (Etiquettes, noTagsLeavesNone)
 {
-    for (const auto& [entree, sortie] : { std::pair { "tags.flac", "nu.flac" }, { "tags.flac", "nu.wav" }, { "tags.flac", "nu.aiff" },
-                                          { "bwf.wav", "nu-bwf.wav" } })
+    for (const auto& [entree, sortie] : { std::pair { "tags.flac", "nu.flac" }, { "tags.flac", "nu.wav" }, { "tags.flac", "nu.aiff" }, { "bwf.wav", "nu-bwf.wav" } })
     {
         SCOPED_TRACE (sortie);
         const auto rapport = rendre (entree, sortie, { "--no-tags" });
@@ -187,6 +188,13 @@ TEST_F (Etiquettes, noTagsLeavesNone)
         EXPECT_FALSE (lues.image) << lues.texte;
         EXPECT_EQ (rapport["tags"]["written"].toString(), "");
     }
+
+    // A batch hands the option to the child that renders each file.
+    juce::String texte;
+    ASSERT_EQ (lancerHote ({ "render", (*d) ("tags.flac").getFullPathName(), "-o", (*d) ("lot").getFullPathName(), "--no-tags" }, texte), 0)
+        << texte;
+    const auto lues = sonder ((*d) ("lot").getChildFile ("tags.flac"));
+    EXPECT_TRUE (lues.tags.empty() && ! lues.image) << lues.texte;
 }
 
 // The containers the writer does not make yet take the same tags, tagged in place as a render

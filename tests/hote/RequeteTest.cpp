@@ -82,6 +82,7 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.bits = 16;
              r.dither = hote::ModeDither::faconne;
          } },
+        { "no tags", [] (hote::Requete& r) { r.sansEtiquettes = true; } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -151,6 +152,7 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("ceilingDbtp": -7)"), "\"ceilingDbtp\" needs a ceiling in dBTP" },
         { avec (R"("gainDb": 99999999999999999999)"), "not a request" },
         { avec (R"("auto": 1)"), "\"auto\" must be true or false" },
+        { avec (R"("noTags": "yes")"), "\"noTags\" must be true or false" },
         { avec (R"("dither": "rpdf")"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
         { avec (R"("dither": 1)"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
@@ -278,6 +280,7 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
          } },
         { "ceiling", [] (hote::DemandeLot& l) { l.commune.plafond = l.commune.visee->plafond = -1.1; } },
         { "auto", [] (hote::DemandeLot& l) { l.commune.automatique = true; } },
+        { "no tags", [] (hote::DemandeLot& l) { l.commune.sansEtiquettes = true; } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
         { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
         { "album", [] (hote::DemandeLot& l) { l.album = true; } },

@@ -55,8 +55,14 @@ struct ChampInfo
     const char* cle;
 };
 constexpr ChampInfo champsInfo[] = {
-    { "INAM", "TITLE" }, { "IART", "ARTIST" }, { "IPRD", "ALBUM" },         { "ICRD", "DATE" },
-    { "IGNR", "GENRE" }, { "ICMT", "COMMENT" }, { "ICOP", "COPYRIGHT" },    { "IPRT", "TRACKNUMBER" },
+    { "INAM", "TITLE" },
+    { "IART", "ARTIST" },
+    { "IPRD", "ALBUM" },
+    { "ICRD", "DATE" },
+    { "IGNR", "GENRE" },
+    { "ICMT", "COMMENT" },
+    { "ICOP", "COPYRIGHT" },
+    { "IPRT", "TRACKNUMBER" },
 };
 
 void ajouterTexte (Etiquettes& e, const juce::String& cle, const juce::StringArray& valeurs)
@@ -116,6 +122,14 @@ std::optional<Pochette> choisir (const TagLib::ID3v2::Tag* tag)
     return pochette (choisie->picture(), choisie->mimeType(), choisie->description());
 }
 
+/** The pictures an MP4's covr atom tells apart, by their MIME types. */
+constexpr std::pair<TagLib::MP4::CoverArt::Format, const char*> formesMp4[] = {
+    { TagLib::MP4::CoverArt::JPEG, "image/jpeg" },
+    { TagLib::MP4::CoverArt::PNG, "image/png" },
+    { TagLib::MP4::CoverArt::BMP, "image/bmp" },
+    { TagLib::MP4::CoverArt::GIF, "image/gif" },
+};
+
 std::optional<Pochette> choisir (const TagLib::MP4::Tag* tag)
 {
     if (tag == nullptr || ! tag->contains ("covr"))
@@ -124,10 +138,10 @@ std::optional<Pochette> choisir (const TagLib::MP4::Tag* tag)
     if (images.isEmpty())
         return std::nullopt;
     const auto& i = images.front();
-    const char* mime = i.format() == TagLib::MP4::CoverArt::PNG ? "image/png"
-                       : i.format() == TagLib::MP4::CoverArt::BMP ? "image/bmp"
-                       : i.format() == TagLib::MP4::CoverArt::GIF ? "image/gif"
-                                                                   : "image/jpeg";
+    const char* mime = "image/jpeg";
+    for (const auto& [forme, nom] : formesMp4)
+        if (i.format() == forme)
+            mime = nom;
     return pochette (i.data(), mime, {});
 }
 
@@ -363,10 +377,10 @@ juce::Result ecrireEtiquettes (const juce::File& fichier, const juce::File& cibl
         if (e.pochette)
         {
             const auto& p = *e.pochette;
-            const auto forme = p.mime == "image/png" ? TagLib::MP4::CoverArt::PNG
-                               : p.mime == "image/bmp" ? TagLib::MP4::CoverArt::BMP
-                               : p.mime == "image/gif" ? TagLib::MP4::CoverArt::GIF
-                                                       : TagLib::MP4::CoverArt::JPEG;
+            auto forme = TagLib::MP4::CoverArt::JPEG;
+            for (const auto& [f, nom] : formesMp4)
+                if (p.mime == nom)
+                    forme = f;
             TagLib::MP4::CoverArtList images;
             images.append (TagLib::MP4::CoverArt (forme, TagLib::ByteVector ((const char*) p.octets.getData(), (unsigned) p.octets.getSize())));
             tag->setItem ("covr", images);
