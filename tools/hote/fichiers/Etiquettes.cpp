@@ -18,11 +18,6 @@
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
-extern "C"
-{
-#include <libavformat/avformat.h>
-}
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstring>
@@ -184,23 +179,11 @@ void lireTagLib (const std::string& chemin, Etiquettes& e)
         e.pochette = choisir (xiph->pictureList());
 }
 
-/** The UMID of a bext chunk, as FFmpeg's WAV reader prints it (it reads RF64 too). */
-juce::String umid (const std::string& chemin)
-{
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input (&format, chemin.c_str(), nullptr, nullptr) < 0)
-        return {};
-    const auto* t = juce::String (format->iformat->name) == "wav" ? av_dict_get (format->metadata, "umid", nullptr, AV_DICT_MATCH_CASE) : nullptr;
-    const auto texte = t != nullptr ? juce::String::fromUTF8 (t->value) : juce::String();
-    avformat_close_input (&format);
-    return texte;
-}
-
-/** The bext chunk. Its fields come from the framework's WAV reader, under their own names:
-    FFmpeg's renames the description, originator, date and time to comment, encoded_by, date and
-    creation_time, where an INFO list's ICMT, ITCH and ICRD, read after, overwrite them. Only its
-    UMID, which the framework does not read, comes from FFmpeg. */
-void lireBext (const juce::File& entree, const std::string& chemin, Etiquettes& e)
+/** The bext chunk, from the framework's WAV reader (RF64 too), which gives its fields under their
+    own names: FFmpeg's renames the description, originator, date and time to comment, encoded_by,
+    date and creation_time, where an INFO list's ICMT, ITCH and ICRD, read after, overwrite them.
+    The framework's reader does not give the UMID, nor its writer take one: it is not carried. */
+void lireBext (const juce::File& entree, Etiquettes& e)
 {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> lecteur (wav.createReaderFor (new juce::FileInputStream (entree), true));
@@ -216,7 +199,6 @@ void lireBext (const juce::File& entree, const std::string& chemin, Etiquettes& 
     // The framework gives the 64 bits as a signed number: the same bits, unsigned.
     b.referenceTemps = (std::uint64_t) v[juce::WavAudioFormat::bwavTimeReference].getLargeIntValue();
     b.historique = v[juce::WavAudioFormat::bwavCodingHistory];
-    b.umid = umid (chemin);
     e.bext = b;
 }
 
@@ -281,7 +263,7 @@ Etiquettes lireEtiquettes (const juce::File& entree)
     Etiquettes e;
     const auto chemin = octets (entree.getFullPathName());
     lireTagLib (chemin, e);
-    lireBext (entree, chemin, e);
+    lireBext (entree, e);
     return e;
 }
 

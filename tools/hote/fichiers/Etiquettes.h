@@ -26,7 +26,7 @@ struct Bext
 {
     juce::String description, originator, referenceOriginator, dateOrigine, heureOrigine; // dates yyyy-mm-dd, times hh:mm:ss
     std::uint64_t referenceTemps = 0;
-    juce::String umid;       // as FFmpeg reads it: "0x" and 64 or 128 hex digits; empty when the file has none
+    juce::String umid;       // as FFmpeg prints it: "0x" and 64 or 128 hex digits; empty when unknown
     juce::String historique; // the coding history, lines ending in CR LF
 };
 
@@ -43,7 +43,7 @@ struct Etiquettes
 };
 
 /** Reads `entree`'s tags: its texts and front cover through TagLib (a WAV's INFO list where its
-    ID3 chunk has nothing), its bext chunk through the WAV readers of the framework and FFmpeg. The loudness tags
+    ID3 chunk has nothing), its bext chunk but its UMID through the framework's WAV reader. The loudness tags
     (ReplayGain, R128, iTunes' SoundCheck) and the name of the input's encoder are left out,
     since the render makes them wrong (they are listed in `ecartees`). A file TagLib does not
     know, or whose tags cannot be read, gives none: the audio's reader judges the file. */
