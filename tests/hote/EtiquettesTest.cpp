@@ -78,6 +78,13 @@ protected:
                                "-metadata", "origination_date=2024-05-06", "-metadata", "origination_time=10:11:12",
                                "-metadata", "coding_history=A=PCM,F=48000,W=24,M=stereo,T=recorder\r\n", "-metadata", "title=Titre",
                                (*d) ("bwf.wav").getFullPathName() }, texte), 0) << texte;
+        // The same tags and cover in the ID3v2 chunk of an AIFF (an MP3's tag; the reader cuts an
+        // MP3's length short until it reads its gapless header) and the atoms of an M4A (whose
+        // muxer writes no ISRC nor loudness tags).
+        ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-i", (*d) ("tags.flac").getFullPathName(), "-map", "0", "-c:v", "copy",
+                               "-c:a", "pcm_s16be", "-write_id3v2", "1", "-id3v2_version", "4", (*d) ("tags.aiff").getFullPathName() }, texte), 0) << texte;
+        ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-i", (*d) ("tags.flac").getFullPathName(), "-map", "0", "-c:v", "copy",
+                               "-c:a", "aac", (*d) ("tags.m4a").getFullPathName() }, texte), 0) << texte;
         // clang-format on
     }
     static void TearDownTestSuite()
@@ -92,6 +99,8 @@ protected:
         juce::StringArray mots { "render", (*d) (entree).getFullPathName(), (*d) (sortie).getFullPathName(), "--target", "-14",
                                  "--bits", "24", "--report", (*d) (sortie).getFullPathName() + ".json" };
         mots.addArray (plus);
+        mots.add ("--force"); // an output of another input's case
+
         juce::String texte;
         EXPECT_EQ (lancerHote (mots, texte), 0) << texte;
         return juce::JSON::parse (juce::File ((*d) (sortie).getFullPathName() + ".json"));
@@ -115,32 +124,46 @@ const Cas cas[] = {
 // clang-format on
 }
 
-// Every text of a tagged FLAC reaches each output format, its cover where the container takes
-// one; the loudness tags, stale once the level has changed, reach none, and the report says so.
-TEST_F (Etiquettes, aTaggedFlacKeepsItsTagsThroughEveryOutputFormat)
+// Every text of a tagged FLAC, AIFF (ID3v2) or M4A reaches each output format, its cover where the
+// container takes one; the loudness tags, stale once the level has changed, reach none, and the
+// report says so.
+TEST_F (Etiquettes, taggedFilesKeepTheirTagsThroughEveryOutputFormat)
 {
-    const auto entree = sonder ((*d) ("tags.flac"));
-    ASSERT_TRUE (entree.image) << entree.texte;
-    for (const auto& c : cas)
+    for (const auto* nomEntree : { "tags.flac", "tags.aiff", "tags.m4a" })
     {
-        SCOPED_TRACE (c.sortie);
-        const auto rapport = rendre ("tags.flac", c.sortie);
-        const auto lues = sonder ((*d) (c.sortie));
-        for (const char* cle : c.cles)
+        SCOPED_TRACE (nomEntree);
+        const auto entree = sonder ((*d) (nomEntree));
+        ASSERT_TRUE (entree.image && entree.tags.count ("title") && entree.tags.count ("album_artist")) << entree.texte;
+        const bool sonieEntree = entree.tags.count ("replaygain_track_gain") > 0;
+        for (const auto& c : cas)
         {
-            const auto attendue = entree.tags.count (cle) ? entree.tags.at (cle) : entree.tags.at ("isrc");
-            EXPECT_EQ (lues (cle), attendue) << cle << "\n"
-                                             << lues.texte;
-        }
-        for (const auto& [cle, valeur] : lues.tags)
-            EXPECT_FALSE (cle.containsIgnoreCase ("replaygain") || cle.containsIgnoreCase ("r128")) << cle << " came across";
-        EXPECT_EQ (lues.image, c.image) << lues.texte;
+            SCOPED_TRACE (c.sortie);
+            const auto rapport = rendre (nomEntree, c.sortie);
+            const auto lues = sonder ((*d) (c.sortie));
+            for (const juce::String cle : c.cles)
+            {
+                const auto cleEntree = cle == "tsrc" ? juce::String ("isrc") : cle; // ID3's ISRC frame as FFmpeg names it
+                if (entree.tags.count (cleEntree))
+                {
+                    EXPECT_EQ (lues (cle), entree.tags.at (cleEntree)) << cle << "\n"
+                                                                       << lues.texte;
+                }
+            }
+            for (const auto& [cle, valeur] : lues.tags)
+                EXPECT_FALSE (cle.containsIgnoreCase ("replaygain") || cle.containsIgnoreCase ("r128") || valeur.startsWith ("Lavf"))
+                    << cle << "=" << valeur << " came across";
+            EXPECT_EQ (lues.image, c.image) << lues.texte;
 
-        const auto ecrites = rapport["tags"]["written"].toString(), ecartees = rapport["tags"]["dropped"].toString();
-        EXPECT_TRUE (ecrites.contains ("TITLE") && ecrites.contains ("ALBUMARTIST")) << ecrites;
-        EXPECT_TRUE (ecartees.contains ("REPLAYGAIN_TRACK_GAIN (loudness)") && ecartees.contains ("R128_TRACK_GAIN (loudness)")) << ecartees;
-        EXPECT_EQ (ecrites.contains ("picture"), c.image) << ecrites;
-        EXPECT_EQ (ecartees.contains ("picture"), ! c.image) << ecartees;
+            const auto ecrites = rapport["tags"]["written"].toString(), ecartees = rapport["tags"]["dropped"].toString();
+            EXPECT_TRUE (ecrites.contains ("TITLE") && ecrites.contains ("ALBUMARTIST")) << ecrites;
+            if (sonieEntree)
+            {
+                EXPECT_TRUE (ecartees.contains ("REPLAYGAIN_TRACK_GAIN (loudness)") && ecartees.contains ("R128_TRACK_GAIN (loudness)"))
+                    << ecartees;
+            }
+            EXPECT_EQ (ecrites.contains ("picture"), c.image) << ecrites;
+            EXPECT_EQ (ecartees.contains ("picture"), ! c.image) << ecartees;
+        }
     }
 }
 

@@ -174,7 +174,17 @@ void lireTagLib (const std::string& chemin, Etiquettes& e)
     else if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*> (fichier))
         e.pochette = choisir (aiff->hasID3v2Tag() ? aiff->tag() : nullptr);
     else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*> (fichier))
+    {
         e.pochette = choisir (mp4->tag());
+        // TagLib reads an MP4's encoding tool (its ©too atom) as ENCODEDBY: the input's encoder.
+        for (auto it = e.textes.begin(); it != e.textes.end(); ++it)
+            if (it->first == "ENCODEDBY")
+            {
+                e.ecartees.add ("ENCODEDBY (the input's encoder)");
+                e.textes.erase (it);
+                break;
+            }
+    }
     else if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*> (fichier->tag()))
         e.pochette = choisir (xiph->pictureList());
 }
