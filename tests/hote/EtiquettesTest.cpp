@@ -259,14 +259,12 @@ TEST_F (Etiquettes, aTagWriteThatFailsLeavesNothing)
 {
     Dossier ici;
     const auto sortie = ici ("rien.flac");
-    const auto r = hote::ecrireAudio (
-        nullptr, sortie, 44100.0, 2, 16,
-        [] (juce::AudioFormatWriter& w) {
-            juce::AudioBuffer<float> b (2, 4410);
-            b.clear();
-            return w.writeFromAudioSampleBuffer (b, 0, b.getNumSamples()) ? juce::Result::ok() : juce::Result::fail ("write");
-        },
-        {}, [&] (const juce::File&) { return juce::Result::fail ("cannot write the tags of " + sortie.getFullPathName()); });
+    const auto echec = [&] (const juce::File&) { return juce::Result::fail ("cannot write the tags of " + sortie.getFullPathName()); };
+    const auto r = hote::ecrireAudio (nullptr, sortie, 44100.0, 2, 16, {}, echec, [] (juce::AudioFormatWriter& w) {
+        juce::AudioBuffer<float> b (2, 4410);
+        b.clear();
+        return w.writeFromAudioSampleBuffer (b, 0, b.getNumSamples()) ? juce::Result::ok() : juce::Result::fail ("write");
+    });
     EXPECT_TRUE (r.failed());
     EXPECT_EQ (ici.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 0);
     EXPECT_EQ (ici.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a temporary was left";

@@ -169,8 +169,14 @@ std::optional<int> profondeurSortie (const juce::File& sortie, std::optional<int
 }
 
 juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
-                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire, const MetadonneesConteneur& metadonnees,
-                          const std::function<juce::Result (const juce::File&)>& achever)
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire)
+{
+    return ecrireAudio (transaction, sortie, taux, canaux, bits, {}, {}, ecrire);
+}
+
+juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const MetadonneesConteneur& metadonnees, const std::function<juce::Result (const juce::File&)>& achever,
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire)
 {
     juce::AudioFormatManager formats;
     juce::String erreur;

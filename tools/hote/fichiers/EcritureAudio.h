@@ -61,12 +61,16 @@ private:
     is given, and says whether it could. Every byte the writer writes is checked, its last ones
     and its header's rewrite in its destructor too, then the contents go to the disk. With a
     transaction, the file joins it, to be validated with the others; without, it replaces `sortie`
-    at once. `metadonnees` are the container's key/values by FFmpeg's names (a WAV's bext chunk,
-    see clesBext); `achever`, when given, is handed the temporary once its audio is complete and
-    before it has its name (to tag it), and its failure fails the file. */
+    at once. */
 juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
-                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire, const MetadonneesConteneur& metadonnees = {},
-                          const std::function<juce::Result (const juce::File& temporaire)>& achever = {});
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire);
+
+/** The same with the container's key/values by FFmpeg's names (a WAV's bext chunk, see
+    clesBext), and `achever`, when given, handed the temporary once its audio is complete and
+    before it has its name (to tag it), whose failure fails the file. */
+juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const MetadonneesConteneur& metadonnees, const std::function<juce::Result (const juce::File& temporaire)>& achever,
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire);
 
 /** The same, alone. */
 juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, std::optional<int> bits,

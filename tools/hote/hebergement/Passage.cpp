@@ -172,67 +172,65 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
     // dropped, and as many samples of silence are fed after the end to bring out the tail. The
     // end is where the reading ends, whatever the header claimed: the output holds as many
     // samples as were read.
-    return ecrireAudio (
-        options.transaction, sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
-            EcritureEchantillons ecriture (ecrivain, options.dither, taux, graine, canaux, options.tailleBloc);
-            juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
-            juce::MidiBuffer midi;
-            std::optional<juce::int64> total; // known once the reading has ended
-            for (juce::int64 position = 0;; position += options.tailleBloc)
+    return ecrireAudio (options.transaction, sortie, taux, canaux, options.bits, options.metadonnees, options.surAudioComplet, [&] (juce::AudioFormatWriter& ecrivain) {
+        EcritureEchantillons ecriture (ecrivain, options.dither, taux, graine, canaux, options.tailleBloc);
+        juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
+        juce::MidiBuffer midi;
+        std::optional<juce::int64> total; // known once the reading has ended
+        for (juce::int64 position = 0;; position += options.tailleBloc)
+        {
+            int n = options.tailleBloc;
+            bloc.setSize (canauxGreffon, n, false, false, true);
+            bloc.clear();
+            if (! total)
             {
-                int n = options.tailleBloc;
-                bloc.setSize (canauxGreffon, n, false, false, true);
-                bloc.clear();
-                if (! total)
+                const int lus = lecture.lire (bloc.getArrayOfWritePointers(), n);
+                if (lus > 0)
                 {
-                    const int lus = lecture.lire (bloc.getArrayOfWritePointers(), n);
-                    if (lus > 0)
-                    {
-                        if (options.surEntree)
-                            options.surEntree (bloc.getArrayOfReadPointers(), canaux, lus);
-                        bloc.applyGain (0, lus, options.facteurHote);
-                    }
-                    if (lus < n)
-                    {
-                        if (auto r = lecture.getEchec(); r.failed())
-                            return r;
-                        total = position + lus + latence;
-                    }
+                    if (options.surEntree)
+                        options.surEntree (bloc.getArrayOfReadPointers(), canaux, lus);
+                    bloc.applyGain (0, lus, options.facteurHote);
                 }
-                if (total)
-                    n = (int) std::min<juce::int64> (n, *total - position);
-                if (n <= 0)
-                    break;
-                bloc.setSize (canauxGreffon, n, true, false, true);
-                if (canauxGreffon > canaux)
-                    bloc.copyFrom (1, 0, bloc, 0, 0, n);
-
-                instance->processBlock (bloc, midi);
-
-                const int debut = (int) std::max<juce::int64> (0, latence - position);
-                const int compte = n - debut;
-                if (compte > 0)
+                if (lus < n)
                 {
-                    if (gain != 1.0f)
-                        bloc.applyGain (debut, compte, gain);
-                    const float* sorties[2] = { bloc.getReadPointer (0, debut), bloc.getReadPointer (canaux > 1 ? 1 : 0, debut) };
-                    if (! ecriture.ecrire (sorties, compte))
-                        return juce::Result::fail ("cannot write " + sortie.getFullPathName());
-                    // What the file holds: for an integer file, the quantised samples.
-                    if (options.surSortie)
-                    {
-                        const float* const* ecrits = ecriture.getEcrits();
-                        const float* vus[2] = { ecrits[0], ecrits[canaux > 1 ? 1 : 0] };
-                        options.surSortie (vus, canaux, compte);
-                    }
+                    if (auto r = lecture.getEchec(); r.failed())
+                        return r;
+                    total = position + lus + latence;
                 }
-
-                if (progression)
-                    progression (total ? (double) (position + n) / (double) std::max<juce::int64> (1, *total) : lecture.getAvance());
             }
-            instance->releaseResources();
-            return juce::Result::ok();
-        },
-        options.metadonnees, options.surAudioComplet);
+            if (total)
+                n = (int) std::min<juce::int64> (n, *total - position);
+            if (n <= 0)
+                break;
+            bloc.setSize (canauxGreffon, n, true, false, true);
+            if (canauxGreffon > canaux)
+                bloc.copyFrom (1, 0, bloc, 0, 0, n);
+
+            instance->processBlock (bloc, midi);
+
+            const int debut = (int) std::max<juce::int64> (0, latence - position);
+            const int compte = n - debut;
+            if (compte > 0)
+            {
+                if (gain != 1.0f)
+                    bloc.applyGain (debut, compte, gain);
+                const float* sorties[2] = { bloc.getReadPointer (0, debut), bloc.getReadPointer (canaux > 1 ? 1 : 0, debut) };
+                if (! ecriture.ecrire (sorties, compte))
+                    return juce::Result::fail ("cannot write " + sortie.getFullPathName());
+                // What the file holds: for an integer file, the quantised samples.
+                if (options.surSortie)
+                {
+                    const float* const* ecrits = ecriture.getEcrits();
+                    const float* vus[2] = { ecrits[0], ecrits[canaux > 1 ? 1 : 0] };
+                    options.surSortie (vus, canaux, compte);
+                }
+            }
+
+            if (progression)
+                progression (total ? (double) (position + n) / (double) std::max<juce::int64> (1, *total) : lecture.getAvance());
+        }
+        instance->releaseResources();
+        return juce::Result::ok();
+    });
 }
 }
