@@ -23,6 +23,8 @@ paquets_essais=(
     locales                                       # a comma-decimal locale for the tests
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
+    ffmpeg                                        # the tests' inputs made from a real track, and ffprobe, a reader of the outputs' tags of its own
+    asc-music                                     # the real track: Debian's free music, in MP3
 )
 paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check
