@@ -86,6 +86,7 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.taux = 44100;
              r.doubleMono = true;
          } },
+        { "no tags", [] (hote::Requete& r) { r.sansEtiquettes = true; } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -155,6 +156,7 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("ceilingDbtp": -7)"), "\"ceilingDbtp\" needs a ceiling in dBTP" },
         { avec (R"("gainDb": 99999999999999999999)"), "not a request" },
         { avec (R"("auto": 1)"), "\"auto\" must be true or false" },
+        { avec (R"("noTags": "yes")"), "\"noTags\" must be true or false" },
         { avec (R"("dither": "rpdf")"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
         { avec (R"("dither": 1)"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
         { avec (R"("rate": 7999)"), "\"rate\" needs a sample rate from 8000 to 384000 Hz, not 7999" },
@@ -287,6 +289,7 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
         { "auto", [] (hote::DemandeLot& l) { l.commune.automatique = true; } },
         { "rate", [] (hote::DemandeLot& l) { l.commune.taux = 48000; } },
         { "dual mono", [] (hote::DemandeLot& l) { l.commune.doubleMono = true; } },
+        { "no tags", [] (hote::DemandeLot& l) { l.commune.sansEtiquettes = true; } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
         { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
         { "album", [] (hote::DemandeLot& l) { l.album = true; } },

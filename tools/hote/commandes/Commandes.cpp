@@ -79,6 +79,8 @@ const Programme& programmeHote()
                 .en ("Hz"),
             Option::drapeau ("dual-mono", "measure a mono IN as two speakers play it, its channel counted twice (3 dB louder "
                                           "than as one channel), for the target and the report; a stereo IN is measured as it is"),
+            Option::drapeau ("no-tags", "write none of IN's tags on OUT (by default its texts, its cover where OUT's format "
+                                        "takes one and a WAV's bext chunk go across, all but its loudness tags)"),
             format,
             module,
             Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "

@@ -81,6 +81,7 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
         poserReglage (r.reglages, *reglage);
     }
     r.automatique = a.contient ("auto");
+    r.sansEtiquettes = a.contient ("no-tags");
     return {};
 }
 }

@@ -1,5 +1,6 @@
 #include "hote/fichiers/EcritureAudio.h"
 #include "hote/fichiers/EcritureAtomique.h"
+#include "hote/fichiers/Octets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,29 @@ juce::AudioFormat* formatEcrivant (juce::AudioFormatManager& formats, const juce
         return nullptr;
     }
     return format;
+}
+
+/** The framework's names for the bext keys FFmpeg's WAV writer takes; it has none for a UMID,
+    which its chunk of version 0 does not hold. */
+juce::StringPairArray metadonneesDuCadriciel (const MetadonneesConteneur& metadonnees)
+{
+    static const std::pair<const char*, const char*> noms[] = {
+        { "description", juce::WavAudioFormat::bwavDescription },
+        { "originator", juce::WavAudioFormat::bwavOriginator },
+        { "originator_reference", juce::WavAudioFormat::bwavOriginatorRef },
+        { "origination_date", juce::WavAudioFormat::bwavOriginationDate },
+        { "origination_time", juce::WavAudioFormat::bwavOriginationTime },
+        { "time_reference", juce::WavAudioFormat::bwavTimeReference },
+        { "coding_history", juce::WavAudioFormat::bwavCodingHistory },
+    };
+    juce::StringPairArray valeurs;
+    for (const auto& [cle, valeur] : metadonnees)
+    {
+        for (const auto& [ffmpeg, cadriciel] : noms)
+            if (cle == ffmpeg)
+                valeurs.set (cadriciel, juce::String::fromUTF8 (valeur.c_str()));
+    }
+    return valeurs;
 }
 
 /** The depth `format` writes at for `bits` (none: 32-bit float where it has it, else 24). */
@@ -147,6 +171,13 @@ std::optional<int> profondeurSortie (const juce::File& sortie, std::optional<int
 juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
                           const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire)
 {
+    return ecrireAudio (transaction, sortie, taux, canaux, bits, {}, {}, ecrire);
+}
+
+juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const MetadonneesConteneur& metadonnees, const std::function<juce::Result (const juce::File&)>& achever,
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire)
+{
     juce::AudioFormatManager formats;
     juce::String erreur;
     auto* format = formatEcrivant (formats, sortie, bits, erreur);
@@ -158,7 +189,8 @@ juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, do
     auto& t = transaction != nullptr ? *transaction : seule;
     auto r = t.ajouter (sortie, [&] (FichierTemporaire& fichier) {
         auto flux = fichier.flux();
-        std::unique_ptr<juce::AudioFormatWriter> ecrivain (format->createWriterFor (flux.get(), taux, (unsigned) canaux, nbBits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> ecrivain (format->createWriterFor (flux.get(), taux, (unsigned) canaux, nbBits,
+                                                                                    metadonneesDuCadriciel (metadonnees), 0));
         if (ecrivain == nullptr)
             return juce::Result::fail ("cannot write " + sortie.getFullPathName() + ": the format refuses " + juce::String (taux) + " Hz, "
                                        + juce::String (canaux) + " channels at " + juce::String (nbBits) + " bits");
@@ -168,7 +200,9 @@ juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, do
         // go out as it goes, unchecked by it: the file's status, which outlives its stream, says
         // whether they went.
         ecrivain.reset();
-        return ecrit;
+        if (ecrit.failed() || fichier.etat().failed() || ! achever)
+            return ecrit;
+        return achever (juce::File (depuisOctets (fichier.getChemin())));
     });
     if (r.failed() || transaction != nullptr)
         return r;

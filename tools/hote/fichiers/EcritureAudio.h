@@ -2,6 +2,7 @@
 
 #include "hote/fichiers/EcritureAtomique.h"
 #include "hote/fichiers/Dither.h"
+#include "hote/fichiers/Etiquettes.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -62,6 +63,13 @@ private:
     transaction, the file joins it, to be validated with the others; without, it replaces `sortie`
     at once. */
 juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire);
+
+/** The same with the container's key/values by FFmpeg's names (a WAV's bext chunk, see
+    clesBext), and `achever`, when given, handed the temporary once its audio is complete and
+    before it has its name (to tag it), whose failure fails the file. */
+juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, std::optional<int> bits,
+                          const MetadonneesConteneur& metadonnees, const std::function<juce::Result (const juce::File& temporaire)>& achever,
                           const std::function<juce::Result (juce::AudioFormatWriter&)>& ecrire);
 
 /** The same, alone. */

@@ -172,7 +172,7 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
     // dropped, and as many samples of silence are fed after the end to bring out the tail. The
     // end is where the reading ends, whatever the header claimed: the output holds as many
     // samples as were read.
-    return ecrireAudio (options.transaction, sortie, taux, canaux, options.bits, [&] (juce::AudioFormatWriter& ecrivain) {
+    return ecrireAudio (options.transaction, sortie, taux, canaux, options.bits, options.metadonnees, options.surAudioComplet, [&] (juce::AudioFormatWriter& ecrivain) {
         EcritureEchantillons ecriture (ecrivain, options.dither, taux, graine, canaux, options.tailleBloc);
         juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
         juce::MidiBuffer midi;

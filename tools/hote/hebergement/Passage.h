@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hote/fichiers/Dither.h"
+#include "hote/fichiers/Etiquettes.h"
 #include "hote/fichiers/Lecture.h"
 #include "hote/hebergement/Reglage.h"
 
@@ -33,6 +34,11 @@ struct OptionsPassage
     /** Where the output joins the caller's other files, to take its name with them; none: it
         takes it as soon as it is complete. */
     Transaction* transaction = nullptr;
+
+    /** The container's key/values for the writer (see ecrireAudio), and what is done to the
+        output once its audio is complete, before it has its name (its tags). */
+    MetadonneesConteneur metadonnees;
+    std::function<juce::Result (const juce::File& temporaire)> surAudioComplet;
 };
 
 /** Runs an audio file through the module as a host would: the file's rate and channel count (mono

@@ -1,5 +1,6 @@
 #include "hote/masterisation/Masterisation.h"
 #include "hote/fichiers/EcritureAtomique.h"
+#include "hote/fichiers/EcritureAudio.h"
 #include "hote/masterisation/AnalyseFichier.h"
 #include "hote/masterisation/Cible.h"
 #include "hote/masterisation/SimulationFichier.h"
@@ -160,6 +161,15 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             mesuresSortie->ajouter (canaux, n);
         sonieSortie.ajouter (canaux, n);
     };
+    // The input's tags go onto the output once its audio is complete and before it has its name,
+    // so that a tag that cannot be written fails the render and leaves nothing; with none to
+    // carry, the output is still cleared of any its writer put there.
+    const auto etiquettes = demande.sansEtiquettes ? Etiquettes {} : lireEtiquettes (demande.entree);
+    BilanEtiquettes bilanEtiquettes;
+    options.metadonnees = clesBext (etiquettes, ligneHistorique (taux, profondeurSortie (demande.sortie, demande.bits).value_or (32), nbCanaux));
+    options.surAudioComplet = [&] (const juce::File& temporaire) {
+        return ecrireEtiquettes (temporaire, demande.sortie, etiquettes, bilanEtiquettes);
+    };
     if (auto r = passerDansLeModule (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
         return r;
     const auto lus = fichier.getPosition();
@@ -191,6 +201,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     rapport.tauxEntree = fichier.getTauxFichier();
     rapport.regleSonie = regleSonie (nbCanaux, demande.doubleMono);
     rapport.nbCanaux = nbCanaux;
+    rapport.etiquettes = bilanEtiquettes;
     if (! rendreCompte)
         return transaction.valider();
 

@@ -26,6 +26,7 @@ struct Requete
     ModeDither dither = ModeDither::tpdf;             // how an integer output is reduced
     std::optional<int> taux;                          // Hz the input is converted to before the plug-in; none: its own
     bool doubleMono = false;                          // a mono input's loudness measured as two speakers play it
+    bool sansEtiquettes = false;                      // the output carries none of the input's tags
     std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under the ceiling
     std::optional<double> gain;                       // a fixed gain, dB (with a target: the album's, chosen beforehand)
     double plafond = -1.0;                            // the ceiling, dBTP (the target's too), as the module takes it

@@ -28,6 +28,7 @@ constexpr const char* bits = "bits";
 constexpr const char* dither = "dither";
 constexpr const char* taux = "rate";
 constexpr const char* doubleMono = "dualMono";
+constexpr const char* sansEtiquettes = "noTags";
 constexpr const char* cible = "targetLufs";
 constexpr const char* gain = "gainDb";
 constexpr const char* plafond = "ceilingDbtp";
@@ -233,6 +234,7 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::dither) + chaine (nomDither (r.dither));
     j += ", " + cle (cles::taux) + ou (r.taux, [] (int t) { return std::to_string (t); });
     j += ", " + cle (cles::doubleMono) + (r.doubleMono ? "true" : "false");
+    j += ", " + cle (cles::sansEtiquettes) + (r.sansEtiquettes ? "true" : "false");
     j += ", " + cle (cles::cible) + ou (r.visee, [] (const auto& v) { return decimalCourt (v.cible); });
     j += ", " + cle (cles::gain) + ou (r.gain, [] (double g) { return decimalCourt (g); });
     j += ", " + cle (cles::plafond) + decimalCourt (r.plafond);
@@ -272,7 +274,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
             return juce::Result::fail ("\"" + lisible (cles[i]) + "\" is given twice");
     for (const auto& [nom, _] : objet->getProperties())
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
-                                  cles::taux, cles::doubleMono,
+                                  cles::taux, cles::doubleMono, cles::sansEtiquettes,
                                   cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
@@ -308,6 +310,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         if (const auto n = l.nombre (cles::taux, champ (cles::taux), "rate", true))
             r.taux = (int) *n;
     l.lireBooleen (cles::doubleMono, champ (cles::doubleMono), r.doubleMono);
+    l.lireBooleen (cles::sansEtiquettes, champ (cles::sansEtiquettes), r.sansEtiquettes);
     l.lireBooleen (cles::automatique, champ (cles::automatique), r.automatique);
     l.lireReglages (champ (cles::reglages), r.reglages);
     if (l.refus.isNotEmpty())

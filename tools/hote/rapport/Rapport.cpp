@@ -82,6 +82,8 @@ std::vector<Groupe> groupes (const RapportFichier& r)
           { nombre ("atSeconds", r.taux > 0.0 ? (double) coupe.lus / r.taux : 0.0, 3), entier ("samplesRead", coupe.lus),
             { "samplesClaimed", coupe.annonces ? std::optional<juce::String> (juce::String (*coupe.annonces)) : std::nullopt },
             texte ("reason", coupe.raison) } },
+        { "tags", true,
+          { texte ("written", r.etiquettes.ecrites.joinIntoString ("; ")), texte ("dropped", r.etiquettes.ecartees.joinIntoString ("; ")) } },
         { "target", r.cible.has_value(),
           { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
             texte ("message", cible.message) } },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hote/fichiers/Decodeur.h"
+#include "hote/fichiers/Etiquettes.h"
 #include "hote/rapport/Releves.h"
 
 #include "engine/Reglages.h"
@@ -54,6 +55,7 @@ struct RapportFichier
     juce::String regleSonie;              // how the loudness was measured (see hote::regleSonie)
     int nbCanaux = 0;
     double secondesCalcul = 0.0; // how long the render took, s
+    BilanEtiquettes etiquettes;  // the tags written on the output, and those dropped with why
 };
 
 /** The report as one JSON object, keys in English (camelCase), numbers locale-free with fixed
