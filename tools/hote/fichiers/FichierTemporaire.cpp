@@ -20,6 +20,9 @@ namespace
 // A render holds three temporaries at most (its audio, report and picture); the rest is margin.
 constexpr int nbCases = 32;
 
+// How long a signal's handler waits for another thread to finish creating a temporary, seconds.
+constexpr long attenteCreationMaxS = 5;
+
 enum EtatCase : int
 {
     libre,
@@ -56,10 +59,20 @@ void nettoyerEtMourir (int signal) noexcept
     for (auto& c : cases)
     {
         // A slot being filled is another thread's file being created, with these signals blocked
-        // there: it is live or given up within a few instructions, and waited for (within
-        // bounds: a thread that never gets the processor back cannot hold the process up).
-        for (long tours = 0; c.etat.load (std::memory_order_acquire) == remplie && tours < 100000000L; ++tours)
+        // there: it is live or given up within a few instructions of that thread's. This one
+        // sleeps meanwhile, so that the other gets the processor even on a loaded machine (a spin
+        // could use up its time while the other waits for a core, and leave its file), and waits
+        // within a bound of time, so that a creation stuck in the file system cannot hold the
+        // process up. clock_gettime and nanosleep are async-signal-safe.
+        timespec debut {}, maintenant {};
+        ::clock_gettime (CLOCK_MONOTONIC, &debut);
+        while (c.etat.load (std::memory_order_acquire) == remplie)
         {
+            ::clock_gettime (CLOCK_MONOTONIC, &maintenant);
+            if (maintenant.tv_sec - debut.tv_sec >= attenteCreationMaxS)
+                break;
+            const timespec pause { 0, 100000 }; // 0.1 ms
+            ::nanosleep (&pause, nullptr);
         }
         if (c.etat.load (std::memory_order_acquire) == vivante)
             ::unlink (c.chemin);
