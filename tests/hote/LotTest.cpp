@@ -470,7 +470,7 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
     // with a line break, beside a plain one: every file gets its line and its row.
     Dossier d;
     const auto signal = programme (2.0, -20.0f);
-    for (const char* nom : { "a.wav", "x.ogg", "y.wave", "latin.wav" })
+    for (const char* nom : { "a.wav", "x.mid", "y.wave", "latin.wav" })
         ASSERT_TRUE (ecrireWav (d (nom), signal, taux));
     ASSERT_TRUE (d ("dossier").createDirectory());
     const auto chemin = [&] (const char* nom) { return d (nom).getFullPathName().toStdString(); };
@@ -480,14 +480,14 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
     ASSERT_TRUE (d ("a.wav").copyFileTo (juce::File (saut)));
 
     juce::String sortie;
-    EXPECT_EQ (lancerOctets ({ "render", chemin ("a.wav"), chemin ("x.ogg"), chemin ("y.wave"), chemin ("dossier"), cafe, saut, "-o",
+    EXPECT_EQ (lancerOctets ({ "render", chemin ("a.wav"), chemin ("x.mid"), chemin ("y.wave"), chemin ("dossier"), cafe, saut, "-o",
                                chemin ("lot"), "--rapport", chemin ("rapports"), "--gain", "-3" },
                              sortie),
                1)
         << sortie;
     const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
     ASSERT_EQ (lignes.size(), 7) << sortie;
-    EXPECT_TRUE (ligneDe (lignes, "x.ogg").startsWith ("x.ogg  FAILED: cannot write x.ogg: the output's extension picks its format")) << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "x.mid").startsWith ("x.mid  FAILED: cannot write x.mid: the output's extension picks its format")) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "y.wave").startsWith ("y.wave  FAILED: cannot write y.wave")) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "dossier").startsWith ("dossier  FAILED: dossier is a folder: a batch takes files")) << sortie;
     EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  done") << sortie;
@@ -531,7 +531,7 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
         EXPECT_EQ (rangs[nom][gain], "-3.00") << nom;
         EXPECT_EQ (juce::File (rangs[nom][1]).getFileName(), nom) << "the output's name in the row";
     }
-    for (const char* nom : { "x.ogg", "y.wave", "dossier" })
+    for (const char* nom : { "x.mid", "y.wave", "dossier" })
     {
         ASSERT_EQ (rangs.count (nom), 1u) << nom;
         EXPECT_EQ (rangs[nom][statut], "failed") << nom;

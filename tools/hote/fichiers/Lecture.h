@@ -45,6 +45,7 @@ public:
 
     int getNbCanaux() const { return decodeur.getNbCanaux(); }
     double getTaux() const { return (double) decodeur.getTaux(); }
+    std::optional<int> getBitsEntiers() const { return decodeur.getBitsEntiers(); }
     /** The length the header claims (or FFmpeg's estimate), for progress and a picture's axis only. */
     juce::int64 getLongueur() const { return decodeur.getLongueurEstimee(); }
     /** How far through the file the reading is, 0..1. */

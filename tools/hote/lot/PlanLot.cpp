@@ -63,7 +63,7 @@ juce::String refusEntree (const DemandeLot& d, const PlanFichier& p)
     const auto nom = lisible (p.entree.getFileName());
     if (estDossier (p.entree.getFullPathName()))
         return nom + " is a folder: a batch takes files, and does not go into folders";
-    if (auto r = verifierSortieAudio (p.sortie, d.commune.bits); r.failed())
+    if (auto r = verifierSortieAudio (p.sortie, { d.commune.bits, std::nullopt, d.commune.codec, d.commune.debit }); r.failed())
         return r.getErrorMessage() + " (a batch names each output as its input)";
     return {};
 }

@@ -93,6 +93,8 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     options.tailleBloc = demande.tailleBloc;
     options.bits = demande.bits;
     options.dither = demande.dither;
+    options.codec = demande.codec;
+    options.debit = demande.debit;
     options.reglages = demande.reglages;
     std::optional<Decision> decision;
     double gainHote = 0.0;

@@ -26,6 +26,8 @@ constexpr const char* image = "image";
 constexpr const char* bloc = "blockSize";
 constexpr const char* bits = "bits";
 constexpr const char* dither = "dither";
+constexpr const char* codec = "codec";
+constexpr const char* debit = "bitrate";
 constexpr const char* cible = "targetLufs";
 constexpr const char* gain = "gainDb";
 constexpr const char* plafond = "ceilingDbtp";
@@ -229,6 +231,8 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::bloc) + std::to_string (r.tailleBloc);
     j += ", " + cle (cles::bits) + ou (r.bits, [] (int b) { return std::to_string (b); });
     j += ", " + cle (cles::dither) + chaine (nomDither (r.dither));
+    j += ", " + cle (cles::codec) + (r.codec.isEmpty() ? std::string ("null") : chaine (r.codec.toStdString()));
+    j += ", " + cle (cles::debit) + (r.debit.isEmpty() ? std::string ("null") : chaine (r.debit.toStdString()));
     j += ", " + cle (cles::cible) + ou (r.visee, [] (const auto& v) { return decimalCourt (v.cible); });
     j += ", " + cle (cles::gain) + ou (r.gain, [] (double g) { return decimalCourt (g); });
     j += ", " + cle (cles::plafond) + decimalCourt (r.plafond);
@@ -268,7 +272,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
             return juce::Result::fail ("\"" + lisible (cles[i]) + "\" is given twice");
     for (const auto& [nom, _] : objet->getProperties())
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
-                                  cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
+                                  cles::codec, cles::debit, cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
     for (const char* requise : { cles::module, cles::entree, cles::sortie })
@@ -299,6 +303,15 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         if (const auto n = l.nombre (cles::gain, champ (cles::gain), "gain", false))
             r.gain = *n;
     l.lireDither (champ (cles::dither), r.dither);
+    // The codec and bit rate are checked against the output's container where it is written.
+    for (auto [cle, texte] : { std::pair { cles::codec, &r.codec }, std::pair { cles::debit, &r.debit } })
+        if (const auto v = champ (cle); ! v.isVoid())
+        {
+            if (! v.isString() || v.toString().isEmpty())
+                l.echoue (juce::String ("\"") + cle + "\" must be a word");
+            else
+                *texte = v.toString();
+        }
     l.lireBooleen (cles::automatique, champ (cles::automatique), r.automatique);
     l.lireReglages (champ (cles::reglages), r.reglages);
     if (l.refus.isNotEmpty())
