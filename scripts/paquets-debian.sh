@@ -10,7 +10,7 @@ paquets_construction=(
     ccache                                        # a compiler cache outside the clone, for a second build
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
     libflac-dev                                   # FLAC files the headless host writes
-    libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader: FFmpeg's demuxers and decoders
+    libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader and writer: FFmpeg's demuxers, decoders, encoders and muxers
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
 )
@@ -22,6 +22,7 @@ paquets_essais=(
     locales                                       # a comma-decimal locale for the tests
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
+    ffmpeg asc-music                              # the host's outputs judged by ffprobe and decoded by ffmpeg, from a real track
 )
 paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check

@@ -93,7 +93,8 @@ AVSampleFormat formatEchantillons (const AVCodec& codec, const FormatSortie& f)
     const AVSampleFormat choix[][2] = { { AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT },
                                         { AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_S16 },
                                         { AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_S32 } };
-    const int ligne = ! f.entiers() ? 0 : f.bits <= 16 ? 1 : 2;
+    const int ligne = ! f.entiers() ? 0 : f.bits <= 16 ? 1
+                                                       : 2;
     for (int l : { ligne, 2 })
         for (auto s : choix[l])
             if (prend (codec, s) && (l != 0 || ligne == 0))

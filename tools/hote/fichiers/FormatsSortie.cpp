@@ -11,16 +11,16 @@ namespace
 struct CodecSortie
 {
     const char* mot;
-    const char* encodeur;            // lossless: none for PCM, whose encoder the container and depth pick
+    const char* encodeur; // lossless: none for PCM, whose encoder the container and depth pick
     bool avecPerte;
-    std::vector<int> profondeurs;    // lossless: the depths a delivery takes
-    int debitDefaut;                 // kbit/s; 0: none (lossless, or a quality by default)
-    int qualiteDefaut;               // a VBR quality by default; -1: none
-    int debitMin, debitMax;          // kbit/s
-    std::vector<int> debitsPermis;   // when the codec takes only these (MPEG audio's)
-    const char* prefixeQualite;      // "v" (LAME), "q" (Vorbis), or none
+    std::vector<int> profondeurs;  // lossless: the depths a delivery takes
+    int debitDefaut;               // kbit/s; 0: none (lossless, or a quality by default)
+    int qualiteDefaut;             // a VBR quality by default; -1: none
+    int debitMin, debitMax;        // kbit/s
+    std::vector<int> debitsPermis; // when the codec takes only these (MPEG audio's)
+    const char* prefixeQualite;    // "v" (LAME), "q" (Vorbis), or none
     int qualiteMin, qualiteMax;
-    std::vector<int> tauxPermis;     // empty: any rate
+    std::vector<int> tauxPermis; // empty: any rate
 };
 
 // The defaults are what a delivery of each takes without a second thought: MP3 at its highest
@@ -197,7 +197,8 @@ juce::Result choisirSortie (const juce::File& sortie, const DemandeSortie& deman
                                    + extension + " takes " + listeMots (noms));
     }
     format.bits = bits;
-    format.encodeur = codec->encodeur != nullptr ? codec->encodeur : conteneur->pcm[bits == 16 ? 0 : bits == 24 ? 1 : 2];
+    format.encodeur = codec->encodeur != nullptr ? codec->encodeur : conteneur->pcm[bits == 16 ? 0 : bits == 24 ? 1
+                                                                                                                : 2];
     format.debitEnMots = "lossless";
     return juce::Result::ok();
 }

@@ -26,16 +26,16 @@ struct DemandeSortie
 /** An output's container and codec as resolved from its extension and the options. */
 struct FormatSortie
 {
-    juce::String conteneur;      // "WAV", "RF64", "AIFF", "FLAC", "MP3", "M4A", "Ogg"
-    std::string muxeur;          // FFmpeg's muxer
-    juce::String codec;          // the option's word: "pcm", "flac", "alac", "mp3", "aac", "opus", "vorbis"
-    std::string encodeur;        // FFmpeg's encoder, for the depth's PCM one resolved
-    bool avecPerte = false;      // a lossy codec: it takes floats, undithered
-    int bits = 0;                // 16 or 24: integers through the quantiser; 32: float; 0: a lossy codec's floats
-    std::optional<int> debit;    // bit/s, a lossy codec's constant or average rate
-    std::optional<int> qualite;  // a VBR quality instead: LAME's -V 0..9, Vorbis's q 0..10
-    bool rf64Toujours = false;   // an .rf64: RF64 from the start, where a .wav becomes one only past 4 GiB
-    juce::String debitEnMots;    // "320 kbit/s CBR", "VBR V2", "q6", "lossless"
+    juce::String conteneur;     // "WAV", "RF64", "AIFF", "FLAC", "MP3", "M4A", "Ogg"
+    std::string muxeur;         // FFmpeg's muxer
+    juce::String codec;         // the option's word: "pcm", "flac", "alac", "mp3", "aac", "opus", "vorbis"
+    std::string encodeur;       // FFmpeg's encoder, for the depth's PCM one resolved
+    bool avecPerte = false;     // a lossy codec: it takes floats, undithered
+    int bits = 0;               // 16 or 24: integers through the quantiser; 32: float; 0: a lossy codec's floats
+    std::optional<int> debit;   // bit/s, a lossy codec's constant or average rate
+    std::optional<int> qualite; // a VBR quality instead: LAME's -V 0..9, Vorbis's q 0..10
+    bool rf64Toujours = false;  // an .rf64: RF64 from the start, where a .wav becomes one only past 4 GiB
+    juce::String debitEnMots;   // "320 kbit/s CBR", "VBR V2", "q6", "lossless"
 
     /** Integers handed to the encoder, from the quantiser. */
     bool entiers() const { return ! avecPerte && bits < 32; }
