@@ -32,14 +32,14 @@ std::map<juce::String, juce::String> sonder (const juce::File& f)
 {
     juce::String texte;
     executer ({ "ffprobe", "-v", "error", "-show_entries",
-                "stream=codec_name,sample_rate,channels,bits_per_sample,bits_per_raw_sample,bit_rate,duration_ts:format=format_name:format_tags",
+                "stream=codec_name,sample_rate,channels,bits_per_sample,bits_per_raw_sample,bit_rate,duration_ts:stream_tags:format=format_name:"
+                "format_tags",
                 "-of", "default=noprint_wrappers=1", f.getFullPathName() },
               texte, Flux::sortie);
     std::map<juce::String, juce::String> cles;
     for (const auto& ligne : juce::StringArray::fromLines (texte))
         if (ligne.contains ("="))
-            cles[ligne.upToFirstOccurrenceOf ("=", false, false).fromLastOccurrenceOf (":", false, false)]
-                = ligne.fromFirstOccurrenceOf ("=", false, false);
+            cles[ligne.upToFirstOccurrenceOf ("=", false, false).fromLastOccurrenceOf (":", false, false)] = ligne.fromFirstOccurrenceOf ("=", false, false);
     return cles;
 }
 
@@ -174,6 +174,127 @@ TEST (EcritureFormats, eachFormatIsWhatItsExtensionAndOptionsSayAndDecodesToTheI
         }
         const double lag = decalage (reference, decode, taux, 2500);
         EXPECT_LE (std::abs (lag), c.ecartDecalage) << "samples of lag between the input and the decoded output";
+    }
+}
+}
+
+namespace ecritureformats
+{
+struct CasRefus
+{
+    const char* sortie;
+    std::vector<const char*> options;
+    int code; // 2: the command line refused before any work; 1: the file refused once read
+    const char* ligne;
+};
+
+// clang-format off
+const CasRefus casRefus[] = {
+    { "a.wav",  { "--codec", "mp3" },     2, "--codec mp3: .wav takes pcm" },
+    { "a.m4a",  { "--codec", "opus" },    2, "--codec opus: .m4a takes aac or alac" },
+    { "a.mp3",  { "--bitrate", "999" },   2, "--bitrate 999: mp3 takes 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256 or 320 kbit/s (CBR) or v0 to v9 (VBR)" },
+    { "a.mp3",  { "--bitrate", "150" },   2, "--bitrate 150: mp3 takes 32, 40," },
+    { "a.mp3",  { "--bitrate", "v10" },   2, "--bitrate v10: mp3 takes" },
+    { "a.m4a",  { "--bitrate", "8" },     2, "--bitrate 8: aac takes 16 to 512 kbit/s" },
+    { "a.opus", { "--bitrate", "q6" },    2, "--bitrate q6: opus takes 6 to 510 kbit/s" },
+    { "a.ogg",  { "--bitrate", "q11" },   2, "--bitrate q11: vorbis takes 32 to 500 kbit/s or q0 to q10 (quality)" },
+    { "a.flac", { "--bitrate", "320" },   2, "--bitrate 320: flac is lossless, it has no bit rate" },
+    { "a.mp3",  { "--bits", "16" },       2, "--bits 16: mp3 is lossy and takes the plug-in's floats" },
+    { "a.flac", { "--bits", "32" },       2, "--bits 32: .flac takes 16 or 24" },
+    { "a.opus", {},                       1, "cannot write a.opus: opus encodes at 48000, 24000, 16000, 12000 or 8000 Hz, not 44100 Hz" },
+};
+// clang-format on
+
+TEST (EcritureFormats, aCodecOrBitRateTheOutputCannotTakeIsRefusedInOneLineAndNothingIsWritten)
+{
+    Dossier d;
+    const auto entree = extrait (d, "entree.wav", 44100, 1.0);
+    for (const auto& c : casRefus)
+    {
+        SCOPED_TRACE (juce::String (c.sortie) + " " + (c.options.empty() ? "" : c.options[0]));
+        juce::StringArray ligne { "render", entree.getFullPathName(), d (c.sortie).getFullPathName() };
+        for (const char* o : c.options)
+            ligne.add (o);
+        juce::String erreurs;
+        EXPECT_EQ (lancerHote (ligne, erreurs, hote::Format::vst3, Flux::erreurs), c.code) << erreurs;
+        const auto lignes = juce::StringArray::fromLines (sansAssertions (erreurs).trimEnd());
+        ASSERT_EQ (lignes.size(), 1) << erreurs;
+        EXPECT_TRUE (lignes[0].startsWith ("orvane-hote: ") && lignes[0].contains (c.ligne)) << "expected \"" << c.ligne << "\", got " << lignes[0];
+        EXPECT_FALSE (d (c.sortie).exists());
+        EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    }
+}
+
+// Every write to the temporary can fail (a full disk): the first, one mid-file, and the muxer's
+// last (its trailer, or its header rewritten); the failure names the system's reason and leaves
+// nothing, temporary or final.
+TEST (EcritureFormats, aWriteThatFailsAnywhereInAnEncodedFileFailsItWithTheSystemsReasonAndLeavesNothing)
+{
+    const auto programme = [] (hote::Encodeur& encodeur) {
+        std::vector<float> g (4800), dr (4800);
+        for (size_t i = 0; i < g.size(); ++i)
+            g[i] = dr[i] = 0.5f * (float) std::sin (0.05 * (double) i);
+        hote::EcritureEchantillons ecriture (encodeur, hote::ModeDither::tpdf, 48000.0, 1, 2, 4800);
+        const float* canaux[2] = { g.data(), dr.data() };
+        for (int bloc = 0; bloc < 100; ++bloc)
+            if (! ecriture.ecrire (canaux, 4800))
+                return juce::Result::fail ("the writer refused a block");
+        return juce::Result::ok();
+    };
+    for (const char* nom : { "a.wav", "a.rf64", "a.aiff", "a.flac", "a.mp3", "a.m4a", "a.ogg", "a.opus" })
+    {
+        SCOPED_TRACE (nom);
+        Dossier d;
+        size_t ecritures = 0;
+        {
+            hote::Transaction t ([&] (juce::int64, size_t) { return ++ecritures, 0; });
+            ASSERT_TRUE (hote::ecrireAudio (&t, d (nom), 48000.0, 2, {}, {}, programme).wasOk());
+        }
+        ASSERT_GE (ecritures, 3u);
+        for (size_t rang : { (size_t) 0, ecritures / 2, ecritures - 1 })
+        {
+            SCOPED_TRACE ("write " + std::to_string (rang) + " of " + std::to_string (ecritures));
+            size_t numero = 0;
+            hote::Transaction t ([&] (juce::int64, size_t) { return numero++ == rang ? ENOSPC : 0; });
+            auto r = hote::ecrireAudio (&t, d (nom), 48000.0, 2, {}, {}, programme);
+            if (r.wasOk())
+                r = t.valider();
+            EXPECT_EQ (r.getErrorMessage(), "cannot write " + d (nom).getFullPathName() + ": No space left on device");
+            EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+        }
+    }
+}
+
+// The tags the writer is handed go on the container; in a WAV, a bext key makes the muxer write
+// a bext chunk, whose time reference (a sample count from midnight) comes back as it was.
+TEST (EcritureFormats, theTagsHandedToTheWriterAreInTheFileAndABextTimeReferenceKeepsItsValue)
+{
+    const hote::Etiquettes etiquettes { { "title", "Fronti\xc3\xa8res" }, { "artist", "ASC" }, { "time_reference", "2073600000" }, { "originator", "Orvane" } };
+    const auto programme = [] (hote::Encodeur& encodeur) {
+        std::vector<float> s (48000, 0.25f);
+        const float* canaux[2] = { s.data(), s.data() };
+        hote::EcritureEchantillons ecriture (encodeur, hote::ModeDither::tpdf, 48000.0, 1, 2, 48000);
+        return ecriture.ecrire (canaux, 48000) ? juce::Result::ok() : juce::Result::fail ("write");
+    };
+    struct Cas
+    {
+        const char* nom;
+        bool bext;
+    };
+    for (const auto& c : { Cas { "a.wav", true }, Cas { "a.rf64", true }, Cas { "a.flac", false }, Cas { "a.mp3", false },
+                           Cas { "a.m4a", false }, Cas { "a.opus", false } })
+    {
+        SCOPED_TRACE (c.nom);
+        Dossier d;
+        ASSERT_TRUE (hote::ecrireAudio (nullptr, d (c.nom), 48000.0, 2, {}, etiquettes, programme).wasOk());
+        auto sonde = sonder (d (c.nom));
+        EXPECT_EQ (sonde["title"], juce::String (juce::CharPointer_UTF8 ("Fronti\xc3\xa8res")));
+        EXPECT_EQ (sonde["artist"], juce::String ("ASC"));
+        if (c.bext)
+        {
+            EXPECT_EQ (sonde["time_reference"], juce::String ("2073600000"));
+            EXPECT_EQ (sonde["encoded_by"], juce::String ("Orvane")) << "FFmpeg reads bext's originator as encoded_by";
+        }
     }
 }
 }
