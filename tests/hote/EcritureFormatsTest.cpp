@@ -4,6 +4,8 @@
 
 #include "hote/fichiers/EcritureAudio.h"
 
+#include "helpers/Ebur128.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -295,6 +297,88 @@ TEST (EcritureFormats, theTagsHandedToTheWriterAreInTheFileAndABextTimeReference
             EXPECT_EQ (sonde["time_reference"], juce::String ("2073600000"));
             EXPECT_EQ (sonde["encoded_by"], juce::String ("Orvane")) << "FFmpeg reads bext's originator as encoded_by";
         }
+    }
+}
+}
+
+namespace ecritureformats
+{
+/** Both channels of a file as ffmpeg decodes it. */
+juce::AudioBuffer<float> decoderStereo (const Dossier& d, const juce::File& f)
+{
+    const auto brut = d ("stereo.f32");
+    juce::String sortie;
+    EXPECT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-i", f.getFullPathName(), "-ac", "2", "-f", "f32le", "-c:a", "pcm_f32le",
+                           brut.getFullPathName() },
+                         sortie),
+               0)
+        << sortie;
+    juce::MemoryBlock octets;
+    brut.loadFileAsData (octets);
+    const int n = (int) (octets.getSize() / (2 * sizeof (float)));
+    juce::AudioBuffer<float> b (2, n);
+    const auto* x = static_cast<const float*> (octets.getData());
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 2; ++c)
+            b.setSample (c, i, x[2 * i + c]);
+    return b;
+}
+
+struct CasRapport
+{
+    const char* sortie;
+    std::vector<const char*> options;
+    const char* conteneur;
+    const char* codec;
+    const char* debit;
+    juce::var bits;   // void: null in the report
+    juce::var dither; // void: null in the report
+};
+
+// The report says what the output was written as, and its loudness and true peak are those of
+// the file as written, decoded back: for a lossy one, the codec's (which may peak over the
+// ceiling, and then says so), not the samples handed to the encoder.
+TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDecoded)
+{
+    Dossier d;
+    const auto entree = extrait (d, "entree.wav", 44100, 6.0);
+    // clang-format off
+    const CasRapport cas[] = {
+        { "a.flac", {},                         "FLAC", "flac",   "lossless",       16,   "tpdf" },
+        { "a.wav",  { "--bits", "32" },         "WAV",  "pcm",    "lossless",       32,   {} },
+        { "a.mp3",  {},                         "MP3",  "mp3",    "320 kbit/s CBR", {},   {} },
+        { "b.mp3",  { "--bitrate", "v0" },      "MP3",  "mp3",    "VBR V0",         {},   {} },
+        { "a.ogg",  {},                         "Ogg",  "vorbis", "q6",             {},   {} },
+        { "a.m4a",  { "--bitrate", "192" },     "M4A",  "aac",    "192 kbit/s",     {},   {} },
+    };
+    // clang-format on
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.sortie);
+        const auto rapport = d ((juce::String (c.sortie) + ".json").toRawUTF8());
+        juce::StringArray ligne { "render", entree.getFullPathName(), d (c.sortie).getFullPathName(), "--target", "-14", "--report",
+                                  rapport.getFullPathName() };
+        for (const char* o : c.options)
+            ligne.add (o);
+        juce::String sortie;
+        ASSERT_EQ (lancerHote (ligne, sortie), 0) << sortie;
+        const auto json = juce::JSON::parse (rapport.loadFileAsString());
+        const auto format = json["outputFormat"];
+        EXPECT_EQ (format["container"].toString(), c.conteneur);
+        EXPECT_EQ (format["codec"].toString(), c.codec);
+        EXPECT_EQ (format["bitRate"].toString(), c.debit);
+        EXPECT_EQ (format["bitDepth"], c.bits);
+        EXPECT_EQ (format["dither"], c.dither);
+        EXPECT_EQ ((int) format["sampleRate"], 44100);
+
+        const auto decode = decoderStereo (d, d (c.sortie));
+        const Ebur128 mesure (decode, 44100.0, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+        const double crete = 20.0 * std::log10 (mesure.creteVraie());
+        const double dit = json["output"]["truePeakDbtp"];
+        // To the report's two decimals.
+        EXPECT_NEAR (dit, crete, 0.011) << "the true peak reported, against the file decoded by ffmpeg, dBTP";
+        EXPECT_NEAR ((double) json["output"]["integratedLufs"], mesure.sonie(), 0.1) << "LUFS";
+        EXPECT_EQ ((bool) format["truePeakOverCeiling"], crete > -1.0 + 0.005) << crete << " dBTP";
     }
 }
 }

@@ -1,5 +1,6 @@
 #include "hote/masterisation/Masterisation.h"
 #include "hote/fichiers/EcritureAtomique.h"
+#include "hote/fichiers/EcritureAudio.h"
 #include "hote/masterisation/AnalyseFichier.h"
 #include "hote/masterisation/Cible.h"
 #include "hote/masterisation/SimulationFichier.h"
@@ -154,10 +155,22 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             sonieEntree.ajouter (canaux, n);
         };
     }
-    options.surSortie = [&] (const float* const* canaux, int, int n) {
-        if (mesuresSortie)
-            mesuresSortie->ajouter (canaux, n);
-        sonieSortie.ajouter (canaux, n);
+    // The output's figures are those of the file as written: decoded back once complete, after
+    // dither and encoding, before it takes its name. For a lossless file these are the samples
+    // handed to it; a lossy codec's are its own, peaks over the ceiling included.
+    options.surEcrit = [&] (const juce::File& temporaire) {
+        Lecture relue;
+        if (auto r = relue.ouvrir (temporaire); r.failed())
+            return r;
+        constexpr int tailleRelecture = 65536;
+        juce::AudioBuffer<float> bloc (relue.getNbCanaux(), tailleRelecture);
+        for (int n; (n = relue.lire (bloc.getArrayOfWritePointers(), tailleRelecture)) > 0;)
+        {
+            if (mesuresSortie)
+                mesuresSortie->ajouter (bloc.getArrayOfReadPointers(), n);
+            sonieSortie.ajouter (bloc.getArrayOfReadPointers(), n);
+        }
+        return relue.getEchec();
     };
     if (auto r = passerDansLeModule (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
         return r;
@@ -188,6 +201,17 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     rapport.troncature = issue.troncature;
     rapport.taux = taux;
     rapport.nbCanaux = nbCanaux;
+    if (const auto format = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit }))
+    {
+        rapport.format = { format->conteneur, format->codec, format->debitEnMots, format->bits,
+                           format->entiers() ? juce::String (nomDither (demande.dither)) : juce::String() };
+        // A lossy codec's peaks are its own, over what the limiter held: said, not hidden.
+        const double crete = mesuresSortie ? mesuresSortie->resultats().creteVraie : ResultatsReleves::rien;
+        rapport.format.audessusPlafond = crete > (double) appliques.plafond + 0.005 && ! appliques.delta;
+        if (rapport.format.audessusPlafond)
+            issue.lignes.add (demande.sortie.getFileName() + " peaks at " + juce::String (crete, 2) + " dBTP as decoded, over the ceiling of "
+                              + juce::String (appliques.plafond, 1) + " dBTP: the " + format->codec + " encoder's own peaks");
+    }
     if (! rendreCompte)
         return transaction.valider();
 
