@@ -22,7 +22,7 @@ paquets_essais=(
     locales                                       # a comma-decimal locale for the tests
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
-    ffmpeg asc-music                              # the host's outputs judged by ffprobe and decoded by ffmpeg, from a real track
+    ffmpeg asc-music time                         # the host's outputs judged by ffprobe and decoded by ffmpeg, from a real track; its peak memory
 )
 paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check

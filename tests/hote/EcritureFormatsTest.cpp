@@ -1,5 +1,6 @@
 // Every output format through FFmpeg's writer, judged by FFmpeg's own command-line tools (ffprobe
 // for what the file says it is, ffmpeg for what it decodes to), on an excerpt of real music.
+#include "hote/Construits.h"
 #include "hote/Fichiers.h"
 
 #include "hote/fichiers/EcritureAudio.h"
@@ -379,6 +380,44 @@ TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDeco
         EXPECT_NEAR (dit, crete, 0.011) << "the true peak reported, against the file decoded by ffmpeg, dBTP";
         EXPECT_NEAR ((double) json["output"]["integratedLufs"], mesure.sonie(), 0.1) << "LUFS";
         EXPECT_EQ ((bool) format["truePeakOverCeiling"], crete > -1.0 + 0.005) << crete << " dBTP";
+    }
+}
+}
+
+namespace ecritureformats
+{
+/** The peak resident memory of the host rendering `entree` into `sortie`, in kB, as
+    /usr/bin/time reads it from the kernel. */
+long memoireRendu (const juce::File& entree, const juce::File& sortie)
+{
+    juce::String texte;
+    const int code = executer ({ "/usr/bin/time", "-f", "rss %M", cheminHoteConstruit(), "render", entree.getFullPathName(),
+                                 sortie.getFullPathName(), "--force", "--module", moduleConstruit().getFullPathName() },
+                               texte, Flux::erreurs);
+    EXPECT_EQ (code, 0) << texte;
+    const auto ligne = texte.fromLastOccurrenceOf ("rss ", false, false).trim();
+    return ligne.getLargeIntValue();
+}
+
+// The writer streams: an output six times longer takes the same memory, within what a
+// container's index of its packets grows by (an M4A's, some bytes a packet).
+TEST (EcritureFormats, theMemoryOfARenderDoesNotGrowWithTheLengthOfItsOutput)
+{
+    Dossier d;
+    juce::String sortie;
+    for (auto [nom, secondes] : { std::pair { "court.wav", 20 }, std::pair { "long.wav", 120 } })
+        ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-stream_loop", "-1", "-i", musique, "-t", juce::String (secondes), "-ar",
+                               "48000", "-c:a", "pcm_s16le", d (nom).getFullPathName() },
+                             sortie),
+                   0)
+            << sortie;
+    for (const char* format : { ".flac", ".m4a" })
+    {
+        SCOPED_TRACE (format);
+        const long court = memoireRendu (d ("court.wav"), d ((juce::String ("court") + format).toRawUTF8()));
+        const long longue = memoireRendu (d ("long.wav"), d ((juce::String ("long") + format).toRawUTF8()));
+        ASSERT_GT (court, 0);
+        EXPECT_LT (longue - court, 4 * 1024) << "kB of peak memory more for 2 minutes than for 20 s: " << court << " against " << longue;
     }
 }
 }
