@@ -189,6 +189,7 @@ struct CasRefus
     std::vector<const char*> options;
     int code; // 2: the command line refused before any work; 1: the file refused once read
     const char* ligne;
+    int taux = 44100; // the input's
 };
 
 // clang-format off
@@ -205,16 +206,18 @@ const CasRefus casRefus[] = {
     { "a.mp3",  { "--bits", "16" },       2, "--bits 16: mp3 is lossy and takes the plug-in's floats" },
     { "a.flac", { "--bits", "32" },       2, "--bits 32: .flac takes 16 or 24" },
     { "a.opus", {},                       1, "cannot write a.opus: opus encodes at 48000, 24000, 16000, 12000 or 8000 Hz, not 44100 Hz" },
+    { "b.mp3",  { "--bitrate", "320" },   1, "cannot write b.mp3: --bitrate 320: mp3 at 22050 Hz takes at most 160 kbit/s", 22050 },
 };
 // clang-format on
 
 TEST (EcritureFormats, aCodecOrBitRateTheOutputCannotTakeIsRefusedInOneLineAndNothingIsWritten)
 {
     Dossier d;
-    const auto entree = extrait (d, "entree.wav", 44100, 1.0);
+    const auto entree44 = extrait (d, "entree44.wav", 44100, 1.0), entree22 = extrait (d, "entree22.wav", 22050, 1.0);
     for (const auto& c : casRefus)
     {
         SCOPED_TRACE (juce::String (c.sortie) + " " + (c.options.empty() ? "" : c.options[0]));
+        const auto& entree = c.taux == 22050 ? entree22 : entree44;
         juce::StringArray ligne { "render", entree.getFullPathName(), d (c.sortie).getFullPathName() };
         for (const char* o : c.options)
             ligne.add (o);
@@ -224,7 +227,7 @@ TEST (EcritureFormats, aCodecOrBitRateTheOutputCannotTakeIsRefusedInOneLineAndNo
         ASSERT_EQ (lignes.size(), 1) << erreurs;
         EXPECT_TRUE (lignes[0].startsWith ("orvane-hote: ") && lignes[0].contains (c.ligne)) << "expected \"" << c.ligne << "\", got " << lignes[0];
         EXPECT_FALSE (d (c.sortie).exists());
-        EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+        EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 2);
     }
 }
 

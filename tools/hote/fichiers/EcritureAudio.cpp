@@ -72,7 +72,14 @@ juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, do
     FormatSortie format;
     if (auto r = choisirSortie (sortie, demande, format); r.failed())
         return r;
+    if (auto refus = refusTaux (format, (int) std::lround (taux)))
+        return juce::Result::fail ("cannot write " + sortie.getFileName() + ": " + *refus);
+    return ecrireAudioFormat (transaction, sortie, taux, canaux, format, etiquettes, ecrire, surEcrit);
+}
 
+juce::Result ecrireAudioFormat (Transaction* transaction, const juce::File& sortie, double taux, int canaux, const FormatSortie& format,
+                                const Etiquettes& etiquettes, const std::function<juce::Result (Encodeur&)>& ecrire, const SurEcrit& surEcrit)
+{
     Transaction seule;
     auto& t = transaction != nullptr ? *transaction : seule;
     auto r = t.ajouter (sortie, [&] (FichierTemporaire& fichier) {

@@ -65,6 +65,10 @@ using SurEcrit = std::function<juce::Result (const juce::File& temporaire)>;
 juce::Result ecrireAudio (Transaction* transaction, const juce::File& sortie, double taux, int canaux, const DemandeSortie& demande,
                           const Etiquettes& etiquettes, const std::function<juce::Result (Encodeur&)>& ecrire, const SurEcrit& surEcrit = {});
 
+/** The same in a format already resolved (see choisirSortie, refusTaux). */
+juce::Result ecrireAudioFormat (Transaction* transaction, const juce::File& sortie, double taux, int canaux, const FormatSortie& format,
+                                const Etiquettes& etiquettes, const std::function<juce::Result (Encodeur&)>& ecrire, const SurEcrit& surEcrit = {});
+
 /** The same, alone, without tags. */
 juce::Result ecrireAudio (const juce::File& sortie, double taux, int canaux, const DemandeSortie& demande,
                           const std::function<juce::Result (Encodeur&)>& ecrire);

@@ -168,7 +168,8 @@ juce::Result choisirSortie (const juce::File& sortie, const DemandeSortie& deman
             return juce::Result::fail ("--bits " + juce::String (*demande.bits) + ": " + codec->mot
                                        + " is lossy and takes the plug-in's floats; a depth is for WAV, RF64, AIFF and FLAC");
         format.encodeur = codec->encodeur;
-        if (demande.debit.isNotEmpty())
+        format.debitDemande = demande.debit.isNotEmpty();
+        if (format.debitDemande)
         {
             if (auto r = lireDebit (*codec, demande.debit, format); r.failed())
                 return r;
@@ -203,12 +204,24 @@ juce::Result choisirSortie (const juce::File& sortie, const DemandeSortie& deman
     return juce::Result::ok();
 }
 
-std::optional<juce::String> refusTaux (const FormatSortie& format, int taux)
+std::optional<juce::String> refusTaux (FormatSortie& format, int taux)
 {
     const auto* codec = codecNomme (format.codec);
-    if (codec == nullptr || codec->tauxPermis.empty()
-        || std::find (codec->tauxPermis.begin(), codec->tauxPermis.end(), taux) != codec->tauxPermis.end())
+    if (codec == nullptr || codec->tauxPermis.empty())
         return std::nullopt;
+    if (std::find (codec->tauxPermis.begin(), codec->tauxPermis.end(), taux) != codec->tauxPermis.end())
+    {
+        const int plafondMpeg = taux >= 32000 ? 320 : taux >= 16000 ? 160
+                                                                    : 64;
+        if (format.codec != "mp3" || ! format.debit || *format.debit <= plafondMpeg * 1000)
+            return std::nullopt;
+        if (format.debitDemande)
+            return "--bitrate " + juce::String (*format.debit / 1000) + ": mp3 at " + juce::String (taux) + " Hz takes at most "
+                   + juce::String (plafondMpeg) + " kbit/s";
+        format.debit = plafondMpeg * 1000;
+        format.debitEnMots = juce::String (plafondMpeg) + " kbit/s CBR";
+        return std::nullopt;
+    }
     juce::StringArray noms;
     for (int t : codec->tauxPermis)
         noms.add (juce::String (t));

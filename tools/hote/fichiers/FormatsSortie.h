@@ -34,6 +34,7 @@ struct FormatSortie
     int bits = 0;               // 16 or 24: integers through the quantiser; 32: float; 0: a lossy codec's floats
     std::optional<int> debit;   // bit/s, a lossy codec's constant or average rate
     std::optional<int> qualite; // a VBR quality instead: LAME's -V 0..9, Vorbis's q 0..10
+    bool debitDemande = false;  // the bit rate is --bitrate's, not the codec's default
     bool rf64Toujours = false;  // an .rf64: RF64 from the start, where a .wav becomes one only past 4 GiB
     juce::String debitEnMots;   // "320 kbit/s CBR", "VBR V2", "q6", "lossless"
 
@@ -49,6 +50,7 @@ juce::Result choisirSortie (const juce::File& sortie, const DemandeSortie& deman
 
 /** Why `format` cannot be encoded at `taux` Hz (Opus at 48 kHz and its divisors only, MP3 at
     the MPEG rates), in one line naming the rates it takes; none when it can. No output is
-    resampled behind the user's back. */
-std::optional<juce::String> refusTaux (const FormatSortie& format, int taux);
+    resampled behind the user's back. An MP3 below 32 kHz (MPEG-2 and 2.5) takes at most 160 or
+    64 kbit/s: a default bit rate above comes down to that, one asked for is refused. */
+std::optional<juce::String> refusTaux (FormatSortie& format, int taux);
 }

@@ -124,7 +124,7 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
     // Under 32 bits is integers, which the quantiser makes; 32 bits and lossy codecs take floats.
     // The caller checked that the output takes its format: should it not, this says why.
     const DemandeSortie demande { options.bits, lecture.getBitsEntiers(), options.codec, options.debit };
-    const auto format = formatSortie (sortie, demande);
+    auto format = formatSortie (sortie, demande);
     if (! format)
         return verifierSortieAudio (sortie, demande);
     const int bits = format->bits;
@@ -235,6 +235,6 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
         instance->releaseResources();
         return juce::Result::ok();
     };
-    return ecrireAudio (options.transaction, sortie, taux, canaux, demande, options.etiquettes, ecrire, options.surEcrit);
+    return ecrireAudioFormat (options.transaction, sortie, taux, canaux, *format, options.etiquettes, ecrire, options.surEcrit);
 }
 }

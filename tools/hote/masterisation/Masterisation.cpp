@@ -201,8 +201,9 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     rapport.troncature = issue.troncature;
     rapport.taux = taux;
     rapport.nbCanaux = nbCanaux;
-    if (const auto format = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit }))
+    if (auto format = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit }))
     {
+        refusTaux (*format, (int) taux); // the bit rate the rate brought down, as written
         rapport.format = { format->conteneur, format->codec, format->debitEnMots, format->bits,
                            format->entiers() ? juce::String (nomDither (demande.dither)) : juce::String() };
         // A lossy codec's peaks are its own, over what the limiter held: said, not hidden.
