@@ -105,6 +105,7 @@ struct CasFormat
     // sample beyond the pre-skip it declares (-0.9 at 160 kbit/s, -1.2 at 96, as an encode by the
     // ffmpeg command's own libopus shows), which no whole-sample trim takes back.
     double ecartDecalage;
+    bool mono = false; // the 48 kHz excerpt in mono
 };
 
 // clang-format off
@@ -126,6 +127,9 @@ const CasFormat casFormats[] = {
     { "a.ogg",   {},                       false, "vorbis",    "ogg",  nullptr, nullptr,  0, 0.5 },
     { "a.opus",  {},                       true,  "opus",      "ogg",  nullptr, nullptr,  0, 1.5 },
     { "b.ogg",   { "--codec", "opus", "--bitrate", "96" }, true, "opus", "ogg", nullptr, nullptr, 0, 1.5 },
+    { "m.flac",  {},                       true,  "flac",      "flac", "16", nullptr,  0, 0.1, true },
+    { "m.mp3",   {},                       true,  "mp3",       "mp3",  nullptr, "320000", 0, 0.5, true },
+    { "m.opus",  {},                       true,  "opus",      "ogg",  nullptr, nullptr,  0, 1.5, true },
 };
 // clang-format on
 
@@ -134,12 +138,18 @@ TEST (EcritureFormats, eachFormatIsWhatItsExtensionAndOptionsSayAndDecodesToTheI
     Dossier d;
     const auto entree44 = extrait (d, "entree44.wav", 44100, 4.0);
     const auto entree48 = extrait (d, "entree48.wav", 48000, 4.0);
-    const auto reference44 = decoder (d, entree44), reference48 = decoder (d, entree48);
+    const auto entreeMono = d ("mono.wav");
+    juce::String sortieMono;
+    ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-i", entree48.getFullPathName(), "-ac", "1", entreeMono.getFullPathName() }, sortieMono), 0)
+        << sortieMono;
+    const auto reference44 = decoder (d, entree44), reference48 = decoder (d, entree48), referenceMono = decoder (d, entreeMono);
     for (const auto& c : casFormats)
     {
         SCOPED_TRACE (c.sortie);
-        const auto& entree = c.a48k ? entree48 : entree44;
-        const auto& reference = c.a48k ? reference48 : reference44;
+        const auto& entree = c.mono ? entreeMono : c.a48k ? entree48
+                                                          : entree44;
+        const auto& reference = c.mono ? referenceMono : c.a48k ? reference48
+                                                                : reference44;
         const int taux = c.a48k ? 48000 : 44100;
         juce::StringArray ligne { "render", entree.getFullPathName(), d (c.sortie).getFullPathName() };
         for (const char* o : c.options)
@@ -151,7 +161,7 @@ TEST (EcritureFormats, eachFormatIsWhatItsExtensionAndOptionsSayAndDecodesToTheI
         EXPECT_EQ (sonde["codec_name"], c.codec);
         EXPECT_EQ (sonde["format_name"], c.conteneur);
         EXPECT_EQ (sonde["sample_rate"], juce::String (taux));
-        EXPECT_EQ (sonde["channels"], "2");
+        EXPECT_EQ (sonde["channels"], juce::String (c.mono ? 1 : 2));
         if (c.bits != nullptr)
         {
             EXPECT_TRUE (sonde["bits_per_sample"] == c.bits || sonde["bits_per_raw_sample"] == c.bits)
