@@ -82,6 +82,10 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.bits = 16;
              r.dither = hote::ModeDither::faconne;
          } },
+        { "a codec and a bit rate", [] (hote::Requete& r) {
+             r.codec = "opus";
+             r.debit = "96k";
+         } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -153,6 +157,8 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("auto": 1)"), "\"auto\" must be true or false" },
         { avec (R"("dither": "rpdf")"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
         { avec (R"("dither": 1)"), "\"dither\" must be \"tpdf\", \"shaped\" or \"none\"" },
+        { avec (R"("codec": 3)"), "\"codec\" must be a word" },
+        { avec (R"("bitrate": "")"), "\"bitrate\" must be a word" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
         { avec (R"("settings": {"volume": 3})"), "unknown parameter ID: volume" },
         { avec (R"("settings": {"entree": "3"})"), "value of entree must be a finite number" },
@@ -271,6 +277,8 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
         { "block", [] (hote::DemandeLot& l) { l.commune.tailleBloc = 256; } },
         { "bits", [] (hote::DemandeLot& l) { l.commune.bits = 24; } },
         { "dither", [] (hote::DemandeLot& l) { l.commune.dither = hote::ModeDither::aucun; } },
+        { "codec", [] (hote::DemandeLot& l) { l.commune.codec = "alac"; } },
+        { "bitrate", [] (hote::DemandeLot& l) { l.commune.debit = "v2"; } },
         { "target", [] (hote::DemandeLot& l) { l.commune.visee->cible = -14.1; } },
         { "no target but a gain", [] (hote::DemandeLot& l) {
              l.commune.visee.reset();
