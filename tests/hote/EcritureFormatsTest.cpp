@@ -416,6 +416,9 @@ long memoireRendu (const juce::File& entree, const juce::File& sortie)
 // container's index of its packets grows by (an M4A's, some bytes a packet).
 TEST (EcritureFormats, theMemoryOfARenderDoesNotGrowWithTheLengthOfItsOutput)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory in its quarantine, which grows with every frame encoded";
+#endif
     Dossier d;
     juce::String sortie;
     for (auto [nom, secondes] : { std::pair { "court.wav", 20 }, std::pair { "long.wav", 120 } })
