@@ -437,3 +437,53 @@ TEST (EcritureFormats, theMemoryOfARenderDoesNotGrowWithTheLengthOfItsOutput)
     }
 }
 }
+
+namespace ecritureformats
+{
+// A lossless output's depth follows an integer input's, and is 24 bits from a float or lossy
+// one, whose samples have no depth of their own; --bits overrides it.
+TEST (EcritureFormats, aLosslessOutputsDefaultDepthFollowsAnIntegerInputAndIs24FromAFloatOrLossyOne)
+{
+    Dossier d;
+    struct Cas
+    {
+        const char* entree;
+        std::vector<const char*> ffmpeg; // how the input is made from the excerpt
+        const char* sortie;
+        std::vector<const char*> options;
+        const char* codec;
+        const char* bits;
+    };
+    // clang-format off
+    const Cas cas[] = {
+        { "e16.wav",  { "-c:a", "pcm_s16le" },                                        "s16.flac", {},               "flac",      "16" },
+        { "e24.wav",  { "-c:a", "pcm_s24le" },                                        "s24.wav",  {},               "pcm_s24le", "24" },
+        { "e24.flac", { "-c:a", "flac", "-sample_fmt", "s32", "-bits_per_raw_sample", "24" }, "f24.aiff", {},       "pcm_s24be", "24" },
+        { "e32.wav",  { "-c:a", "pcm_f32le" },                                        "sf.flac",  {},               "flac",      "24" },
+        { "ev.ogg",   { "-c:a", "libvorbis" },                                        "sv.wav",   {},               "pcm_s24le", "24" },
+        { "f24.wav",  { "-c:a", "pcm_s24le" },                                        "b16.wav",  { "--bits", "16" }, "pcm_s16le", "16" },
+    };
+    // clang-format on
+    // Four seconds: what the reader makes of a Vorbis excerpt of one (it takes it for a truncated
+    // file) is not what this checks.
+    const auto source = extrait (d, "source.wav", 44100, 4.0);
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (juce::String (c.entree) + " -> " + c.sortie);
+        juce::StringArray fabrique { "ffmpeg", "-v", "error", "-y", "-i", source.getFullPathName() };
+        for (const char* o : c.ffmpeg)
+            fabrique.add (o);
+        fabrique.add (d (c.entree).getFullPathName());
+        juce::String sortie;
+        ASSERT_EQ (executer (fabrique, sortie), 0) << sortie;
+        juce::StringArray ligne { "render", d (c.entree).getFullPathName(), d (c.sortie).getFullPathName() };
+        for (const char* o : c.options)
+            ligne.add (o);
+        ASSERT_EQ (lancerHote (ligne, sortie), 0) << sortie;
+        auto sonde = sonder (d (c.sortie));
+        EXPECT_EQ (sonde["codec_name"], juce::String (c.codec));
+        EXPECT_TRUE (sonde["bits_per_sample"] == c.bits || sonde["bits_per_raw_sample"] == c.bits)
+            << "bits_per_sample " << sonde["bits_per_sample"] << ", bits_per_raw_sample " << sonde["bits_per_raw_sample"];
+    }
+}
+}
