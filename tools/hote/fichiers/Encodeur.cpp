@@ -153,6 +153,12 @@ bool Encodeur::echouer (const juce::String& pourquoi, int code)
     return false;
 }
 
+juce::Result Encodeur::enEchec (const juce::String& pourquoi, int code)
+{
+    echouer (pourquoi, code);
+    return echec;
+}
+
 juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, int taux, int nbCanaux, const Etiquettes& etiquettes)
 {
     taireEncodeurs();
@@ -164,20 +170,20 @@ juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, in
 
     const AVCodec* codec = avcodec_find_encoder_by_name (format.encodeur.c_str());
     if (codec == nullptr)
-        return echouer ("this FFmpeg has no " + juce::String (format.encodeur) + " encoder", 0), echec;
+        return enEchec ("this FFmpeg has no " + juce::String (format.encodeur) + " encoder", 0);
     const auto echantillons = formatEchantillons (*codec, format);
     if (echantillons == AV_SAMPLE_FMT_NONE)
-        return echouer (juce::String (format.encodeur) + " takes none of the host's sample formats", 0), echec;
+        return enEchec (juce::String (format.encodeur) + " takes none of the host's sample formats", 0);
 
     if (int e = avformat_alloc_output_context2 (&av->conteneur, nullptr, format.muxeur.c_str(), nullptr); e < 0)
-        return echouer ("no " + juce::String (format.muxeur) + " muxer", e), echec;
+        return enEchec ("no " + juce::String (format.muxeur) + " muxer", e);
     constexpr int tailleTampon = 1 << 16;
     auto* tampon = static_cast<std::uint8_t*> (av_malloc (tailleTampon));
     av->flux = avio_alloc_context (tampon, tailleTampon, 1, &av->sortie, nullptr, ecrireVersTemporaire, chercherDansTemporaire);
     if (av->flux == nullptr)
     {
         av_free (tampon);
-        return echouer ("out of memory", AVERROR (ENOMEM)), echec;
+        return enEchec ("out of memory", AVERROR (ENOMEM));
     }
     av->conteneur->pb = av->flux;
     av->conteneur->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -202,15 +208,14 @@ juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, in
     if (av->conteneur->oformat->flags & AVFMT_GLOBALHEADER)
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int e = avcodec_open2 (&c, codec, nullptr); e < 0)
-        return echouer (juce::String (format.encodeur) + " refuses " + juce::String (taux) + " Hz, " + juce::String (canaux) + " channels", e),
-               echec;
+        return enEchec (juce::String (format.encodeur) + " refuses " + juce::String (taux) + " Hz, " + juce::String (canaux) + " channels", e);
 
     av->piste = avformat_new_stream (av->conteneur, nullptr);
     if (av->piste == nullptr)
-        return echouer ("out of memory", AVERROR (ENOMEM)), echec;
+        return enEchec ("out of memory", AVERROR (ENOMEM));
     av->piste->time_base = { 1, taux };
     if (int e = avcodec_parameters_from_context (av->piste->codecpar, &c); e < 0)
-        return echouer ("the stream's parameters", e), echec;
+        return enEchec ("the stream's parameters", e);
 
     bool bext = false;
     for (const auto& [cle, valeur] : etiquettes)
@@ -229,7 +234,7 @@ juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, in
     const int e = avformat_write_header (av->conteneur, &options);
     av_dict_free (&options);
     if (e < 0)
-        return echouer ("the " + format.conteneur + " header", e), echec;
+        return enEchec ("the " + format.conteneur + " header", e);
     av->enTete = true;
 
     // A codec with frames of its own size is handed exactly that; PCM takes any.
@@ -238,7 +243,7 @@ juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, in
     av->trame = av_frame_alloc();
     av->paquet = av_packet_alloc();
     if (av->trame == nullptr || av->paquet == nullptr)
-        return echouer ("out of memory", AVERROR (ENOMEM)), echec;
+        return enEchec ("out of memory", AVERROR (ENOMEM));
     if (format.entiers())
         entiers.assign ((size_t) (canaux * tailleTrame), 0);
     else
@@ -364,14 +369,14 @@ juce::Result Encodeur::terminer()
             return echec;
     }
     if (int e = avcodec_send_frame (av->codec, nullptr); e < 0)
-        return echouer (juce::String (format.encodeur) + " could not finish", e), echec;
+        return enEchec (juce::String (format.encodeur) + " could not finish", e);
     if (! recevoir())
         return echec;
     if (int e = av_write_trailer (av->conteneur); e < 0)
-        return echouer ("the " + format.conteneur + " trailer", e), echec;
+        return enEchec ("the " + format.conteneur + " trailer", e);
     avio_flush (av->flux);
     if (av->flux->error < 0)
-        return echouer ("the " + format.conteneur + " muxer", av->flux->error), echec;
+        return enEchec ("the " + format.conteneur + " muxer", av->flux->error);
     return fichier->etat().failed() ? fichier->etat() : echec;
 }
 }

@@ -48,7 +48,9 @@ private:
     bool empiler (const T* const* canaux, int n);
     bool envoyer (int n);
     bool recevoir();
+    /** Keeps the first failure: the file's own (the system's reason), else `pourquoi` and FFmpeg's. */
     bool echouer (const juce::String& pourquoi, int code);
+    juce::Result enEchec (const juce::String& pourquoi, int code);
 
     std::unique_ptr<Proprietaires> av;
     FormatSortie format;
