@@ -217,17 +217,20 @@ const CasRefus casRefus[] = {
     { "a.flac", { "--bits", "32" },       2, "--bits 32: .flac takes 16 or 24" },
     { "a.opus", {},                       1, "cannot write a.opus: opus encodes at 48000, 24000, 16000, 12000 or 8000 Hz, not 44100 Hz" },
     { "b.mp3",  { "--bitrate", "320" },   1, "cannot write b.mp3: --bitrate 320: mp3 at 22050 Hz takes at most 160 kbit/s", 22050 },
+    { "b.m4a",  {},                       1, "cannot write b.m4a: aac encodes at 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000 or 7350 Hz, not 192000 Hz", 192000 },
 };
 // clang-format on
 
 TEST (EcritureFormats, aCodecOrBitRateTheOutputCannotTakeIsRefusedInOneLineAndNothingIsWritten)
 {
     Dossier d;
-    const auto entree44 = extrait (d, "entree44.wav", 44100, 1.0), entree22 = extrait (d, "entree22.wav", 22050, 1.0);
+    const auto entree44 = extrait (d, "entree44.wav", 44100, 1.0), entree22 = extrait (d, "entree22.wav", 22050, 1.0),
+               entree192 = extrait (d, "entree192.wav", 192000, 1.0);
     for (const auto& c : casRefus)
     {
         SCOPED_TRACE (juce::String (c.sortie) + " " + (c.options.empty() ? "" : c.options[0]));
-        const auto& entree = c.taux == 22050 ? entree22 : entree44;
+        const auto& entree = c.taux == 22050 ? entree22 : c.taux == 192000 ? entree192
+                                                                           : entree44;
         juce::StringArray ligne { "render", entree.getFullPathName(), d (c.sortie).getFullPathName() };
         for (const char* o : c.options)
             ligne.add (o);
@@ -237,7 +240,7 @@ TEST (EcritureFormats, aCodecOrBitRateTheOutputCannotTakeIsRefusedInOneLineAndNo
         ASSERT_EQ (lignes.size(), 1) << erreurs;
         EXPECT_TRUE (lignes[0].startsWith ("orvane-hote: ") && lignes[0].contains (c.ligne)) << "expected \"" << c.ligne << "\", got " << lignes[0];
         EXPECT_FALSE (d (c.sortie).exists());
-        EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 2);
+        EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 3);
     }
 }
 

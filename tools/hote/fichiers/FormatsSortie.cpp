@@ -1,5 +1,10 @@
 #include "hote/fichiers/FormatsSortie.h"
 
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+}
+
 #include <algorithm>
 #include <charconv>
 
@@ -20,22 +25,20 @@ struct CodecSortie
     std::vector<int> debitsPermis; // when the codec takes only these (MPEG audio's)
     const char* prefixeQualite;    // "v" (LAME), "q" (Vorbis), or none
     int qualiteMin, qualiteMax;
-    std::vector<int> tauxPermis; // empty: any rate
 };
 
 // The defaults are what a delivery of each takes without a second thought: MP3 at its highest
 // constant rate, AAC-LC and Opus transparent for stereo music, Vorbis at q6 (some 192 kbit/s).
 // clang-format off
 const CodecSortie tableCodecs[] = {
-    { "pcm",    nullptr,      false, { 16, 24, 32 }, 0,   -1, 0,  0,   {}, nullptr, 0, 0, {} },
-    { "flac",   "flac",       false, { 16, 24 },     0,   -1, 0,  0,   {}, nullptr, 0, 0, {} },
-    { "alac",   "alac",       false, { 16, 24 },     0,   -1, 0,  0,   {}, nullptr, 0, 0, {} },
+    { "pcm",    nullptr,      false, { 16, 24, 32 }, 0,   -1, 0,  0,   {}, nullptr, 0, 0 },
+    { "flac",   "flac",       false, { 16, 24 },     0,   -1, 0,  0,   {}, nullptr, 0, 0 },
+    { "alac",   "alac",       false, { 16, 24 },     0,   -1, 0,  0,   {}, nullptr, 0, 0 },
     { "mp3",    "libmp3lame", true,  {},             320, -1, 32, 320,
-      { 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 }, "v", 0, 9,
-      { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 } },
-    { "aac",    "aac",        true,  {},             256, -1, 16, 512, {}, nullptr, 0, 0, {} },
-    { "opus",   "libopus",    true,  {},             160, -1, 6,  510, {}, nullptr, 0, 0, { 48000, 24000, 16000, 12000, 8000 } },
-    { "vorbis", "libvorbis",  true,  {},             0,   6,  32, 500, {}, "q", 0, 10, {} },
+      { 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 }, "v", 0, 9 },
+    { "aac",    "aac",        true,  {},             256, -1, 16, 512, {}, nullptr, 0, 0 },
+    { "opus",   "libopus",    true,  {},             160, -1, 6,  510, {}, nullptr, 0, 0 },
+    { "vorbis", "libvorbis",  true,  {},             0,   6,  32, 500, {}, "q", 0, 10 },
 };
 
 /** A container an extension picks: the codecs it takes, its default first. */
@@ -206,26 +209,32 @@ juce::Result choisirSortie (const juce::File& sortie, const DemandeSortie& deman
 
 std::optional<juce::String> refusTaux (FormatSortie& format, int taux)
 {
-    const auto* codec = codecNomme (format.codec);
-    if (codec == nullptr || codec->tauxPermis.empty())
+    // The rates are the encoder's own list, where it has one (Opus, MP3, AAC); FLAC's limit and
+    // the others' are their encoders' to refuse when they open.
+    const AVCodec* encodeur = avcodec_find_encoder_by_name (format.encodeur.c_str());
+    if (encodeur == nullptr || encodeur->supported_samplerates == nullptr)
         return std::nullopt;
-    if (std::find (codec->tauxPermis.begin(), codec->tauxPermis.end(), taux) != codec->tauxPermis.end())
-    {
-        const int plafondMpeg = taux >= 32000 ? 320 : taux >= 16000 ? 160
-                                                                    : 64;
-        if (format.codec != "mp3" || ! format.debit || *format.debit <= plafondMpeg * 1000)
-            return std::nullopt;
-        if (format.debitDemande)
-            return "--bitrate " + juce::String (*format.debit / 1000) + ": mp3 at " + juce::String (taux) + " Hz takes at most "
-                   + juce::String (plafondMpeg) + " kbit/s";
-        format.debit = plafondMpeg * 1000;
-        format.debitEnMots = juce::String (plafondMpeg) + " kbit/s CBR";
-        return std::nullopt;
-    }
     juce::StringArray noms;
-    for (int t : codec->tauxPermis)
-        noms.add (juce::String (t));
-    return format.codec + " encodes at " + listeMots (noms) + " Hz, not " + juce::String (taux)
-           + " Hz: convert the input's rate first (the host resamples nothing on its own)";
+    bool pris = false;
+    for (const int* t = encodeur->supported_samplerates; *t != 0; ++t)
+    {
+        noms.add (juce::String (*t));
+        pris = pris || *t == taux;
+    }
+    if (! pris)
+        return format.codec + " encodes at " + listeMots (noms) + " Hz, not " + juce::String (taux)
+               + " Hz: convert the input's rate first (the host resamples nothing on its own)";
+
+    // MPEG-2 and 2.5 layer III, below 32 kHz, go no higher than 160 and 64 kbit/s.
+    const int plafondMpeg = taux >= 32000 ? 320 : taux >= 16000 ? 160
+                                                                : 64;
+    if (format.codec != "mp3" || ! format.debit || *format.debit <= plafondMpeg * 1000)
+        return std::nullopt;
+    if (format.debitDemande)
+        return "--bitrate " + juce::String (*format.debit / 1000) + ": mp3 at " + juce::String (taux) + " Hz takes at most "
+               + juce::String (plafondMpeg) + " kbit/s";
+    format.debit = plafondMpeg * 1000;
+    format.debitEnMots = juce::String (plafondMpeg) + " kbit/s CBR";
+    return std::nullopt;
 }
 }
