@@ -107,8 +107,8 @@ TEST (Ecriture, aTemporarysNameIsHiddenBesideItsTargetAndFitsWheneverTheTargetsN
 
 TEST (Ecriture, aFailedWriteAnywhereInAnAudioFileFailsItWithTheSystemsReasonAndLeavesNothing)
 {
-    // The writer rewrites the lengths in its header, and writes its last samples, in its
-    // destructor, where nobody checks: the failures there matter most.
+    // The muxer writes its last samples and rewrites the lengths in its header as it finishes,
+    // after every sample was handed over: the failures there matter most.
     for (const char* nom : { "sortie.wav", "sortie.flac", "sortie.aiff" })
     {
         SCOPED_TRACE (nom);
@@ -136,8 +136,8 @@ TEST (Ecriture, aFailedWriteAnywhereInAnAudioFileFailsItWithTheSystemsReasonAndL
         const Cas cas[] = {
             { "the first write", 0 },
             { "mid-file", ecritures.size() / 2 },
-            { "the last samples, in the writer's destructor", ecritures.size() - 2 },
-            { "the header's rewrite, in the writer's destructor", ecritures.size() - 1 },
+            { "the last samples, as the muxer finishes", ecritures.size() - 2 },
+            { "the header's rewrite, as the muxer finishes", ecritures.size() - 1 },
         };
         for (const auto& c : cas)
         {
