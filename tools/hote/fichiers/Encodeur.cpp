@@ -48,7 +48,14 @@ juce::String raisonAv (int code)
 
 // The muxer's bytes go through the temporary's checked writes; a failure is kept by the file
 // (the system's reason) and fails the muxer's write at once.
-int ecrireVersTemporaire (void* opaque, std::uint8_t* octets, int n)
+// FFmpeg 6.1 (libavformat 61 on) hands the bytes as const.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using OctetsMuxeur = const std::uint8_t;
+#else
+using OctetsMuxeur = std::uint8_t;
+#endif
+
+int ecrireVersTemporaire (void* opaque, OctetsMuxeur* octets, int n)
 {
     auto& s = *static_cast<PositionSortie*> (opaque);
     if (n < 0 || ! s.fichier->ecrire (s.position, octets, (size_t) n))
