@@ -48,7 +48,7 @@ juce::String raisonAv (int code)
 
 // The muxer's bytes go through the temporary's checked writes; a failure is kept by the file
 // (the system's reason) and fails the muxer's write at once.
-// FFmpeg 6.1 (libavformat 61 on) hands the bytes as const.
+// FFmpeg 7 (libavformat 61) on hands the bytes as const.
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
 using OctetsMuxeur = const std::uint8_t;
 #else
