@@ -45,6 +45,7 @@ public:
 
     int getNbCanaux() const { return decodeur.getNbCanaux(); }
     double getTaux() const { return (double) decodeur.getTaux(); }
+    /** The depth of an integer input, which a lossless output's default follows (see Decodeur). */
     std::optional<int> getBitsEntiers() const { return decodeur.getBitsEntiers(); }
     /** The length the header claims (or FFmpeg's estimate), for progress and a picture's axis only. */
     juce::int64 getLongueur() const { return decodeur.getLongueurEstimee(); }
