@@ -10,7 +10,7 @@ paquets_construction=(
     ccache                                        # a compiler cache outside the clone, for a second build
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
     libflac-dev                                   # FLAC files the headless host writes
-    libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader: FFmpeg's demuxers and decoders
+    libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader and writer: FFmpeg's demuxers, decoders, encoders and muxers
     libtag1-dev                                   # the tags the headless host carries from input to output
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
     libsoxr-dev                                   # the headless host's sample-rate conversion (--rate)
@@ -25,8 +25,7 @@ paquets_essais=(
     ffmpeg asc-music                              # real music (Debian's free MP3s), cut by ffmpeg's CLI into the host's test inputs in every format
     qemu-user                                     # the arithmetic tests again on models of older processors
     serdi                                         # an RDF reader for the LV2 bundle's description
-    ffmpeg                                        # the tests' inputs made from a real track, and ffprobe, a reader of the outputs' tags of its own
-    asc-music                                     # the real track: Debian's free music, in MP3
+    ffmpeg asc-music time                         # the tests' inputs made from a real track; the outputs judged by ffprobe (tags included) and decoded by ffmpeg; peak memory
 )
 paquets_pair=(x42-plugins)                        # a peer in the benchmarks: x42-dpl
 paquets_paquet=(dpkg-dev file lintian)            # the Debian package: its dependencies, its check

@@ -204,22 +204,30 @@ TEST (DitherRendu, theCommandLinesModeReachesTheQuantiserInASingleRenderAndInABa
         options.dither = mode;
         options.reglages = { { "plafond", -1.0f } };
         ASSERT_TRUE (hote::passerDansLeModule (moduleConstruit(), d ("entree.wav"), d ("attendu.wav"), options).wasOk());
-        juce::MemoryBlock attendu, seul, lot;
-        ASSERT_TRUE (d ("attendu.wav").loadFileAsData (attendu));
+        // The samples are compared: the command's file carries its tags' chunk beside them.
+        const auto echantillons = [&] (const juce::File& f) {
+            juce::AudioBuffer<float> b;
+            double t = 0.0;
+            EXPECT_TRUE (lireFichierAudio (f, b, t).wasOk()) << f.getFullPathName();
+            std::vector<float> v;
+            for (int c = 0; c < b.getNumChannels(); ++c)
+                v.insert (v.end(), b.getReadPointer (c), b.getReadPointer (c) + b.getNumSamples());
+            return v;
+        };
+        const auto attendu = echantillons (d ("attendu.wav"));
+        ASSERT_FALSE (attendu.empty());
 
         juce::StringArray mots { "render", d ("entree.wav").getFullPathName(), d ("seul.wav").getFullPathName(), "--bits", "16", "plafond=-1", "--force" };
         if (mode != ModeDither::tpdf)
             mots.addArray ({ "--dither", hote::nomDither (mode) });
         juce::String texte;
         ASSERT_EQ (lancerHote (mots, texte), 0) << texte;
-        ASSERT_TRUE (d ("seul.wav").loadFileAsData (seul));
-        EXPECT_TRUE (seul == attendu) << "single render";
+        EXPECT_TRUE (echantillons (d ("seul.wav")) == attendu) << "single render";
 
         mots.set (2, "-o");
         mots.insert (3, d ("lot").getFullPathName());
         ASSERT_EQ (lancerHote (mots, texte), 0) << texte;
-        ASSERT_TRUE (d ("lot").getChildFile ("entree.wav").loadFileAsData (lot));
-        EXPECT_TRUE (lot == attendu) << "batch";
+        EXPECT_TRUE (echantillons (d ("lot").getChildFile ("entree.wav")) == attendu) << "batch";
     }
 }
 

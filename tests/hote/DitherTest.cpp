@@ -374,9 +374,9 @@ TEST (Dither, writersKeepTheQuantisersIntegers)
         for (int bits : { 16, 24 })
         {
             const auto fichier = d (nom);
-            ASSERT_TRUE (hote::ecrireAudio (fichier, 44100.0, 2, bits, [&] (juce::AudioFormatWriter& ecrivain) {
+            ASSERT_TRUE (hote::ecrireAudio (fichier, 44100.0, 2, { bits, std::nullopt, {}, {} }, [&] (hote::Encodeur& encodeur) {
                              // Buffers for fewer samples than a call gives: they grow.
-                             hote::EcritureEchantillons ecriture (ecrivain, ModeDither::tpdf, 44100.0, 99, 2, 300);
+                             hote::EcritureEchantillons ecriture (encodeur, ModeDither::tpdf, 44100.0, 99, 2, 300);
                              for (int debut = 0; debut < n; debut += 1000)
                              {
                                  const float* canaux[2] = { signal[0].data() + debut, signal[1].data() + debut };

@@ -35,13 +35,17 @@ juce::String contenu (const juce::File& dossier)
 }
 
 /** Writes `secondes` of the host's program, a block at a time, through the writer it is given. */
-std::function<juce::Result (juce::AudioFormatWriter&)> programmeEcrit (double secondes)
+std::function<juce::Result (hote::Encodeur&)> programmeEcrit (double secondes)
 {
-    return [secondes] (juce::AudioFormatWriter& ecrivain) {
+    return [secondes] (hote::Encodeur& encodeur) {
         const auto signal = signaux::genererSignal (tauxEcrit, secondes);
+        hote::EcritureEchantillons ecriture (encodeur, hote::ModeDither::tpdf, tauxEcrit, 1, 2, 4096);
         for (int debut = 0; debut < signal.getNumSamples(); debut += 4096)
-            if (! ecrivain.writeFromAudioSampleBuffer (signal, debut, std::min (4096, signal.getNumSamples() - debut)))
+        {
+            const float* canaux[2] = { signal.getReadPointer (0, debut), signal.getReadPointer (1, debut) };
+            if (! ecriture.ecrire (canaux, std::min (4096, signal.getNumSamples() - debut)))
                 return juce::Result::fail ("the writer refused a block");
+        }
         return juce::Result::ok();
     };
 }
@@ -103,8 +107,8 @@ TEST (Ecriture, aTemporarysNameIsHiddenBesideItsTargetAndFitsWheneverTheTargetsN
 
 TEST (Ecriture, aFailedWriteAnywhereInAnAudioFileFailsItWithTheSystemsReasonAndLeavesNothing)
 {
-    // The writer rewrites the lengths in its header, and writes its last samples, in its
-    // destructor, where nobody checks: the failures there matter most.
+    // The muxer writes its last samples and rewrites the lengths in its header as it finishes,
+    // after every sample was handed over: the failures there matter most.
     for (const char* nom : { "sortie.wav", "sortie.flac", "sortie.aiff" })
     {
         SCOPED_TRACE (nom);
@@ -115,7 +119,7 @@ TEST (Ecriture, aFailedWriteAnywhereInAnAudioFileFailsItWithTheSystemsReasonAndL
                 ecritures.push_back ({ position, octets });
                 return 0;
             });
-            ASSERT_TRUE (hote::ecrireAudio (&t, d (nom), tauxEcrit, 2, std::nullopt, programmeEcrit (3.0)).wasOk());
+            ASSERT_TRUE (hote::ecrireAudio (&t, d (nom), tauxEcrit, 2, {}, {}, programmeEcrit (3.0)).wasOk());
         }
         ASSERT_GE (ecritures.size(), 4u);
         EXPECT_EQ (contenu (d.dossier), "") << "a transaction dropped leaves nothing";
@@ -132,15 +136,15 @@ TEST (Ecriture, aFailedWriteAnywhereInAnAudioFileFailsItWithTheSystemsReasonAndL
         const Cas cas[] = {
             { "the first write", 0 },
             { "mid-file", ecritures.size() / 2 },
-            { "the last samples, in the writer's destructor", ecritures.size() - 2 },
-            { "the header's rewrite, in the writer's destructor", ecritures.size() - 1 },
+            { "the last samples, as the muxer finishes", ecritures.size() - 2 },
+            { "the header's rewrite, as the muxer finishes", ecritures.size() - 1 },
         };
         for (const auto& c : cas)
         {
             SCOPED_TRACE (c.quoi);
             size_t numero = 0;
             hote::Transaction t ([&] (juce::int64, size_t) { return numero++ == c.ecriture ? ENOSPC : 0; });
-            auto r = hote::ecrireAudio (&t, d (nom), tauxEcrit, 2, std::nullopt, programmeEcrit (3.0));
+            auto r = hote::ecrireAudio (&t, d (nom), tauxEcrit, 2, {}, {}, programmeEcrit (3.0));
             if (r.wasOk())
                 r = t.valider();
             EXPECT_EQ (r.getErrorMessage(), "cannot write " + d (nom).getFullPathName() + ": No space left on device");
@@ -284,7 +288,7 @@ TEST (EcritureHote, aDiskThatFillsAnywhereInTheOutputFailsTheRenderWithTheReason
                                         "mount -t tmpfs -o size=" + juce::String (c.octets) + " none \"$0\" || exit 99;"
                                                                                               " \"$@\" 2>&1; echo \"code $?\"; ls -A \"$0\"",
                                         disque, cheminHoteConstruit(), "render", d ("entree.wav").getFullPathName(),
-                                        disque + "/sortie.wav", "--module", moduleConstruit().getFullPathName() };
+                                        disque + "/sortie.wav", "--bits", "32", "--module", moduleConstruit().getFullPathName() };
         ASSERT_EQ (executer (ligne, sortie), 0) << sortie;
         EXPECT_EQ (sansAssertions (sortie).trimEnd(), "orvane-hote: cannot write " + disque + "/sortie.wav: No space left on device\ncode 1")
             << "one line with the reason, exit code 1, and nothing on the disk";

@@ -260,11 +260,14 @@ TEST_F (Etiquettes, aTagWriteThatFailsLeavesNothing)
     Dossier ici;
     const auto sortie = ici ("rien.flac");
     const auto echec = [&] (const juce::File&) { return juce::Result::fail ("cannot write the tags of " + sortie.getFullPathName()); };
-    const auto r = hote::ecrireAudio (nullptr, sortie, 44100.0, 2, 16, {}, echec, [] (juce::AudioFormatWriter& w) {
-        juce::AudioBuffer<float> b (2, 4410);
-        b.clear();
-        return w.writeFromAudioSampleBuffer (b, 0, b.getNumSamples()) ? juce::Result::ok() : juce::Result::fail ("write");
-    });
+    hote::DemandeSortie demande;
+    demande.bits = 16;
+    const auto r = hote::ecrireAudio (
+        nullptr, sortie, 44100.0, 2, demande, {}, [] (hote::Encodeur& encodeur) {
+        std::vector<float> silence (4410, 0.0f);
+        const float* canaux[2] = { silence.data(), silence.data() };
+        hote::EcritureEchantillons ecriture (encodeur, hote::ModeDither::tpdf, 44100.0, 1, 2, 4410);
+        return ecriture.ecrire (canaux, 4410) ? juce::Result::ok() : juce::Result::fail ("write"); }, echec);
     EXPECT_TRUE (r.failed());
     EXPECT_EQ (ici.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 0);
     EXPECT_EQ (ici.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a temporary was left";

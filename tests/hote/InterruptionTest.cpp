@@ -152,7 +152,8 @@ TEST (Interruption, aBatchsParentInterruptedOrKilledEndsItsChildrenWhichLeaveNoT
         arguments.add (d (nom).getFullPathName());
     }
     const auto taille = d ("f1.wav").getSize();
-    arguments.addArray ({ "-o", d ("lot").getFullPathName(), "-j", "2", "--rapport", d ("rapports").getFullPathName() });
+    // At the input's depth (32-bit float), so that a temporary under the input's size is one not complete yet.
+    arguments.addArray ({ "-o", d ("lot").getFullPathName(), "-j", "2", "--bits", "32", "--rapport", d ("rapports").getFullPathName() });
 
     for (int s : { SIGINT, SIGTERM, SIGKILL })
     {
@@ -203,8 +204,8 @@ TEST (Interruption, aSingleRenderInterruptedRemovesItsTemporaryAndDiesOfTheSigna
     {
         SCOPED_TRACE (nomSignal (s));
         Dossier journaux;
-        Processus rendu (ligneHote ({ "render", d ("entree.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--rapport",
-                                      d ("sortie.json").getFullPathName() }),
+        Processus rendu (ligneHote ({ "render", d ("entree.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--bits", "32",
+                                      "--rapport", d ("sortie.json").getFullPathName() }),
                          journaux ("sortie"), journaux ("erreurs"));
         Figes figes;
         ASSERT_TRUE (figerEnEcriture ([&] { return std::vector<pid_t> { rendu.pid }; }, d.dossier, taille, figes))

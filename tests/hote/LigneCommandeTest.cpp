@@ -50,7 +50,7 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
         { { "render", entree }, "render takes IN OUT with settings as id=value, or IN... -o DIR for a batch; got 1 file" },
         { { "editor", chemin ("sortie.png"), entree, "encore" }, "unexpected argument 'encore': editor takes OUT.png [IN]" },
         { { "info", "extra" }, "unexpected argument 'extra'" },
-        { { "render", entree, chemin ("sortie.mp3") }, "cannot write sortie.mp3: the output's extension picks its format, one of .wav, .bwf, .aiff, .aif or .flac" },
+        { { "render", entree, chemin ("sortie.mid") }, "cannot write sortie.mid: the output's extension picks its format, one of .wav, .bwf, .rf64, .aif, .aiff, .flac, .mp3, .m4a, .opus or .ogg" },
         { { "signal", chemin ("sortie") }, "cannot write sortie:" },
         { { "render", entree, chemin ("sortie.wav"), "--bits", "12" }, "--bits needs a whole number of bits from 16 to 32, got \"12\"" },
         { { "render", entree, chemin ("sortie.wav"), "--dither", "triangular" }, "--dither must be tpdf, shaped or none, got \"triangular\"" },

@@ -450,7 +450,7 @@ TEST (Lot, theBatchTellsItsListenerHowEachFileEndsAndPrintsNothingItself)
 
     const juce::String silencieux = "failed: no loudness to measure in the album: all of it is silent";
     const juce::StringArray attendus { "album of 2", "plans 3", "0 " + silencieux,
-                                       "1 failed: " + hote::verifierSortieAudio (d ("lot/trois.wave"), std::nullopt).getErrorMessage()
+                                       "1 failed: " + hote::verifierSortieAudio (d ("lot/trois.wave"), {}).getErrorMessage()
                                            + " (a batch names each output as its input)",
                                        "2 " + silencieux };
     EXPECT_EQ (ecoute.evenements.joinIntoString ("\n"), attendus.joinIntoString ("\n"));
@@ -473,7 +473,7 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
     // line break, beside a plain one: every file gets its line and its row.
     Dossier d;
     const auto signal = programme (2.0, -20.0f);
-    for (const char* nom : { "a.wav", "x.ogg", "y.wave", "latin.wav" })
+    for (const char* nom : { "a.wav", "x.mid", "y.wave", "latin.wav" })
         ASSERT_TRUE (ecrireWav (d (nom), signal, taux));
     const auto chemin = [&] (const char* nom) { return d (nom).getFullPathName().toStdString(); };
     const auto cafe = d.dossier.getFullPathName().toStdString() + "/Caf\xe9.wav";
@@ -482,14 +482,14 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
     ASSERT_TRUE (d ("a.wav").copyFileTo (juce::File (saut)));
 
     juce::String sortie;
-    EXPECT_EQ (lancerOctets ({ "render", chemin ("a.wav"), chemin ("x.ogg"), chemin ("y.wave"), cafe, saut, "-o",
+    EXPECT_EQ (lancerOctets ({ "render", chemin ("a.wav"), chemin ("x.mid"), chemin ("y.wave"), cafe, saut, "-o",
                                chemin ("lot"), "--rapport", chemin ("rapports"), "--gain", "-3" },
                              sortie),
                1)
         << sortie;
     const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
     ASSERT_EQ (lignes.size(), 6) << sortie;
-    EXPECT_TRUE (ligneDe (lignes, "x.ogg").startsWith ("x.ogg  FAILED: cannot write x.ogg: the output's extension picks its format")) << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "x.mid").startsWith ("x.mid  FAILED: cannot write x.mid: the output's extension picks its format")) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "y.wave").startsWith ("y.wave  FAILED: cannot write y.wave")) << sortie;
     EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  done") << sortie;
     EXPECT_EQ (ligneDe (lignes, "Caf\\xE9.wav"), "Caf\\xE9.wav  done") << sortie;
@@ -532,7 +532,7 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
         EXPECT_EQ (rangs[nom][gain], "-3.00") << nom;
         EXPECT_EQ (juce::File (rangs[nom][1]).getFileName(), nom) << "the output's name in the row";
     }
-    for (const char* nom : { "x.ogg", "y.wave" })
+    for (const char* nom : { "x.mid", "y.wave" })
     {
         ASSERT_EQ (rangs.count (nom), 1u) << nom;
         EXPECT_EQ (rangs[nom][statut], "failed") << nom;

@@ -87,6 +87,10 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.doubleMono = true;
          } },
         { "no tags", [] (hote::Requete& r) { r.sansEtiquettes = true; } },
+        { "a codec and a bit rate", [] (hote::Requete& r) {
+             r.codec = "opus";
+             r.debit = "96k";
+         } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -162,6 +166,8 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("rate": 7999)"), "\"rate\" needs a sample rate from 8000 to 384000 Hz, not 7999" },
         { avec (R"("rate": 44100.5)"), "\"rate\" must be a whole number" },
         { avec (R"("dualMono": "yes")"), "\"dualMono\" must be true or false" },
+        { avec (R"("codec": 3)"), "\"codec\" must be a word" },
+        { avec (R"("bitrate": "")"), "\"bitrate\" must be a word" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
         { avec (R"("settings": {"volume": 3})"), "unknown parameter ID: volume" },
         { avec (R"("settings": {"entree": "3"})"), "value of entree must be a finite number" },
@@ -280,6 +286,8 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
         { "block", [] (hote::DemandeLot& l) { l.commune.tailleBloc = 256; } },
         { "bits", [] (hote::DemandeLot& l) { l.commune.bits = 24; } },
         { "dither", [] (hote::DemandeLot& l) { l.commune.dither = hote::ModeDither::aucun; } },
+        { "codec", [] (hote::DemandeLot& l) { l.commune.codec = "alac"; } },
+        { "bitrate", [] (hote::DemandeLot& l) { l.commune.debit = "v2"; } },
         { "target", [] (hote::DemandeLot& l) { l.commune.visee->cible = -14.1; } },
         { "no target but a gain", [] (hote::DemandeLot& l) {
              l.commune.visee.reset();

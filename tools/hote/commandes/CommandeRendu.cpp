@@ -228,7 +228,7 @@ int commandeRendu (const ArgumentsLus& a)
 
     un.entree = cwd.getChildFile (fichiers[0]);
     un.sortie = cwd.getChildFile (fichiers[1]);
-    if (auto r = verifierSortieAudio (un.sortie, un.bits); r.failed())
+    if (auto r = verifierSortieAudio (un.sortie, { un.bits, std::nullopt, un.codec, un.debit }); r.failed())
         return refuser (r.getErrorMessage());
     if (a.contient ("report"))
     {

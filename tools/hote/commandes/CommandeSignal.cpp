@@ -9,15 +9,15 @@ int commandeSignal (const ArgumentsLus& a)
     const auto secondes = (float) a.nombre ("seconds");
     const auto taux = (float) a.nombre ("rate");
     const auto sortie = juce::File::getCurrentWorkingDirectory().getChildFile (a.positionnels[0]);
-    if (auto r = verifierSortieAudio (sortie, std::nullopt); r.failed())
+    if (auto r = verifierSortieAudio (sortie, {}); r.failed())
         return refuser (r.getErrorMessage());
 
     signaux::GenerateurSignal generateur (taux, secondes);
-    const auto r = ecrireAudio (sortie, taux, 2, std::nullopt, [&] (juce::AudioFormatWriter& ecrivain) {
-        // A FLAC file is of integers: dithered as a render's, from a seed that is the program's
+    const auto r = ecrireAudio (sortie, taux, 2, {}, [&] (Encodeur& encodeur) {
+        // A FLAC or 24-bit WAV file is of integers: dithered as a render's, from a seed that is the program's
         // own, so that the same length and rate give the same bytes.
         constexpr int tailleBloc = 65536;
-        EcritureEchantillons ecriture (ecrivain, ModeDither::tpdf, taux, 0x5349474e414cull, 2, tailleBloc);
+        EcritureEchantillons ecriture (encodeur, ModeDither::tpdf, taux, 0x5349474e414cull, 2, tailleBloc);
         juce::AudioBuffer<float> bloc (2, tailleBloc);
         for (int n; (n = generateur.generer (bloc.getWritePointer (0), bloc.getWritePointer (1), bloc.getNumSamples())) > 0;)
             if (! ecriture.ecrire (bloc.getArrayOfReadPointers(), n))

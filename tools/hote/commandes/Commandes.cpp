@@ -65,8 +65,8 @@ const Programme& programmeHote()
             Option::texte ("image", "PATH", "a PNG picture of the render (in a batch: a folder of them)"),
             Option::drapeau ("auto", "apply what one click on Auto sets, before the id=value settings"),
             Option::entier ("block", "N", "host block size in samples", "a whole number of samples", 1, blocMaximum).parDefaut ("512"),
-            Option::entier ("bits", "B", "bit depth of OUT: 16, 24 or 32 in WAV and AIFF, 16 or 24 in FLAC; "
-                                         "unless given, 32-bit float where its format has it, else 24",
+            Option::entier ("bits", "B", "bit depth of a lossless OUT: 16, 24 or 32 (float) in WAV, RF64 and AIFF, 16 or 24 in FLAC "
+                                         "and ALAC; unless given, the input's (16 or 24), or 24 from a float or lossy input",
                             "a whole number of bits", 16, 32),
             Option::parmi ("dither", { "tpdf", "shaped", "none" },
                            "how a 16 or 24-bit OUT is reduced from the plug-in's floats: tpdf (dither of 1 LSB), "
@@ -81,6 +81,10 @@ const Programme& programmeHote()
                                           "than as one channel), for the target and the report; a stereo IN is measured as it is"),
             Option::drapeau ("no-tags", "write none of IN's tags on OUT (by default its texts, its cover where OUT's format "
                                         "takes one and a WAV's bext chunk go across, all but its loudness tags)"),
+            Option::texte ("codec", "NAME", "the codec of OUT where its container takes more than one: .m4a aac (default) "
+                                            "or alac, .ogg vorbis (default) or opus"),
+            Option::texte ("bitrate", "RATE", "a lossy OUT's bit rate in kbit/s (mp3 320 CBR, aac 256, opus 160 by default), "
+                                              "or a quality: mp3 v0 to v9 (LAME's VBR), vorbis q0 to q10 (q6 by default)"),
             format,
             module,
             Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "

@@ -55,6 +55,8 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
     r.tailleBloc = a.entier ("block");
     if (a.contient ("bits"))
         r.bits = a.entier ("bits");
+    r.codec = a.contient ("codec") ? a.valeur ("codec") : juce::String();
+    r.debit = a.contient ("bitrate") ? a.valeur ("bitrate") : juce::String();
     r.dither = lireDither (a.valeur ("dither").toStdString()).value_or (ModeDither::tpdf); // the table admits its words alone
     if (a.contient ("rate"))
         r.taux = a.entier ("rate");

@@ -316,6 +316,11 @@ juce::Result Decodeur::ouvrir (const juce::File& f)
     taux = parametres->sample_rate;
     if (taux <= 0)
         return refus ("its header gives no sample rate");
+    // The integer depth an output's default follows; none for floats and lossy codecs.
+    const auto* codec = avcodec_descriptor_get (parametres->codec_id);
+    const int profondeur = parametres->bits_per_raw_sample > 0 ? parametres->bits_per_raw_sample : parametres->bits_per_coded_sample;
+    if (codec != nullptr && (codec->props & AV_CODEC_PROP_LOSSY) == 0 && ! juce::String (codec->name).startsWith ("pcm_f") && profondeur > 0)
+        bitsEntiers = profondeur <= 16 ? 16 : 24;
 
     // A PCM depth that is not its codec's whole bytes (a 7-bit WAV) is not one the decoder
     // reads as such: it would read the bytes as another depth.

@@ -60,6 +60,8 @@ public:
 
     int getNbCanaux() const { return nbCanaux; }
     int getTaux() const { return taux; }
+    /** The depth of an integer input, 16 (or less) or 24 (or more); none for floats and lossy codecs. */
+    std::optional<int> getBitsEntiers() const { return bitsEntiers; }
     /** The length the header claims, in samples, when it tells one (it may lie). */
     std::optional<juce::int64> getAnnonces() const { return annonces; }
     /** An estimate of the length for a progress bar or a picture's axis: the claim, or FFmpeg's guess. */
@@ -87,6 +89,7 @@ private:
     juce::File fichier;
     int flux = -1, nbCanaux = 0, taux = 0;
     std::optional<juce::int64> annonces;
+    std::optional<int> bitsEntiers;
     juce::int64 estimee = 0, tailleOctets = 0;
     // A lossy stream's: where its timeline ends, in samples, and how far short of the claim its
     // audio may end whole (see ouvrir).

@@ -125,19 +125,27 @@ juce::Result ecrireEtiquettes (const juce::File& fichier, const juce::File& cibl
     }
     else if (extension == ".ogg" || extension == ".opus")
     {
+        // An Ogg file holds Vorbis or Opus whatever its extension (--codec opus in a .ogg): the
+        // one whose header the file has is the one that opens it.
         std::unique_ptr<TagLib::Ogg::File> f;
         TagLib::Ogg::XiphComment* tag = nullptr;
-        if (extension == ".opus")
+        for (const bool opus : { extension == ".opus", extension != ".opus" })
         {
-            auto* o = new TagLib::Ogg::Opus::File (&flux, false);
-            tag = o->tag();
-            f.reset (o);
-        }
-        else
-        {
-            auto* v = new TagLib::Ogg::Vorbis::File (&flux, false);
-            tag = v->tag();
-            f.reset (v);
+            flux.seek (0);
+            if (opus)
+            {
+                auto* o = new TagLib::Ogg::Opus::File (&flux, false);
+                tag = o->tag();
+                f.reset (o);
+            }
+            else
+            {
+                auto* v = new TagLib::Ogg::Vorbis::File (&flux, false);
+                tag = v->tag();
+                f.reset (v);
+            }
+            if (f->isValid() && tag != nullptr)
+                break;
         }
         if (! f->isValid() || tag == nullptr)
             return echec();

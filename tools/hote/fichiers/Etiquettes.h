@@ -1,6 +1,8 @@
 #pragma once
 
 // The tags of a file in a form no container owns, read from the input and put on the output.
+#include "hote/fichiers/FormatsSortie.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -63,9 +65,6 @@ struct BilanEtiquettes
     container takes one. The bext chunk is the writer's (see clesBext). Fails, saying why, when
     the file cannot be tagged. */
 juce::Result ecrireEtiquettes (const juce::File& fichier, const juce::File& cible, const Etiquettes& etiquettes, BilanEtiquettes& bilan);
-
-/** Key/values an audio writer sets on its container, by FFmpeg's names. */
-using MetadonneesConteneur = std::vector<std::pair<std::string, std::string>>;
 
 /** The line the host appends to a coding history: what it wrote, in the style of EBU Tech 3285
     ("A=PCM,F=48000,W=24,M=stereo,T=Orvane 1.0.0 true-peak limiter"); `bits` 32 is float. */

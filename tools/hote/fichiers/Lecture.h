@@ -55,6 +55,8 @@ public:
     double getTaux() const { return (double) (conversion ? conversion->getTauxSortie() : decodeur.getTaux()); }
     /** The file's own rate. */
     double getTauxFichier() const { return (double) decodeur.getTaux(); }
+    /** The depth of an integer input, which a lossless output's default follows (see Decodeur). */
+    std::optional<int> getBitsEntiers() const { return decodeur.getBitsEntiers(); }
     /** The length the header claims (or FFmpeg's estimate), for progress and a picture's axis only. */
     juce::int64 getLongueur() const { return aCeTaux (decodeur.getLongueurEstimee()); }
     /** How far through the file the reading is, 0..1. */

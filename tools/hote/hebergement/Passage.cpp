@@ -121,19 +121,22 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
 {
     if (options.tailleBloc < 1)
         return juce::Result::fail ("block size must be at least 1");
-    // Anything under 32 bits is integers, which the quantiser makes; 32 bits is floats. The
-    // caller checked that the output takes its format and depth: should it not, this says why.
-    const auto profondeur = profondeurSortie (sortie, options.bits);
-    if (! profondeur)
-        return verifierSortieAudio (sortie, options.bits);
-    const int bits = *profondeur;
-    const bool entiers = bits < 32;
+    // Under 32 bits is integers, which the quantiser makes; 32 bits and lossy codecs take floats.
+    // The caller checked that the output takes its format: should it not, this says why.
+    const DemandeSortie demande { options.bits, lecture.getBitsEntiers(), options.codec, options.debit };
+    auto format = formatSortie (sortie, demande);
+    if (! format)
+        return verifierSortieAudio (sortie, demande);
+    const int bits = format->bits;
+    const bool entiers = format->entiers();
 
     lecture.rembobiner();
     const int canaux = lecture.getNbCanaux();
     const double taux = lecture.getTaux();
     if (auto refus = refusDither (options.dither, taux); refus && entiers)
         return juce::Result::fail (lecture.getFichier().getFileName() + ": " + *refus);
+    if (auto refus = refusTaux (*format, (int) taux))
+        return juce::Result::fail ("cannot write " + sortie.getFileName() + ": " + *refus);
 
     juce::String erreur;
     auto instance = chargerModule (module, taux, options.tailleBloc, erreur);
@@ -172,8 +175,8 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
     // dropped, and as many samples of silence are fed after the end to bring out the tail. The
     // end is where the reading ends, whatever the header claimed: the output holds as many
     // samples as were read.
-    return ecrireAudio (options.transaction, sortie, taux, canaux, options.bits, options.metadonnees, options.surAudioComplet, [&] (juce::AudioFormatWriter& ecrivain) {
-        EcritureEchantillons ecriture (ecrivain, options.dither, taux, graine, canaux, options.tailleBloc);
+    const auto ecrire = [&] (Encodeur& encodeur) {
+        EcritureEchantillons ecriture (encodeur, options.dither, taux, graine, canaux, options.tailleBloc);
         juce::AudioBuffer<float> bloc (canauxGreffon, options.tailleBloc);
         juce::MidiBuffer midi;
         std::optional<juce::int64> total; // known once the reading has ended
@@ -231,6 +234,15 @@ juce::Result passerDansLeModule (const juce::File& module, Lecture& lecture, con
         }
         instance->releaseResources();
         return juce::Result::ok();
-    });
+    };
+    // Once the audio is complete, its tags go on first, so that what reads the file as written
+    // reads it as it will be named.
+    const auto surEcrit = [&] (const juce::File& temporaire) {
+        if (options.surAudioComplet)
+            if (auto r = options.surAudioComplet (temporaire); r.failed())
+                return r;
+        return options.surEcrit ? options.surEcrit (temporaire) : juce::Result::ok();
+    };
+    return ecrireAudioFormat (options.transaction, sortie, taux, canaux, *format, options.metadonnees, ecrire, surEcrit);
 }
 }

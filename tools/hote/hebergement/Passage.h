@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hote/fichiers/Dither.h"
-#include "hote/fichiers/Etiquettes.h"
+#include "hote/fichiers/EcritureAudio.h"
 #include "hote/fichiers/Lecture.h"
 #include "hote/hebergement/Reglage.h"
 
@@ -21,7 +21,10 @@ class Transaction;
 struct OptionsPassage
 {
     int tailleBloc = tailleBlocHote;
-    std::optional<int> bits;              // none: 32-bit float where the output format allows it, else 24-bit
+    std::optional<int> bits;   // none: the input's depth for an integer input, else 24 bits (lossless outputs)
+    juce::String codec, debit; // --codec and --bitrate; empty: the container's and the codec's defaults
+    /** Reads the output once complete and tagged, before it takes its name (see ecrireAudio). */
+    SurEcrit surEcrit;
     ModeDither dither = ModeDither::tpdf; // how an integer output is reduced from the plug-in's floats (lireDither reads --dither's word)
     std::vector<Reglage> reglages;        // set on the module in their order
     float facteurHote = 1.0f;             // a gain on the samples before the plug-in (a target under the file's level)
@@ -45,7 +48,7 @@ struct OptionsPassage
     or stereo), host-sized blocks, raw parameter values set by ID, the reported latency compensated
     so the output lines up with the input and has its length. The output is written to a temporary
     file that replaces `sortie` only once complete (see options.transaction); its caller checked
-    that `sortie` takes that format and depth (verifierSortieAudio), which the writer refuses
+    that `sortie` takes that format, codec, depth and bit rate (verifierSortieAudio), which the writer refuses
     otherwise, once the module has run. `progression` receives 0..1. */
 juce::Result passerDansLeModule (const juce::File& module, const juce::File& entree, const juce::File& sortie, const OptionsPassage& options,
                                  const std::function<void (double)>& progression = {});

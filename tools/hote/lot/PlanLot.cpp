@@ -120,7 +120,7 @@ void parcourir (const std::string& dossier, const juce::String& relatif, bool re
 /** Why the batch cannot name an output for this input; empty when it can. */
 juce::String refusEntree (const DemandeLot& d, const PlanFichier& p)
 {
-    if (auto r = verifierSortieAudio (p.sortie, d.commune.bits); r.failed())
+    if (auto r = verifierSortieAudio (p.sortie, { d.commune.bits, std::nullopt, d.commune.codec, d.commune.debit }); r.failed())
         return r.getErrorMessage() + " (a batch names each output as its input)";
     return {};
 }

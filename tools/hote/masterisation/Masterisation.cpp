@@ -97,6 +97,8 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     options.tailleBloc = demande.tailleBloc;
     options.bits = demande.bits;
     options.dither = demande.dither;
+    options.codec = demande.codec;
+    options.debit = demande.debit;
     options.reglages = demande.reglages;
     std::optional<Decision> decision;
     double gainHote = 0.0;
@@ -156,17 +158,31 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             sonieEntree.ajouter (canaux, n);
         };
     }
-    options.surSortie = [&] (const float* const* canaux, int, int n) {
-        if (mesuresSortie)
-            mesuresSortie->ajouter (canaux, n);
-        sonieSortie.ajouter (canaux, n);
+    // The output's figures are those of the file as written: decoded back once complete, after
+    // dither and encoding, before it takes its name. For a lossless file these are the samples
+    // handed to it; a lossy codec's are its own, peaks over the ceiling included.
+    options.surEcrit = [&] (const juce::File& temporaire) {
+        Lecture relue;
+        if (auto r = relue.ouvrir (temporaire); r.failed())
+            return r;
+        constexpr int tailleRelecture = 65536;
+        juce::AudioBuffer<float> bloc (relue.getNbCanaux(), tailleRelecture);
+        for (int n; (n = relue.lire (bloc.getArrayOfWritePointers(), tailleRelecture)) > 0;)
+        {
+            if (mesuresSortie)
+                mesuresSortie->ajouter (bloc.getArrayOfReadPointers(), n);
+            sonieSortie.ajouter (bloc.getArrayOfReadPointers(), n);
+        }
+        return relue.getEchec();
     };
     // The input's tags go onto the output once its audio is complete and before it has its name,
     // so that a tag that cannot be written fails the render and leaves nothing; with none to
     // carry, the output is still cleared of any its writer put there.
     const auto etiquettes = demande.sansEtiquettes ? Etiquettes {} : lireEtiquettes (demande.entree);
     BilanEtiquettes bilanEtiquettes;
-    options.metadonnees = clesBext (etiquettes, ligneHistorique (taux, profondeurSortie (demande.sortie, demande.bits).value_or (32), nbCanaux));
+    // The bext chunk's coding history says the depth the output is written at.
+    const auto formatEcrit = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit });
+    options.metadonnees = clesBext (etiquettes, ligneHistorique (taux, formatEcrit && formatEcrit->bits > 0 ? formatEcrit->bits : 32, nbCanaux));
     options.surAudioComplet = [&] (const juce::File& temporaire) {
         return ecrireEtiquettes (temporaire, demande.sortie, etiquettes, bilanEtiquettes);
     };
@@ -202,6 +218,18 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     rapport.regleSonie = regleSonie (nbCanaux, demande.doubleMono);
     rapport.nbCanaux = nbCanaux;
     rapport.etiquettes = bilanEtiquettes;
+    if (auto format = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit }))
+    {
+        refusTaux (*format, (int) taux); // the bit rate the rate brought down, as written
+        rapport.format = { format->conteneur, format->codec, format->debitEnMots, format->bits,
+                           format->entiers() ? juce::String (nomDither (demande.dither)) : juce::String() };
+        // A lossy codec's peaks are its own, over what the limiter held: said, not hidden.
+        const double crete = mesuresSortie ? mesuresSortie->resultats().creteVraie : ResultatsReleves::rien;
+        rapport.format.audessusPlafond = crete > (double) appliques.plafond + 0.005 && ! appliques.delta;
+        if (rapport.format.audessusPlafond)
+            issue.lignes.add (demande.sortie.getFileName() + " peaks at " + juce::String (crete, 2) + " dBTP as decoded, over the ceiling of "
+                              + juce::String (appliques.plafond, 1) + " dBTP: the " + format->codec + " encoder's own peaks");
+    }
     if (! rendreCompte)
         return transaction.valider();
 

@@ -22,11 +22,12 @@ struct Requete
     juce::File module, entree, sortie;
     juce::File rapport, image;                        // a JSON report and a picture, when not empty
     int tailleBloc = tailleBlocHote;                  // samples
-    std::optional<int> bits;                          // none: 32-bit float where the format allows it, else 24
+    std::optional<int> bits;                          // none: the input's depth for an integer input, else 24
     ModeDither dither = ModeDither::tpdf;             // how an integer output is reduced
     std::optional<int> taux;                          // Hz the input is converted to before the plug-in; none: its own
     bool doubleMono = false;                          // a mono input's loudness measured as two speakers play it
     bool sansEtiquettes = false;                      // the output carries none of the input's tags
+    juce::String codec, debit;                        // --codec and --bitrate; empty: the container's and the codec's defaults
     std::optional<mirelda::autoreglage::Visee> visee; // a loudness target under the ceiling
     std::optional<double> gain;                       // a fixed gain, dB (with a target: the album's, chosen beforehand)
     double plafond = -1.0;                            // the ceiling, dBTP (the target's too), as the module takes it

@@ -29,6 +29,8 @@ constexpr const char* dither = "dither";
 constexpr const char* taux = "rate";
 constexpr const char* doubleMono = "dualMono";
 constexpr const char* sansEtiquettes = "noTags";
+constexpr const char* codec = "codec";
+constexpr const char* debit = "bitrate";
 constexpr const char* cible = "targetLufs";
 constexpr const char* gain = "gainDb";
 constexpr const char* plafond = "ceilingDbtp";
@@ -235,6 +237,8 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::taux) + ou (r.taux, [] (int t) { return std::to_string (t); });
     j += ", " + cle (cles::doubleMono) + (r.doubleMono ? "true" : "false");
     j += ", " + cle (cles::sansEtiquettes) + (r.sansEtiquettes ? "true" : "false");
+    j += ", " + cle (cles::codec) + (r.codec.isEmpty() ? std::string ("null") : chaine (r.codec.toStdString()));
+    j += ", " + cle (cles::debit) + (r.debit.isEmpty() ? std::string ("null") : chaine (r.debit.toStdString()));
     j += ", " + cle (cles::cible) + ou (r.visee, [] (const auto& v) { return decimalCourt (v.cible); });
     j += ", " + cle (cles::gain) + ou (r.gain, [] (double g) { return decimalCourt (g); });
     j += ", " + cle (cles::plafond) + decimalCourt (r.plafond);
@@ -274,7 +278,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
             return juce::Result::fail ("\"" + lisible (cles[i]) + "\" is given twice");
     for (const auto& [nom, _] : objet->getProperties())
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
-                                  cles::taux, cles::doubleMono, cles::sansEtiquettes,
+                                  cles::codec, cles::debit, cles::taux, cles::doubleMono, cles::sansEtiquettes,
                                   cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
@@ -311,6 +315,15 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
             r.taux = (int) *n;
     l.lireBooleen (cles::doubleMono, champ (cles::doubleMono), r.doubleMono);
     l.lireBooleen (cles::sansEtiquettes, champ (cles::sansEtiquettes), r.sansEtiquettes);
+    // The codec and bit rate are checked against the output's container where it is written.
+    for (auto [cle, texte] : { std::pair { cles::codec, &r.codec }, std::pair { cles::debit, &r.debit } })
+        if (const auto v = champ (cle); ! v.isVoid())
+        {
+            if (! v.isString() || v.toString().isEmpty())
+                l.echoue (juce::String ("\"") + cle + "\" must be a word");
+            else
+                *texte = v.toString();
+        }
     l.lireBooleen (cles::automatique, champ (cles::automatique), r.automatique);
     l.lireReglages (champ (cles::reglages), r.reglages);
     if (l.refus.isNotEmpty())

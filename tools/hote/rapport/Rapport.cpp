@@ -42,6 +42,7 @@ Champ nombre (const char* cle, double v, int decimales) { return { cle, fixe (v,
 Champ entier (const char* cle, juce::int64 n) { return { cle, juce::String (n) }; }
 Champ texte (const char* cle, const juce::String& s) { return { cle, s, true }; }
 Champ booleen (const char* cle, bool b) { return { cle, juce::String (b ? "true" : "false") }; }
+Champ texteOuNul (const char* cle, const juce::String& s) { return { cle, s.isEmpty() ? std::nullopt : std::optional<juce::String> (s), true }; }
 
 // A raw parameter value at the decimals of its step, keyed by the parameter's ID.
 Champ reglage (const char* id, float brut)
@@ -71,6 +72,11 @@ std::vector<Groupe> groupes (const RapportFichier& r)
             entier ("latencySamples", r.latence), nombre ("elapsedSeconds", r.secondesCalcul, 3) } },
         { "input", true, mesures (r.mesuresEntree) },
         { "output", true, mesures (r.mesuresSortie) },
+        { "outputFormat", true,
+          { texteOuNul ("container", r.format.conteneur), texteOuNul ("codec", r.format.codec), texteOuNul ("bitRate", r.format.debit),
+            { "bitDepth", r.format.bits > 0 ? std::optional<juce::String> (juce::String (r.format.bits)) : std::nullopt },
+            nombre ("sampleRate", r.taux, 0), texteOuNul ("dither", r.format.dither),
+            booleen ("truePeakOverCeiling", r.format.audessusPlafond) } },
         { "engine", true,
           { nombre ("truePeakDbtp", m.creteVraie, 2), entier ("overs", m.depassements), entier ("ghostPeaks", m.picsFantomes),
             nombre ("maxClipDb", m.clipMax, 2), nombre ("maxLimitDb", m.limitMax, 2) } },
@@ -124,7 +130,7 @@ juce::String enJson (const RapportFichier& rapport)
         for (const auto& c : g.champs)
         {
             j.cle (c.cle);
-            if (c.chaine)
+            if (c.chaine && c.valeur)
                 j.chaine (*c.valeur);
             else
                 j.nombre (c.valeur);

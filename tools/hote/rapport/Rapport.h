@@ -39,11 +39,22 @@ struct ResultatCible
     juce::String message; // one line, in English
 };
 
+/** What the output was written as. */
+struct FormatEcrit
+{
+    juce::String conteneur, codec; // "FLAC", "flac"; empty when not written
+    juce::String debit;            // "320 kbit/s CBR", "VBR V2", "q6", "lossless"
+    int bits = 0;                  // 16 or 24 (integers), 32 (float); 0 for a lossy codec's floats
+    juce::String dither;           // "tpdf", "shaped" or "none" for integers; empty when nothing was quantised
+    bool audessusPlafond = false;  // the output as decoded peaks over the ceiling (a lossy codec's own peaks)
+};
+
 /** Everything the report says of one file rendered. */
 struct RapportFichier
 {
     juce::File entree, sortie;
-    ResultatsReleves mesuresEntree, mesuresSortie;
+    ResultatsReleves mesuresEntree, mesuresSortie; // the output's as written: the file decoded back
+    FormatEcrit format;
     ChiffresMoteur moteur;
     ReglagesAppliques reglages;
     std::optional<ResultatCible> cible;
