@@ -48,6 +48,11 @@ enum Phase : int
 };
 std::atomic<int> phase { ouverte };
 std::atomic<int> signalDiffere { 0 }; // a signal that came during renames, for their end to take
+// Threads between the start of a temporary's creation and its end (live, or given up). A handler
+// waits for none to be left before it looks at the slots: a creation that took a slot after the
+// handler had passed it by would otherwise leave its file when the process dies, before that
+// thread could see the handler's mark.
+std::atomic<int> enCreation { 0 };
 
 static_assert (std::atomic<int>::is_always_lock_free, "the signal handler reads the registry without a lock");
 
@@ -56,27 +61,25 @@ static_assert (std::atomic<int>::is_always_lock_free, "the signal handler reads 
     which restores the mask; anywhere else it ends the process at once. */
 void nettoyerEtMourir (int signal) noexcept
 {
-    for (auto& c : cases)
+    // A creation in flight is another thread's, with these signals blocked there: its file is
+    // live or given up within a few instructions of that thread's, and once the mark below is
+    // set, no other starts. This thread sleeps meanwhile, so that the other gets the processor
+    // even on a loaded machine (a spin could use up its time while the other waits for a core),
+    // and waits within a bound of time, so that a creation stuck in the file system cannot hold
+    // the process up. clock_gettime and nanosleep are async-signal-safe.
+    timespec debut {}, maintenant {};
+    ::clock_gettime (CLOCK_MONOTONIC, &debut);
+    while (enCreation.load (std::memory_order_acquire) > 0)
     {
-        // A slot being filled is another thread's file being created, with these signals blocked
-        // there: it is live or given up within a few instructions of that thread's. This one
-        // sleeps meanwhile, so that the other gets the processor even on a loaded machine (a spin
-        // could use up its time while the other waits for a core, and leave its file), and waits
-        // within a bound of time, so that a creation stuck in the file system cannot hold the
-        // process up. clock_gettime and nanosleep are async-signal-safe.
-        timespec debut {}, maintenant {};
-        ::clock_gettime (CLOCK_MONOTONIC, &debut);
-        while (c.etat.load (std::memory_order_acquire) == remplie)
-        {
-            ::clock_gettime (CLOCK_MONOTONIC, &maintenant);
-            if (maintenant.tv_sec - debut.tv_sec >= attenteCreationMaxS)
-                break;
-            const timespec pause { 0, 100000 }; // 0.1 ms
-            ::nanosleep (&pause, nullptr);
-        }
+        ::clock_gettime (CLOCK_MONOTONIC, &maintenant);
+        if (maintenant.tv_sec - debut.tv_sec >= attenteCreationMaxS)
+            break;
+        const timespec pause { 0, 100000 }; // 0.1 ms
+        ::nanosleep (&pause, nullptr);
+    }
+    for (auto& c : cases)
         if (c.etat.load (std::memory_order_acquire) == vivante)
             ::unlink (c.chemin);
-    }
     struct sigaction parDefaut
     {};
     parDefaut.sa_handler = SIG_DFL;
@@ -125,9 +128,27 @@ void activer (int slot) noexcept
     if (phase.load() == finale)
     {
         ::unlink (cases[slot].chemin);
+        finirCreation();
         for (;;)
             ::pause();
     }
+}
+
+void commencerCreation() noexcept
+{
+    enCreation.fetch_add (1, std::memory_order_acq_rel);
+    // Once a handler took the registry, no temporary starts: the process is about to end.
+    if (phase.load() == finale)
+    {
+        finirCreation();
+        for (;;)
+            ::pause();
+    }
+}
+
+void finirCreation() noexcept
+{
+    enCreation.fetch_sub (1, std::memory_order_acq_rel);
 }
 
 void oublier (int slot) noexcept
@@ -310,6 +331,7 @@ FichierTemporaire::FichierTemporaire (const juce::File& c, Panne p) : cible (c),
     for (int s : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
         sigaddset (&signaux, s);
     ::pthread_sigmask (SIG_BLOCK, &signaux, &avant);
+    temporaires::commencerCreation();
     // As mkostemp does, but with the permissions a new file takes (0666 under the umask), which
     // the outputs keep: mkostemp's 0600 would make them the user's alone.
     // The name takes its slot before the file exists, so that a handler running on another
@@ -333,6 +355,7 @@ FichierTemporaire::FichierTemporaire (const juce::File& c, Panne p) : cible (c),
         if (numero != EEXIST)
             break;
     }
+    temporaires::finirCreation();
     ::pthread_sigmask (SIG_SETMASK, &avant, nullptr);
     if (fd < 0)
         retenir (numero);

@@ -79,6 +79,13 @@ void activer (int slot) noexcept;
 /** Takes a slot out of the registry (-1: nothing). */
 void oublier (int slot) noexcept;
 
+/** Around a temporary's creation, from before its slot is reserved to after it is live or given
+    up (with the signals below blocked on the calling thread): a signal's handler waits for the
+    creations in flight to end before it removes the live temporaries. Once a handler runs, a
+    creation that starts waits for the process's end. */
+void commencerCreation() noexcept;
+void finirCreation() noexcept;
+
 /** Makes SIGINT and SIGTERM (and SIGHUP and SIGPIPE, which end a process as well) remove every
     temporary of the registry and then end the process as the signal's default action does (so
     a shell sees 128 + the signal's number). */
