@@ -97,7 +97,10 @@ protected:
     static juce::var rendre (const char* entree, const char* sortie, juce::StringArray plus = {})
     {
         juce::StringArray mots { "render", (*d) (entree).getFullPathName(), (*d) (sortie).getFullPathName(), "--target", "-14",
-                                 "--bits", "24", "--report", (*d) (sortie).getFullPathName() + ".json" };
+                                 "--report", (*d) (sortie).getFullPathName() + ".json" };
+        // A lossy codec takes the plug-in's floats: a depth is for the lossless containers.
+        if (! juce::File ((*d) (sortie)).hasFileExtension ("mp3;m4a;opus;ogg"))
+            mots.addArray ({ "--bits", "24" });
         mots.addArray (plus);
         mots.add ("--force"); // an output of another input's case
 
@@ -120,6 +123,8 @@ const Cas cas[] = {
     { "sortie.flac", true, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "isrc", "comment", "copyright" } },
     { "sortie.wav", false, { "title", "artist", "album", "track", "date", "genre", "comment", "copyright" } },
     { "sortie.aiff", false, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "tsrc", "comment", "copyright" } },
+    { "sortie.mp3", true, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "tsrc", "comment", "copyright" } },
+    { "sortie.m4a", true, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "comment", "copyright" } },
 };
 // clang-format on
 }
@@ -149,8 +154,10 @@ TEST_F (Etiquettes, taggedFilesKeepTheirTagsThroughEveryOutputFormat)
                                                                        << lues.texte;
                 }
             }
+            // An MP3's own LAME header names its writer, bit-exact: "Lavf", with no version; the
+            // input's encoder tag, with its version, must not come across.
             for (const auto& [cle, valeur] : lues.tags)
-                EXPECT_FALSE (cle.containsIgnoreCase ("replaygain") || cle.containsIgnoreCase ("r128") || valeur.startsWith ("Lavf"))
+                EXPECT_FALSE (cle.containsIgnoreCase ("replaygain") || cle.containsIgnoreCase ("r128") || (valeur.startsWith ("Lavf") && valeur != "Lavf"))
                     << cle << "=" << valeur << " came across";
             EXPECT_EQ (lues.image, c.image) << lues.texte;
 

@@ -193,7 +193,10 @@ juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, in
         return enEchec ("out of memory", AVERROR (ENOMEM));
     }
     av->conteneur->pb = av->flux;
-    av->conteneur->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Bit-exact: the muxers and encoders write no "encoder" tag naming their own version (a tag
+    // of the libraries, not of the input, which would also make the same render's bytes differ
+    // between FFmpeg versions).
+    av->conteneur->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
 
     av->codec = avcodec_alloc_context3 (codec);
     auto& c = *av->codec;
@@ -212,6 +215,7 @@ juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, in
     }
     if (format.codec == "aac")
         c.profile = FF_PROFILE_AAC_LOW;
+    c.flags |= AV_CODEC_FLAG_BITEXACT;
     if (av->conteneur->oformat->flags & AVFMT_GLOBALHEADER)
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int e = avcodec_open2 (&c, codec, nullptr); e < 0)
