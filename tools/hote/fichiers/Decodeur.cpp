@@ -1,4 +1,5 @@
 #include "hote/fichiers/Decodeur.h"
+#include "hote/fichiers/JournalFFmpeg.h"
 #include "hote/fichiers/Octets.h"
 
 extern "C"
@@ -16,27 +17,11 @@ extern "C"
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace hote
 {
 namespace
 {
-// What FFmpeg's own log would print on standard error (a warning a frame, many lines a file):
-// the host says once, in its words, what came of a file.
-void taireFFmpeg()
-{
-    static std::once_flag fait;
-    std::call_once (fait, [] { av_log_set_level (AV_LOG_QUIET); });
-}
-
-juce::String texteErreur (int code)
-{
-    char texte[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror (code, texte, sizeof (texte));
-    return juce::String (texte).toLowerCase();
-}
-
 int lireOctets (void* opaque, std::uint8_t* tampon, int taille)
 {
     const int fd = *static_cast<int*> (opaque);
@@ -391,10 +376,10 @@ juce::Result Decodeur::ouvrirFlux()
     }
     if (const int e = avformat_open_input (&format, fichier.getFileName().toRawUTF8(), reconnu, nullptr); e < 0)
         return refus ("not a readable audio file: it is " + juce::String (reconnu->long_name != nullptr ? reconnu->long_name : reconnu->name)
-                      + ", but damaged or cut short where its header should be (" + texteErreur (e) + ")");
+                      + ", but damaged or cut short where its header should be (" + texteErreurAv (e) + ")");
     av->format.reset (format);
     if (const int e = avformat_find_stream_info (format, nullptr); e < 0)
-        return refus ("not a readable audio file (" + texteErreur (e) + ")");
+        return refus ("not a readable audio file (" + texteErreurAv (e) + ")");
 
     flux = av_find_best_stream (format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (flux < 0)
@@ -421,7 +406,7 @@ juce::Result Decodeur::ouvrirFlux()
     // (an encoder's delay), which the end of the timeline is then counted against.
     av->codec->pkt_timebase = format->streams[flux]->time_base;
     if (const int e = avcodec_open2 (av->codec.get(), decodeur, nullptr); e < 0)
-        return refus ("its " + juce::String (decodeur->name) + " audio cannot be decoded (" + texteErreur (e) + ")");
+        return refus ("its " + juce::String (decodeur->name) + " audio cannot be decoded (" + texteErreurAv (e) + ")");
 
     decodes = 0;
     fini = paquetsFinis = apresDefaut = auBout = false;
@@ -526,7 +511,7 @@ bool Decodeur::trameSuivante()
             if (! defaut)
             {
                 defaut = decodes;
-                raisonDefaut = "a frame cannot be decoded: " + texteErreur (recu);
+                raisonDefaut = "a frame cannot be decoded: " + texteErreurAv (recu);
             }
             continue;
         }
@@ -542,7 +527,7 @@ bool Decodeur::trameSuivante()
             if (lu != AVERROR_EOF && ! defaut)
             {
                 defaut = decodes;
-                raisonDefaut = "cannot read on: " + texteErreur (lu);
+                raisonDefaut = "cannot read on: " + texteErreurAv (lu);
             }
             paquetsFinis = true;
             avcodec_send_packet (codec, nullptr);
@@ -561,7 +546,7 @@ bool Decodeur::trameSuivante()
         if (envoye < 0 && envoye != AVERROR (EAGAIN) && ! defaut)
         {
             defaut = decodes;
-            raisonDefaut = "a frame cannot be decoded: " + texteErreur (envoye);
+            raisonDefaut = "a frame cannot be decoded: " + texteErreurAv (envoye);
         }
         if (coupe && ! defaut)
         {

@@ -1,5 +1,6 @@
 #include "hote/fichiers/Encodeur.h"
 #include "hote/fichiers/FichierTemporaire.h"
+#include "hote/fichiers/JournalFFmpeg.h"
 
 extern "C"
 {
@@ -13,7 +14,6 @@ extern "C"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 
 namespace hote
 {
@@ -31,21 +31,6 @@ using encodage::PositionSortie;
 
 namespace
 {
-// FFmpeg's own log would print its warnings on standard error: the host says in its words what
-// came of a file.
-void taireEncodeurs()
-{
-    static std::once_flag fait;
-    std::call_once (fait, [] { av_log_set_level (AV_LOG_QUIET); });
-}
-
-juce::String raisonAv (int code)
-{
-    char texte[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror (code, texte, sizeof (texte));
-    return juce::String (texte).toLowerCase();
-}
-
 // The muxer's bytes go through the temporary's checked writes; a failure is kept by the file
 // (the system's reason) and fails the muxer's write at once.
 // FFmpeg 7 (libavformat 61) on hands the bytes as const.
@@ -155,7 +140,7 @@ bool Encodeur::echouer (const juce::String& pourquoi, int code)
             echec = fichier->etat();
         else
             echec = juce::Result::fail ("cannot write " + (fichier != nullptr ? fichier->getCible().getFullPathName() : juce::String())
-                                        + ": " + pourquoi + (code != 0 ? ": " + raisonAv (code) : juce::String()));
+                                        + ": " + pourquoi + (code != 0 ? ": " + texteErreurAv (code) : juce::String()));
     }
     return false;
 }
@@ -168,7 +153,7 @@ juce::Result Encodeur::enEchec (const juce::String& pourquoi, int code)
 
 juce::Result Encodeur::ouvrir (FichierTemporaire& f, const FormatSortie& fmt, int taux, int nbCanaux, const MetadonneesConteneur& etiquettes)
 {
-    taireEncodeurs();
+    taireFFmpeg();
     fichier = &f;
     format = fmt;
     canaux = nbCanaux;
