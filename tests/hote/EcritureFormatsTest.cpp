@@ -490,3 +490,35 @@ TEST (EcritureFormats, aLosslessOutputsDefaultDepthFollowsAnIntegerInputAndIs24F
     }
 }
 }
+
+namespace ecritureformats
+{
+// --codec and --bitrate reach a batch's children through their request: each file of the batch
+// is written as a single render with the same options writes it (Opus at 96 kbit/s in a .ogg,
+// where a .ogg is Vorbis by default).
+TEST (EcritureFormats, aBatchsCodecAndBitRateReachEachOfItsFiles)
+{
+    Dossier d;
+    const auto source = extrait (d, "source.wav", 48000, 2.0);
+    juce::String sortie;
+    for (const char* nom : { "a.ogg", "b.ogg" })
+        ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-i", source.getFullPathName(), "-c:a", "libvorbis", d (nom).getFullPathName() }, sortie), 0)
+            << sortie;
+    ASSERT_EQ (lancerHote ({ "render", d ("a.ogg").getFullPathName(), d ("b.ogg").getFullPathName(), "-o", d ("lot").getFullPathName(), "--codec",
+                             "opus", "--bitrate", "96" },
+                           sortie),
+               0)
+        << sortie;
+    for (const char* nom : { "a.ogg", "b.ogg" })
+    {
+        SCOPED_TRACE (nom);
+        auto sonde = sonder (d ("lot").getChildFile (nom));
+        EXPECT_EQ (sonde["codec_name"], "opus");
+    }
+    ASSERT_EQ (lancerHote ({ "render", d ("a.ogg").getFullPathName(), d ("seul.ogg").getFullPathName(), "--codec", "opus", "--bitrate", "96" }, sortie), 0)
+        << sortie;
+    juce::MemoryBlock lot, seul;
+    ASSERT_TRUE (d ("lot").getChildFile ("a.ogg").loadFileAsData (lot) && d ("seul.ogg").loadFileAsData (seul));
+    EXPECT_TRUE (lot == seul) << "the batch's file is not the single render's";
+}
+}
