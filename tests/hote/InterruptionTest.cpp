@@ -184,6 +184,9 @@ TEST (Interruption, aBatchsParentInterruptedOrKilledEndsItsChildrenWhichLeaveNoT
             EXPECT_EQ (WEXITSTATUS (statut), 130) << journaux ("erreurs").loadFileAsString();
             const auto sortie = journaux ("sortie").loadFileAsString();
             EXPECT_TRUE (sortie.contains (cibleDe (figes.temporaire).getFileName() + "  not run: interrupted before its end")) << sortie;
+            // The two files it kept from starting have their line too.
+            for (const char* ligne : { "f3.wav  not run: stopped by the interruption", "f4.wav  not run: stopped by the interruption" })
+                EXPECT_TRUE (juce::StringArray::fromLines (sortie).contains (ligne)) << sortie;
         }
         for (pid_t p : figes.arretes)
             EXPECT_TRUE (attendreQue ([p] { return termine (p); })) << "child " << p << " outlived the batch";

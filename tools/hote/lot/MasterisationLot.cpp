@@ -256,7 +256,8 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
             p.raison = noms (p, issue.erreur);
         }
     };
-    executerLot (taches, d.paralleles, [&] (int t, double f, const juce::String& etape, const Issue* issue) {
+    std::vector<bool> finies (taches.size());
+    const auto issues = executerLot (taches, d.paralleles, [&] (int t, double f, const juce::String& etape, const Issue* issue) {
         auto& p = plans[indices[(size_t) t]];
         if (issue == nullptr)
             suivi.avance (indices[(size_t) t], f, etape);
@@ -264,8 +265,16 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         {
             finTache (p, *issue);
             suivi.fini (indices[(size_t) t], p, issue->lignes);
+            finies[(size_t) t] = true;
         }
     });
+    // The tasks an interruption kept from starting end too, so that their lines say so.
+    for (size_t t = 0; t < taches.size(); ++t)
+        if (! finies[t])
+        {
+            finTache (plans[indices[t]], issues[t]);
+            suivi.fini (indices[t], plans[indices[t]], {});
+        }
     for (const auto& a : alias)
         if (a != juce::File())
             ::unlink (octets (a.getFullPathName()).c_str());
