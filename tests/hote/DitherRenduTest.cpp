@@ -4,6 +4,7 @@
 #include "Fichiers.h"
 #include "helpers/CreteIdeale.h"
 #include "helpers/Decibels.h"
+#include "helpers/Tampons.h"
 #include "hote/fichiers/Dither.h"
 #include "hote/hebergement/Passage.h"
 #include "signaux/Signaux.h"
@@ -35,10 +36,7 @@ TEST (DitherRendu, integerRendersHoldTheCeilingAndRepeatBitForBit)
         entree[(size_t) c].insert (entree[(size_t) c].end(), signal[(size_t) c].begin(), signal[(size_t) c].end());
     }
     signaux::ajouterSilence (entree, 8820);
-    juce::AudioBuffer<float> tampon (2, (int) entree[0].size());
-    for (int c = 0; c < 2; ++c)
-        tampon.copyFrom (c, 0, entree[(size_t) c].data(), tampon.getNumSamples());
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon, taux));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon (entree), taux));
 
     for (int bits : { 16, 24 })
         for (auto mode : { ModeDither::tpdf, ModeDither::faconne })
@@ -76,10 +74,7 @@ TEST (DitherRendu, integerRenderIsTheFloatRenderLoweredUnderTheCeilingAndDithere
     Dossier d;
     constexpr double taux = 44100.0;
     const auto sinus = signaux::sinus (taux, 1.0, 2, 997.0, 0.1);
-    juce::AudioBuffer<float> tampon (2, (int) sinus[0].size());
-    for (int c = 0; c < 2; ++c)
-        tampon.copyFrom (c, 0, sinus[(size_t) c].data(), tampon.getNumSamples());
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon, taux));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon (sinus), taux));
 
     const auto rendre = [&] (int bits, juce::AudioBuffer<float>& sortie) {
         hote::OptionsPassage options;
@@ -191,10 +186,7 @@ TEST (DitherRendu, theCommandLinesModeReachesTheQuantiserInASingleRenderAndInABa
     Dossier d;
     constexpr double taux = 44100.0;
     const auto sinus = signaux::sinus (taux, 0.5, 2, 997.0, 0.1);
-    juce::AudioBuffer<float> tampon (2, (int) sinus[0].size());
-    for (int c = 0; c < 2; ++c)
-        tampon.copyFrom (c, 0, sinus[(size_t) c].data(), tampon.getNumSamples());
-    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon, taux));
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), tampon (sinus), taux));
 
     for (const auto mode : { ModeDither::tpdf, ModeDither::faconne, ModeDither::aucun })
     {

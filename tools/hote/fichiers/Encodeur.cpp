@@ -298,6 +298,7 @@ bool Encodeur::envoyer (int n)
 
     const auto f = (AVSampleFormat) t.format;
     const bool planaire = av_sample_fmt_is_planar (f) != 0;
+    const auto type = av_get_packed_sample_fmt (f);
     // Integers of `bits` bits left-justified in 32: a product, since a negative value shifted left is undefined before C++20.
     const std::int32_t justification = format.entiers() && format.bits < 32 ? std::int32_t (1) << (32 - format.bits) : 1;
     for (int ch = 0; ch < canaux; ++ch)
@@ -306,16 +307,17 @@ bool Encodeur::envoyer (int n)
         const int pas = planaire ? 1 : canaux;
         std::uint8_t* d = t.extended_data[planaire ? ch : 0];
         const int decalage = planaire ? 0 : ch;
-        for (int i = 0; i < n; ++i)
-        {
-            const size_t k = (size_t) (i * pas + decalage);
-            switch (av_get_packed_sample_fmt (f))
-            {
-                case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*> (d)[k] = flottants[debut + (size_t) i]; break;
-                case AV_SAMPLE_FMT_S16: reinterpret_cast<std::int16_t*> (d)[k] = (std::int16_t) entiers[debut + (size_t) i]; break;
-                default: reinterpret_cast<std::int32_t*> (d)[k] = entiers[debut + (size_t) i] * justification; break;
-            }
-        }
+        // The sample type is the frame's, chosen once: each loop only copies.
+        const auto copier = [&] (auto* destination, auto valeur) {
+            for (int i = 0; i < n; ++i)
+                destination[(size_t) (i * pas + decalage)] = valeur (debut + (size_t) i);
+        };
+        if (type == AV_SAMPLE_FMT_FLT)
+            copier (reinterpret_cast<float*> (d), [&] (size_t k) { return flottants[k]; });
+        else if (type == AV_SAMPLE_FMT_S16)
+            copier (reinterpret_cast<std::int16_t*> (d), [&] (size_t k) { return (std::int16_t) entiers[k]; });
+        else
+            copier (reinterpret_cast<std::int32_t*> (d), [&] (size_t k) { return entiers[k] * justification; });
     }
     t.pts = envoyes;
     envoyes += n;
