@@ -180,8 +180,12 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // carry, the output is still cleared of any its writer put there.
     const auto etiquettes = demande.sansEtiquettes ? Etiquettes {} : lireEtiquettes (demande.entree);
     BilanEtiquettes bilanEtiquettes;
-    // The bext chunk's coding history says the depth the output is written at.
-    const auto formatEcrit = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit });
+    // The format the output is written in, as the writer resolves it: for the bext chunk's
+    // coding history now, and for the report once written (with the bit rate the rate brought
+    // down, as written).
+    auto formatEcrit = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit });
+    if (formatEcrit)
+        refusTaux (*formatEcrit, (int) taux);
     options.metadonnees = clesBext (etiquettes, ligneHistorique (taux, formatEcrit && formatEcrit->bits > 0 ? formatEcrit->bits : 32, nbCanaux));
     options.surAudioComplet = [&] (const juce::File& temporaire) {
         return ecrireEtiquettes (temporaire, demande.sortie, etiquettes, bilanEtiquettes);
@@ -218,9 +222,8 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     rapport.regleSonie = regleSonie (nbCanaux, demande.doubleMono);
     rapport.nbCanaux = nbCanaux;
     rapport.etiquettes = bilanEtiquettes;
-    if (auto format = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit }))
+    if (const auto& format = formatEcrit)
     {
-        refusTaux (*format, (int) taux); // the bit rate the rate brought down, as written
         rapport.format = { format->conteneur, format->codec, format->debitEnMots, format->bits,
                            format->entiers() ? juce::String (nomDither (demande.dither)) : juce::String() };
         // A lossy codec's peaks are its own, over what the limiter held: said, not hidden.
