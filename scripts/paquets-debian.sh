@@ -9,7 +9,6 @@ paquets_construction=(
     cmake g++ ninja-build pkg-config
     ccache                                        # a compiler cache outside the clone, for a second build
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
-    libflac-dev                                   # FLAC files the headless host writes
     libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader and writer: FFmpeg's demuxers, decoders, encoders and muxers
     libtag1-dev                                   # the tags the headless host carries from input to output
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
@@ -19,6 +18,7 @@ paquets_construction=(
 # What the tests and the benchmarks build with (the default build has both), and what the tests run.
 paquets_essais=(
     libgtest-dev libbenchmark-dev                 # tests and benchmarks
+    libsndfile1-dev                               # the tests' and the judge's reader of audio files, apart from the host's FFmpeg
     libfftw3-dev                                  # the ideal reconstruction the loudness comparison and the host's renders are judged by; the dither's spectra
     liblilv-dev lv2-dev                           # the benchmarks host their LV2 peer through lilv
     locales                                       # a comma-decimal locale for the tests

@@ -1,7 +1,7 @@
 #include "juge/Jugement.h"
 #include "juge/CreteIdeale.h"
 
-#include "hote/fichiers/FichierAudio.h"
+#include "commun/FichierAudio.h"
 
 #include <ebur128.h>
 
@@ -99,9 +99,8 @@ void ecrireNombre (std::string& ligne, double valeur)
 
 juce::Result juger (const juce::File& fichier, Jugement& jugement)
 {
-    juce::AudioFormatManager formats;
     std::unique_ptr<juce::AudioFormatReader> lecteur;
-    if (auto r = hote::ouvrirFichierAudio (fichier, formats, lecteur); r.failed())
+    if (auto r = outils::ouvrirFichierAudio (fichier, lecteur); r.failed())
         return r;
     if (! (lecteur->sampleRate >= 1.0 && lecteur->sampleRate <= 1.0e6))
         return juce::Result::fail ("unusable sample rate " + juce::String (lecteur->sampleRate) + " Hz: " + fichier.getFullPathName());

@@ -1,7 +1,6 @@
 // The host's auto-adjust commands: `analyse IN` and `render IN OUT --auto`.
 #include "autoreglage/Sonie.h"
 #include "Fichiers.h"
-#include "hote/fichiers/FichierAudio.h"
 #include "hote/hebergement/EcouteAuto.h"
 #include "hote/hebergement/Minuteries.h"
 #include "hote/masterisation/AnalyseFichier.h"

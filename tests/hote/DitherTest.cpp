@@ -2,6 +2,7 @@
 // measured in long FFTs (FFTW), its rounding, its bounds and its determinism, and the integers
 // the framework's writers put in the file. Whole renders through it: DitherRenduTest.cpp.
 #include "Fichiers.h"
+#include "commun/FichierAudio.h"
 #include "helpers/Decibels.h"
 #include "hote/fichiers/Dither.h"
 #include "hote/fichiers/EcritureAudio.h"
@@ -392,10 +393,8 @@ TEST (Dither, writersKeepTheQuantisersIntegers)
             std::int32_t* sorties[2] = { attendus[0].data(), attendus[1].data() };
             q.quantifier (entrees, sorties, n);
 
-            juce::AudioFormatManager formats;
-            formats.registerBasicFormats();
-            std::unique_ptr<juce::AudioFormatReader> lecteur (formats.createReaderFor (fichier));
-            ASSERT_NE (lecteur, nullptr) << nom;
+            std::unique_ptr<juce::AudioFormatReader> lecteur;
+            ASSERT_TRUE (outils::ouvrirFichierAudio (fichier, lecteur).wasOk()) << nom;
             EXPECT_EQ ((int) lecteur->bitsPerSample, bits) << nom;
             std::vector<int> lus[2] = { std::vector<int> ((size_t) n), std::vector<int> ((size_t) n) };
             int* destinations[3] = { lus[0].data(), lus[1].data(), nullptr };

@@ -2,7 +2,7 @@
 
 #include "Construits.h"
 
-#include "hote/fichiers/FichierAudio.h"
+#include "commun/FichierAudio.h"
 
 #include <utility>
 
@@ -52,9 +52,8 @@ std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format
 
 juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux)
 {
-    juce::AudioFormatManager formats;
     std::unique_ptr<juce::AudioFormatReader> lecteur;
-    if (auto r = hote::ouvrirFichierAudio (fichier, formats, lecteur); r.failed())
+    if (auto r = outils::ouvrirFichierAudio (fichier, lecteur); r.failed())
         return r;
     if (lecteur->lengthInSamples > std::numeric_limits<int>::max())
         return juce::Result::fail ("file too long: " + fichier.getFullPathName());

@@ -1,7 +1,7 @@
 // The host's reader: what it reads of sound and damaged files, and what the commands say of them.
 #include "Construits.h"
 #include "Fichiers.h"
-#include "hote/fichiers/FichierAudio.h"
+#include "commun/FichierAudio.h"
 #include "hote/fichiers/Lecture.h"
 #include "signaux/GenerateurSignal.h"
 
@@ -21,13 +21,16 @@ juce::AudioBuffer<float> programme (double taux, double secondes, int canaux = 2
     return s;
 }
 
-bool ecrire (juce::AudioFormat& format, const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits)
+// WAV and AIFF by JUCE's writers, FLAC by libsndfile's.
+bool ecrire (juce::AudioFormat* format, const juce::File& fichier, const juce::AudioBuffer<float>& signal, double taux, int bits)
 {
+    if (format == nullptr)
+        return outils::ecrireFlac (fichier, signal, taux, bits);
     fichier.deleteFile();
     auto flux = fichier.createOutputStream();
     if (flux == nullptr)
         return false;
-    std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (flux.get(), taux, (unsigned) signal.getNumChannels(), bits, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> w (format->createWriterFor (flux.get(), taux, (unsigned) signal.getNumChannels(), bits, {}, 0));
     if (w == nullptr)
         return false;
     flux.release();
@@ -115,22 +118,21 @@ juce::var rapportLu (const juce::File& f)
 
 juce::int64 longueurDe (const juce::File& f)
 {
-    juce::AudioFormatManager formats;
     std::unique_ptr<juce::AudioFormatReader> lecteur;
-    if (hote::ouvrirFichierAudio (f, formats, lecteur).failed())
+    if (outils::ouvrirFichierAudio (f, lecteur).failed())
         return -1;
     return lecteur->lengthInSamples;
 }
 }
 
-// The reader gives what JUCE's own readers gave for the formats the host always took, to the bit:
-// the renders and every figure the host's tests hold depend on it.
-TEST (Lecture, readsEveryFormatTheHostTookAsJucesReadersDidToTheBit)
+// The reader gives what JUCE's own readers gave for the formats the host always took, to the bit,
+// as libsndfile reads them too: the renders and every figure the host's tests hold depend on it.
+TEST (Lecture, readsEveryFormatTheHostTookAsOtherReadersDoToTheBit)
 {
     Dossier d;
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
-    juce::FlacAudioFormat flac;
+    juce::AudioFormat* const flac = nullptr;
     struct Cas
     {
         juce::AudioFormat* format;
@@ -145,18 +147,31 @@ TEST (Lecture, readsEveryFormatTheHostTookAsJucesReadersDidToTheBit)
         { &wav, "e.wav", 24, 1 },
         { &aiff, "f.aiff", 16, 2 },
         { &aiff, "g.aiff", 24, 1 },
-        { &flac, "h.flac", 16, 2 },
-        { &flac, "i.flac", 24, 1 },
-        { &flac, "j.flac", 24, 2 },
+        { flac, "h.flac", 16, 2 },
+        { flac, "i.flac", 24, 1 },
+        { flac, "j.flac", 24, 2 },
     };
     for (const auto& c : cas)
     {
         const auto f = d (c.nom);
-        ASSERT_TRUE (ecrire (*c.format, f, programme (44100.0, 0.5, c.canaux), 44100.0, c.bits)) << c.nom;
+        ASSERT_TRUE (ecrire (c.format, f, programme (44100.0, 0.5, c.canaux), 44100.0, c.bits)) << c.nom;
         // 32-bit WAVs are float; a float file keeps what it holds, NaN included, which reads as silence.
         juce::AudioBuffer<float> attendu;
         double taux = 0.0;
         ASSERT_TRUE (lireFichierAudio (f, attendu, taux).wasOk()) << c.nom;
+        if (c.format != nullptr)
+        {
+            std::unique_ptr<juce::AudioFormatReader> juce (c.format->createReaderFor (f.createInputStream().release(), true));
+            ASSERT_NE (juce, nullptr) << c.nom;
+            juce::AudioBuffer<float> selonJuce ((int) juce->numChannels, (int) juce->lengthInSamples);
+            juce->read (&selonJuce, 0, selonJuce.getNumSamples(), 0, true, true);
+            ASSERT_EQ (selonJuce.getNumSamples(), attendu.getNumSamples()) << c.nom;
+            int autres = 0;
+            for (int k = 0; k < c.canaux; ++k)
+                for (int i = 0; i < attendu.getNumSamples(); ++i)
+                    autres += selonJuce.getSample (k, i) != attendu.getSample (k, i);
+            EXPECT_EQ (autres, 0) << c.nom << ": libsndfile and JUCE read it alike";
+        }
 
         hote::Lecture lecture;
         ASSERT_TRUE (lecture.ouvrir (f).wasOk()) << c.nom;
@@ -221,8 +236,7 @@ TEST (Lecture, damagedFilesAreRenderedAsFarAsTheyGoOrRefusedWithTheirReason)
     Dossier d;
     constexpr double taux = 44100.0;
     const auto source = programme (taux, 3.0);
-    juce::FlacAudioFormat flac;
-    ASSERT_TRUE (ecrire (flac, d ("entier.flac"), source, taux, 16));
+    ASSERT_TRUE (outils::ecrireFlac (d ("entier.flac"), source, taux, 16));
     for (const auto& [nom, part] : { std::pair ("30.flac", 0.30), { "60.flac", 0.60 }, { "90.flac", 0.90 }, { "99.flac", 0.99 } })
         couper (d ("entier.flac"), d (nom), part);
     ASSERT_TRUE (ecrireWav (d ("entier.wav"), source, taux, 16));

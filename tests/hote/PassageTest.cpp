@@ -1,7 +1,6 @@
 // The headless host's render and its command line, on files made by the test.
 #include "Fichiers.h"
 #include "helpers/LocaleVirgule.h"
-#include "hote/fichiers/FichierAudio.h"
 #include "hote/hebergement/Passage.h"
 #include "signaux/GenerateurSignal.h"
 

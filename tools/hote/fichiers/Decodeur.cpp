@@ -405,6 +405,11 @@ juce::Result Decodeur::ouvrirFlux()
     // In the stream's time base, the decoder moves the timestamps of what it trims at the start
     // (an encoder's delay), which the end of the timeline is then counted against.
     av->codec->pkt_timebase = format->streams[flux]->time_base;
+    // FLAC and WavPack frames carry checksums that their own decoders always check, and FFmpeg's
+    // only when asked, and then only to log a mismatch unless told to fail on it: unchecked,
+    // damaged bytes can decode as a plausible frame of wrong audio.
+    if (parametres->codec_id == AV_CODEC_ID_FLAC || parametres->codec_id == AV_CODEC_ID_WAVPACK)
+        av->codec->err_recognition |= AV_EF_CRCCHECK | AV_EF_EXPLODE;
     if (const int e = avcodec_open2 (av->codec.get(), decodeur, nullptr); e < 0)
         return refus ("its " + juce::String (decodeur->name) + " audio cannot be decoded (" + texteErreurAv (e) + ")");
 
