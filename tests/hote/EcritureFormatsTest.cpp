@@ -4,6 +4,7 @@
 #include "hote/Fichiers.h"
 
 #include "hote/fichiers/EcritureAudio.h"
+#include "hote/fichiers/FormatsSortie.h"
 
 #include "helpers/Ebur128.h"
 
@@ -241,6 +242,21 @@ TEST (EcritureFormats, aCodecOrBitRateTheOutputCannotTakeIsRefusedInOneLineAndNo
         EXPECT_TRUE (lignes[0].startsWith ("orvane-hote: ") && lignes[0].contains (c.ligne)) << "expected \"" << c.ligne << "\", got " << lignes[0];
         EXPECT_FALSE (d (c.sortie).exists());
         EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 3);
+    }
+}
+
+// MPEG-2 and 2.5 layer III go no higher than 160 and 64 kbit/s: an MP3's default of 320 comes
+// down to what its rate takes, where a rate asked for is refused (above).
+TEST (EcritureFormats, anMp3sDefaultBitRateComesDownToWhatItsRateTakes)
+{
+    for (const auto& [taux, debit] : { std::pair { 48000, 320 }, { 32000, 320 }, { 24000, 160 }, { 16000, 160 }, { 11025, 64 }, { 8000, 64 } })
+    {
+        SCOPED_TRACE (taux);
+        hote::FormatSortie format;
+        ASSERT_TRUE (hote::choisirSortie (juce::File ("/tmp/a.mp3"), {}, format).wasOk());
+        EXPECT_FALSE (hote::refusTaux (format, taux).has_value());
+        EXPECT_EQ (format.debit, debit * 1000);
+        EXPECT_EQ (format.debitEnMots, juce::String (debit) + " kbit/s CBR");
     }
 }
 

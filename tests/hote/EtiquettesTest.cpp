@@ -116,6 +116,7 @@ struct Cas
     const char* sortie;
     bool image;                              // the container takes a picture
     std::vector<const char*> cles;           // what ffprobe must read, as the input has it
+    std::vector<const char*> options = {};   // Opus encodes at 48 kHz, not the inputs' 44.1
 };
 // FFmpeg reads a WAV's INFO list and passes over its ID3 chunk when there is one: what INFO has
 // no field for (album artist, disc, ISRC) is checked where its reader reads it.
@@ -125,6 +126,8 @@ const Cas cas[] = {
     { "sortie.aiff", false, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "tsrc", "comment", "copyright" } },
     { "sortie.mp3", true, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "tsrc", "comment", "copyright" } },
     { "sortie.m4a", true, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "comment", "copyright" } },
+    { "sortie.opus", true, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "isrc", "comment", "copyright" }, { "--rate", "48000" } },
+    { "sortie.ogg", true, { "title", "artist", "album", "album_artist", "track", "disc", "date", "genre", "isrc", "comment", "copyright" } },
 };
 // clang-format on
 }
@@ -143,7 +146,7 @@ TEST_F (Etiquettes, taggedFilesKeepTheirTagsThroughEveryOutputFormat)
         for (const auto& c : cas)
         {
             SCOPED_TRACE (c.sortie);
-            const auto rapport = rendre (nomEntree, c.sortie);
+            const auto rapport = rendre (nomEntree, c.sortie, juce::StringArray (c.options.data(), (int) c.options.size()));
             const auto lues = sonder ((*d) (c.sortie));
             for (const juce::String cle : c.cles)
             {
@@ -159,7 +162,8 @@ TEST_F (Etiquettes, taggedFilesKeepTheirTagsThroughEveryOutputFormat)
             for (const auto& [cle, valeur] : lues.tags)
                 EXPECT_FALSE (cle.containsIgnoreCase ("replaygain") || cle.containsIgnoreCase ("r128") || (valeur.startsWith ("Lavf") && valeur != "Lavf"))
                     << cle << "=" << valeur << " came across";
-            EXPECT_EQ (lues.image, c.image) << lues.texte;
+            // FFmpeg shows the cover of an Ogg file among its comments, not as a stream.
+            EXPECT_EQ (lues.image || lues.texte.contains ("METADATA_BLOCK_PICTURE"), c.image) << lues.texte;
 
             const auto ecrites = rapport["tags"]["written"].toString(), ecartees = rapport["tags"]["dropped"].toString();
             EXPECT_TRUE (ecrites.contains ("TITLE") && ecrites.contains ("ALBUMARTIST")) << ecrites;
@@ -227,8 +231,8 @@ TEST_F (Etiquettes, noTagsLeavesNone)
     EXPECT_TRUE (lues.tags.empty() && ! lues.image) << lues.texte;
 }
 
-// The containers the writer does not make yet take the same tags, tagged in place as a render
-// does once their audio is complete; stale tags their encoder left go.
+// Lossy files another encoder made take the same tags in place, as a render's are tagged once
+// their audio is complete; the stale tags that encoder left go.
 TEST_F (Etiquettes, lossyContainersTakeTheTagsAndTheirCover)
 {
     const auto etiquettes = hote::lireEtiquettes ((*d) ("tags.flac"));
