@@ -13,6 +13,8 @@
 namespace
 {
 const char* const musique = "/usr/share/games/asc/music/frontiers.mp3";
+// A basic UMID (SMPTE 330M: 32 bytes, the 13th 0x13), in the form FFmpeg prints and takes.
+const juce::String umid = "0x060A2B340101010501010D43130000000102030405060708090A0B0C0D0E0F10";
 const juce::String titre = juce::String::fromUTF8 ("T\xc3\xabst title"); // not ASCII, as names are
 
 /** The tags of a file as ffprobe prints them (its format's and its audio's, keys in lower case:
@@ -73,7 +75,7 @@ protected:
                                "-metadata", "REPLAYGAIN_TRACK_GAIN=-7.50 dB", "-metadata", "REPLAYGAIN_TRACK_PEAK=0.98",
                                "-metadata", "R128_TRACK_GAIN=-1234", (*d) ("tags.flac").getFullPathName() }, texte), 0) << texte;
         ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-ss", "30", "-t", "4", "-i", musique, "-ar", "48000", "-c:a", "pcm_s24le",
-                               "-write_bext", "1", "-metadata", "time_reference=123456789012", "-metadata", "description=Scene 4",
+                               "-write_bext", "1", "-metadata", "time_reference=123456789012", "-metadata", "umid=" + umid, "-metadata", "description=Scene 4",
                                "-metadata", "originator=Studio", "-metadata", "originator_reference=REF123",
                                "-metadata", "origination_date=2024-05-06", "-metadata", "origination_time=10:11:12",
                                "-metadata", "coding_history=A=PCM,F=48000,W=24,M=stereo,T=recorder\r\n", "-metadata", "title=Titre",
@@ -195,6 +197,7 @@ TEST_F (Etiquettes, aBroadcastWaveKeepsItsTimeReferenceExactly)
             EXPECT_EQ (lues ("comment"), "Scene 4") << lues.texte;   // FFmpeg's name for the description
             EXPECT_EQ (lues ("encoded_by"), "Studio") << lues.texte; // and for the originator
             EXPECT_EQ (lues ("originator_reference"), "REF123") << lues.texte;
+            EXPECT_EQ (lues ("umid"), umid) << lues.texte;
             EXPECT_EQ (lues ("date"), "2024-05-06") << lues.texte;
             EXPECT_EQ (lues ("creation_time"), "10:11:12") << lues.texte;
             EXPECT_EQ (lues ("coding_history"), "A=PCM,F=48000,W=24,M=stereo,T=recorder\r\nA=PCM,F=48000,W=24,M=stereo,T=Orvane " ORVANE_VERSION

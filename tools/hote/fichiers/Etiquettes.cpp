@@ -17,6 +17,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+extern "C"
+{
+#include <libavformat/avformat.h>
+}
+
 namespace hote
 {
 namespace
@@ -157,10 +162,23 @@ void lireTagLib (const std::string& chemin, Etiquettes& e)
         e.pochette = choisir (xiph->pictureList());
 }
 
+/** The UMID of a bext chunk, as FFmpeg's WAV demuxer prints it ("0x" and its hex digits), the form
+    its muxer takes back; empty when the chunk has none. */
+juce::String umidDe (const juce::File& entree)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input (&format, entree.getFullPathName().toRawUTF8(), nullptr, nullptr) < 0)
+        return {};
+    const auto* umid = av_dict_get (format->metadata, "umid", nullptr, AV_DICT_MATCH_CASE);
+    const juce::String texte = umid != nullptr ? juce::String (umid->value) : juce::String();
+    avformat_close_input (&format);
+    return texte;
+}
+
 /** The bext chunk, from the framework's WAV reader (RF64 too), which gives its fields under their
     own names: FFmpeg's renames the description, originator, date and time to comment, encoded_by,
     date and creation_time, where an INFO list's ICMT, ITCH and ICRD, read after, overwrite them.
-    The framework's reader does not give the UMID, nor its writer take one: it is not carried. */
+    The framework's reader does not give the UMID: FFmpeg's does. */
 void lireBext (const juce::File& entree, Etiquettes& e)
 {
     juce::WavAudioFormat wav;
@@ -177,6 +195,7 @@ void lireBext (const juce::File& entree, Etiquettes& e)
     // The framework gives the 64 bits as a signed number: the same bits, unsigned.
     b.referenceTemps = (std::uint64_t) v[juce::WavAudioFormat::bwavTimeReference].getLargeIntValue();
     b.historique = v[juce::WavAudioFormat::bwavCodingHistory];
+    b.umid = umidDe (entree);
     e.bext = b;
 }
 }
