@@ -10,6 +10,7 @@ paquets_construction=(
     ccache                                        # a compiler cache outside the clone, for a second build
     juce-modules-source juce-modules-source-data # JUCE 7.0.5 and its CMake support
     libavformat-dev libavcodec-dev libavutil-dev  # the headless host's reader and writer: FFmpeg's demuxers, decoders, encoders and muxers
+    libogg-dev                                    # where an Ogg file's last page ends: a cut one is told from a whole one
     libtag1-dev                                   # the tags the headless host carries from input to output
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
     libsoxr-dev                                   # the headless host's sample-rate conversion (--rate)

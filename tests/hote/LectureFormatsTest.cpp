@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -166,15 +167,25 @@ TEST (LectureFormats, everyFormatReadsWholeAtItsRateAndLinesUpWithItsSource)
     }
 
     // The room a lossy file's length leaves for its encoder's delay and padding is no more: an
-    // MP3 cut at 60 % is still found short, and rendered as far as it goes.
+    // MP3 cut at 60 % is still found short, and rendered as far as it goes. So is an Ogg file,
+    // which tells its length only in its last page: cut inside a page, or after a whole one.
+    for (const auto& [source, coupe, part] : { std::tuple { "mp3.mp3", "coupe.mp3", 0.6 }, { "vorbis.ogg", "coupe.ogg", 0.6 }, { "opus.opus", "coupe.opus", 0.6 }, { "opus.opus", "page.opus", 0.0 } })
     {
+        SCOPED_TRACE (coupe);
         juce::MemoryBlock m;
-        d ("mp3.mp3").loadFileAsData (m);
-        d ("coupe.mp3").replaceWithData (m.getData(), m.getSize() * 6 / 10);
+        d (source).loadFileAsData (m);
+        auto taille = (size_t) ((double) m.getSize() * part);
+        if (part == 0.0)
+        {
+            // Just before the last page, at a page's boundary.
+            for (taille = m.getSize() - 4; std::memcmp (static_cast<const char*> (m.getData()) + taille, "OggS", 4) != 0;)
+                --taille;
+        }
+        d (coupe).replaceWithData (m.getData(), taille);
         d ("sortie.wav").deleteFile();
         juce::String texte;
-        EXPECT_EQ (lancerHote ({ "render", d ("coupe.mp3").getFullPathName(), d ("sortie.wav").getFullPathName() }, texte), 3) << texte;
-        EXPECT_TRUE (texte.contains ("coupe.mp3 is truncated at 0:0")) << texte;
+        EXPECT_EQ (lancerHote ({ "render", d (coupe).getFullPathName(), d ("sortie.wav").getFullPathName() }, texte), 3) << texte;
+        EXPECT_TRUE (texte.contains (juce::String (coupe) + " is truncated at 0:0")) << texte;
     }
 }
 

@@ -4,6 +4,8 @@
 
 extern "C"
 {
+#include <ogg/ogg.h>
+
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
@@ -252,6 +254,43 @@ juce::Result Decodeur::refus (const juce::String& pourquoi) const
     return juce::Result::fail (fichier.getFullPathName() + ": " + pourquoi);
 }
 
+namespace
+{
+/** Why an Ogg file's last page is not its stream's end, read from its last bytes: a cut file
+    ends inside a page, or after a page that does not end the stream. Ogg tells its length only
+    in its last page, so a cut file otherwise reads as a shorter whole one. None when it ends
+    as a finished stream does. */
+std::optional<juce::String> finOggManquante (int fd, juce::int64 taille)
+{
+    // A page is at most 65 307 bytes: the last whole one begins within twice that of the end.
+    constexpr juce::int64 fenetre = 2 * (27 + 255 + 255 * 255);
+    const auto debut = std::max<juce::int64> (0, taille - fenetre);
+    ogg_sync_state sync;
+    ogg_sync_init (&sync);
+    auto* tampon = ogg_sync_buffer (&sync, (long) (taille - debut));
+    const auto lus = tampon != nullptr ? ::pread (fd, tampon, (size_t) (taille - debut), (off_t) debut) : -1;
+    std::optional<juce::String> raison;
+    if (lus == taille - debut && ogg_sync_wrote (&sync, (long) lus) == 0)
+    {
+        ogg_page page;
+        bool vue = false, fin = false;
+        // Each call takes a whole page (checked against its CRC) or skips bytes that are not one;
+        // 0 leaves what cannot be a whole page.
+        for (long n; (n = ogg_sync_pageseek (&sync, &page)) != 0;)
+            if (n > 0)
+                vue = true, fin = ogg_page_eos (&page) != 0;
+        // What is left begins a page that is not all there, or is bytes after the stream.
+        const auto reste = sync.fill - sync.returned;
+        if (vue && reste >= 4 && std::memcmp (sync.data + sync.returned, "OggS", 4) == 0)
+            raison = "the file ends inside an Ogg page";
+        else if (vue && ! fin)
+            raison = "its last Ogg page does not end the stream";
+    }
+    ogg_sync_clear (&sync);
+    return raison;
+}
+}
+
 juce::Result Decodeur::ouvrir (const juce::File& f)
 {
     taireFFmpeg();
@@ -285,6 +324,9 @@ juce::Result Decodeur::ouvrir (const juce::File& f)
 
     if (auto r = ouvrirFlux(); r.failed())
         return r;
+    finCoupee.reset();
+    if (std::strcmp (av->format->iformat->name, "ogg") == 0)
+        finCoupee = finOggManquante (av->fichier.fd, tailleOctets);
 
     const auto* parametres = av->format->streams[flux]->codecpar;
     nbCanaux = parametres->ch_layout.nb_channels;
@@ -573,6 +615,8 @@ void Decodeur::terminer()
         troncature = Troncature { decodes, annonces, raisonDefaut };
     else if (annonces && decodes + marge < *annonces)
         troncature = Troncature { decodes, annonces, "fewer samples than its header claims" };
+    else if (finCoupee)
+        troncature = Troncature { decodes, std::nullopt, *finCoupee };
 }
 
 void Decodeur::convertir (const AVFrame& trame, int n)

@@ -95,6 +95,8 @@ private:
     // audio may end whole (see ouvrir).
     std::optional<juce::int64> finLigne;
     juce::int64 marge = 0;
+    // An Ogg file that ends otherwise than its stream does: why (see ouvrir).
+    std::optional<juce::String> finCoupee;
 
     // The decoded frame not yet given out, planar, `capacite` floats a channel.
     std::vector<float> tampon;
