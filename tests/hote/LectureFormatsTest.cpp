@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <taglib/mp4file.h>
+
 #include <fftw3.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -81,6 +84,30 @@ long retard (const std::vector<double>& a, const std::vector<double>& b)
 }
 
 /** Whether the first bytes of a file hold `balise` (a container's or a chunk's tag). */
+/** An M4A as iTunes writes it: its encoder's delay and padding told by an iTunSMPB tag alone,
+    without an edit list (whose atom becomes free space), for `longueur` samples of audio after
+    FFmpeg's AAC encoder's delay of 1024. */
+bool commeItunes (const juce::File& f, juce::int64 longueur)
+{
+    juce::MemoryBlock m;
+    f.loadFileAsData (m);
+    auto* o = static_cast<char*> (m.getData());
+    bool liste = false;
+    for (size_t i = 4; i + 4 <= m.getSize() && ! liste; ++i)
+        if (std::memcmp (o + i, "edts", 4) == 0)
+            std::memcpy (o + i, "free", 4), liste = true;
+    if (! liste || ! f.replaceWithData (m.getData(), m.getSize()))
+        return false;
+    constexpr juce::int64 retard = 1024;
+    const auto remplissage = (retard + longueur + 1023) / 1024 * 1024 - retard - longueur;
+    char smpb[160];
+    std::snprintf (smpb, sizeof (smpb), " 00000000 %08X %08X %016llX 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000",
+                   (unsigned) retard, (unsigned) remplissage, (unsigned long long) longueur);
+    TagLib::MP4::File mp4 (f.getFullPathName().toRawUTF8());
+    mp4.tag()->setItem ("----:com.apple.iTunes:iTunSMPB", TagLib::MP4::Item (TagLib::StringList (TagLib::String (smpb))));
+    return mp4.save();
+}
+
 bool enTete (const juce::File& f, const char* balise)
 {
     juce::MemoryBlock m;
@@ -126,6 +153,7 @@ TEST (LectureFormats, everyFormatReadsWholeAtItsRateAndLinesUpWithItsSource)
         { "wavpack.wv", { "-c:a", "wavpack" }, 48000, 2, "wvpk" },
         { "mp3.mp3", { "-c:a", "libmp3lame", "-b:a", "192k" }, 48000, 2, "Info" },
         { "aac.m4a", { "-c:a", "aac", "-b:a", "192k" }, 48000, 2, "ftyp" },
+        { "itunes.m4a", { "-c:a", "aac", "-b:a", "192k" }, 48000, 2, "ftyp" }, // made as iTunes makes one, below
         { "vorbis.ogg", { "-c:a", "libvorbis", "-q:a", "5" }, 48000, 2, "vorbis" },
         { "opus.opus", { "-c:a", "libopus", "-b:a", "128k" }, 48000, 2, "OpusHead" },
     };
@@ -141,6 +169,8 @@ TEST (LectureFormats, everyFormatReadsWholeAtItsRateAndLinesUpWithItsSource)
         encodage.add (entree.getFullPathName());
         ASSERT_TRUE (ffmpeg (encodage));
         ASSERT_TRUE (enTete (entree, c.balise)) << "no " << c.balise << " in its header";
+        if (juce::String (c.nom) == "itunes.m4a")
+            ASSERT_TRUE (commeItunes (entree, 5 * 48000));
         if (juce::String (c.nom) == "s24.wav")
         {
             juce::MemoryBlock m;

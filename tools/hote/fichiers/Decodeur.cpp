@@ -18,6 +18,7 @@ extern "C"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace hote
@@ -369,6 +370,16 @@ juce::Result Decodeur::ouvrir (const juce::File& f)
             // frame, which MP4's demuxer leaves in.
             const auto debut = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
             finLigne = av_rescale_q (debut + st->duration, st->time_base, AVRational { 1, taux });
+            // An M4A from iTunes may tell its delay and padding by iTunSMPB alone, without an
+            // edit list: the demuxer takes the delay from it, and its length of audio ends the
+            // timeline where the padding begins.
+            if (const auto* smpb = av_dict_get (av->format->metadata, "iTunSMPB", nullptr, AV_DICT_MATCH_CASE))
+            {
+                unsigned int retard = 0, remplissage = 0;
+                unsigned long long audio = 0;
+                if (std::sscanf (smpb->value, "%*x %x %x %llx", &retard, &remplissage, &audio) == 3 && audio > 0)
+                    finLigne = std::min (*finLigne, av_rescale_q (debut, st->time_base, AVRational { 1, taux }) + (juce::int64) audio);
+            }
             // Where the container counts the delay and padding in its length (MP3's frames,
             // Ogg's granules), the audio is shorter than the claim by those and by the frame
             // the decoder needs to start: only a shortfall beyond them is a truncation.
