@@ -58,8 +58,7 @@ std::map<juce::String, juce::String> lireTagLib (const juce::File& f)
     if (auto* mp4 = dynamic_cast<TagLib::MP4::File*> (ref.file()))
         for (const auto& [cle, item] : mp4->tag()->itemMap())
             if (const auto c = juce::String::fromUTF8 (cle.toCString (true)); c.startsWith ("----:com.apple.iTunes:"))
-                tags[c.fromFirstOccurrenceOf ("----:com.apple.iTunes:", false, false).toUpperCase()]
-                    = juce::String::fromUTF8 (item.toStringList().toString().toCString (true));
+                tags[c.fromFirstOccurrenceOf ("----:com.apple.iTunes:", false, false).toUpperCase()] = juce::String::fromUTF8 (item.toStringList().toString().toCString (true));
     return tags;
 }
 
@@ -356,7 +355,8 @@ TEST_F (EtiquettesSonie, aFailureLeavesEveryOriginalAsItWasAndSaysWhyInOneLine)
 
     // Tagged at last: the permissions it had.
     ASSERT_EQ (etiqueter ({ bon.getFullPathName() }, texte), 0) << texte;
-    struct stat etat {};
+    struct stat etat
+    {};
     ASSERT_EQ (::stat (bon.getFullPathName().toRawUTF8(), &etat), 0);
     EXPECT_EQ (etat.st_mode & 07777, 0640u);
 }
@@ -371,11 +371,9 @@ TEST_F (EtiquettesSonie, aRendersTagsAreThoseOfItsOutputAsWritten)
     ASSERT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-i", (*d) ("fort.flac").getFullPathName(), "-metadata", "REPLAYGAIN_TRACK_GAIN=-9.99 dB",
                            entree.getFullPathName() },
                          texte),
-              0)
+               0)
         << texte;
-    for (const auto& [e, schema, cle] : { std::tuple { "flac", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "mp3", "replaygain", "REPLAYGAIN_TRACK_GAIN" },
-                                          { "m4a", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "wav", "replaygain", "REPLAYGAIN_TRACK_GAIN" },
-                                          { "ogg", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "opus", "r128", "R128_TRACK_GAIN" } })
+    for (const auto& [e, schema, cle] : { std::tuple { "flac", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "mp3", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "m4a", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "wav", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "ogg", "replaygain", "REPLAYGAIN_TRACK_GAIN" }, { "opus", "r128", "R128_TRACK_GAIN" } })
     {
         const auto sortie = (*d) ((juce::String ("rendu.") + e).toRawUTF8());
         const auto rapport = (*d) ((juce::String ("rendu.") + e + ".json").toRawUTF8());

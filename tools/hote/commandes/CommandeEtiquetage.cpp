@@ -24,7 +24,8 @@ juce::String resoudre (const juce::String& nom, juce::File& fichier)
     char reel[PATH_MAX];
     if (::realpath (octets (chemin).c_str(), reel) == nullptr)
         return "cannot tag " + chemin + ": " + juce::String (std::strerror (errno));
-    struct stat etat {};
+    struct stat etat
+    {};
     if (::stat (reel, &etat) != 0 || ! S_ISREG (etat.st_mode))
         return "cannot tag " + chemin + ": not a regular file";
     fichier = juce::File (depuisOctets (reel));

@@ -8,12 +8,14 @@
 #include "autoreglage/CompteurSonie.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +46,8 @@ juce::Result copier (const juce::File& original, FichierTemporaire& temporaire, 
     const int fd = ::open (octets (nom).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return echec (errno);
-    struct stat etat {};
+    struct stat etat
+    {};
     std::vector<char> tampon (tailleCopie);
     juce::Result r = juce::Result::ok();
     if (::fstat (fd, &etat) != 0)
@@ -154,12 +157,28 @@ std::vector<IssueEtiquetage> etiqueterEnPlace (const std::vector<juce::File>& fi
         e.temporaire = std::make_unique<FichierTemporaire> (fichiers[i]);
         e.copie = juce::File (depuisOctets (e.temporaire->getChemin()));
         issue.resultat = e.temporaire->etat();
-        if (issue.resultat.wasOk())
-            issue.resultat = copier (fichiers[i], *e.temporaire, gainOpus);
-        if (issue.resultat.wasOk())
-            issue.resultat = mesurerPourEtiquettes (e.copie, fichiers[i], doubleMono, e.mesure);
-        issue.sonie.piste = e.mesure.sonie;
     }
+    // Copying and decoding are each file's own work: one file a core.
+    std::atomic<size_t> suivant { 0 };
+    const auto travailler = [&] {
+        for (size_t i; (i = suivant++) < fichiers.size();)
+        {
+            auto& issue = issues[i];
+            auto& e = enCours[i];
+            if (issue.resultat.wasOk())
+                issue.resultat = copier (fichiers[i], *e.temporaire, gainOpus);
+            if (issue.resultat.wasOk())
+                issue.resultat = mesurerPourEtiquettes (e.copie, fichiers[i], doubleMono, e.mesure);
+            issue.sonie.piste = e.mesure.sonie;
+        }
+    };
+    std::vector<std::thread> fils;
+    const auto nbFils = std::min<size_t> (fichiers.size(), std::max (1u, std::thread::hardware_concurrency()));
+    for (size_t t = 1; t < nbFils; ++t)
+        fils.emplace_back (travailler);
+    travailler();
+    for (auto& f : fils)
+        f.join();
     if (album)
     {
         std::vector<MesureFichier> mesures;

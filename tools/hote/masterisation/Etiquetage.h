@@ -15,8 +15,8 @@ namespace hote
 /** A file's loudness as its tags need it, with its blocks for an album's. */
 struct MesureFichier
 {
-    MesureSonie sonie;          // integrated loudness by the plug-in's meter, true peak by libebur128's
-    std::vector<double> blocs;  // the meter's block powers, pooled for an album
+    MesureSonie sonie;         // integrated loudness by the plug-in's meter, true peak by libebur128's
+    std::vector<double> blocs; // the meter's block powers, pooled for an album
 };
 
 /** Decodes `fichier` with the host's reader and measures it (a mono file as one channel, or
