@@ -53,7 +53,7 @@ std::map<juce::String, juce::String> lireTagLib (const juce::File& f)
     if (ref.isNull())
         return tags;
     for (const auto& [cle, valeurs] : ref.file()->properties())
-        tags[juce::String::fromUTF8 (cle.toCString (true)).toUpperCase()] = juce::String::fromUTF8 (valeurs.toString().toCString (true));
+        tags[juce::String::fromUTF8 (cle.toCString (true)).toUpperCase()] = juce::String::fromUTF8 (valeurs.toString ("|").toCString (true));
     // TagLib 1.13 maps no freeform atom of an M4A to a property but its own few: its items, then.
     if (auto* mp4 = dynamic_cast<TagLib::MP4::File*> (ref.file()))
         for (const auto& [cle, item] : mp4->tag()->itemMap())
@@ -119,12 +119,14 @@ double sonieAlbum (const std::vector<juce::File>& fichiers)
     return sonie;
 }
 
-/** "-3.21 dB" read back as -3.21; NaN when it is not of that form. */
+/** "-3.21 dB" read back as -3.21; NaN when it is not of that form (two values of a tag twice
+    written included). */
 double gainLu (const juce::String& texte)
 {
-    if (! texte.endsWith (" dB"))
+    const auto nombre = texte.dropLastCharacters (3);
+    if (! texte.endsWith (" dB") || nombre.isEmpty() || ! nombre.containsOnly ("-0123456789."))
         return std::nan ("");
-    return texte.dropLastCharacters (3).getDoubleValue();
+    return nombre.getDoubleValue();
 }
 
 /** The bytes of a file, to tell it untouched. */
@@ -200,6 +202,9 @@ TEST_F (EtiquettesSonie, theTagCommandsReplayGainReadsBackRightInEveryContainer)
         const auto f = copie (juce::String ("fort.") + e, juce::String ("rg.") + e);
         const auto audio = md5Audio (f);
         juce::String texte;
+        // Twice: the second replaces the first's tags, where a tagger that only adds would
+        // leave two of each.
+        ASSERT_EQ (etiqueter ({ f.getFullPathName() }, texte), 0) << e << ": " << texte;
         ASSERT_EQ (etiqueter ({ f.getFullPathName() }, texte), 0) << e << ": " << texte;
         EXPECT_EQ (md5Audio (f), audio) << e << ": the audio changed";
         const auto ref = mesurer (f);
