@@ -392,11 +392,17 @@ TEST_F (EtiquettesSonie, aRendersTagsAreThoseOfItsOutputAsWritten)
         EXPECT_TRUE (json["tags"]["written"].toString().contains (cle)) << e << ": " << json["tags"]["written"].toString();
         // The wav's INFO list (its title went across) hides its ID3 chunk from FFmpeg: TagLib reads it.
         const auto tags = juce::String (e) == "wav" ? lireTagLib (sortie) : sonder (sortie);
+        // The same meter as the report's output, on the same decoded samples: to the roundings of both.
+        const double sortieRapport = json["output"]["integratedLufs"];
         if (juce::String (schema) == "r128")
+        {
             EXPECT_NEAR (valeur (tags, cle).getIntValue(), (-23.0 - ref.lufs) * 256.0, toleranceGain * 256.0) << e;
+            EXPECT_NEAR (valeur (tags, cle).getIntValue(), (-23.0 - sortieRapport) * 256.0, 0.5 + 0.005 * 256.0) << e;
+        }
         else
         {
             EXPECT_NEAR (gainLu (valeur (tags, cle)), -18.0 - ref.lufs, toleranceGain) << e << ": " << valeur (tags, cle);
+            EXPECT_NEAR (gainLu (valeur (tags, cle)), -18.0 - sortieRapport, 0.0101) << e << ": the report's output reads " << sortieRapport;
             EXPECT_NEAR (valeur (tags, "REPLAYGAIN_TRACK_PEAK").getDoubleValue(), ref.crete, tolerancePic) << e;
         }
         EXPECT_EQ (valeur (lireTagLib (sortie), "TITLE"), "Titre") << e;
