@@ -339,24 +339,38 @@ TEST_F (EtiquettesSonie, aFailureLeavesEveryOriginalAsItWasAndSaysWhyInOneLine)
         EXPECT_EQ (d->dossier.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << c.nom << ": a temporary is left";
     }
 
-    // A folder the tagger may not write in: the original stays, and says so. Root writes
-    // anywhere, so the command runs as nobody there.
-    Dossier ferme;
-    const auto f = ferme ("ferme.flac");
-    ASSERT_TRUE (bon.copyFileTo (f));
-    ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0644), 0);
-    const auto avant = octetsDe (f);
+    // A folder the tagger may not write in, and a file it may not write in a folder it may: the
+    // original stays, and the line says so. Root writes anywhere, so the command runs as nobody
+    // there (as another user, the modes alone do it).
+    const bool racine = ::geteuid() == 0;
+    struct Ferme
+    {
+        const char* quoi;
+        int dossier, fichier;           // as nobody, for root
+        int dossierAutre, fichierAutre; // for another user, as itself
+    };
+    for (const auto& c : { Ferme { "a folder it may not write in", 0755, 0644, 0555, 0644 }, Ferme { "a file it may not write", 0777, 0644, 0755, 0444 } })
+    {
+        const auto* quoi = c.quoi;
+        Dossier ferme;
+        const auto f = ferme ("ferme.flac");
+        ASSERT_TRUE (bon.copyFileTo (f));
+        ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), (mode_t) (racine ? c.fichier : c.fichierAutre)), 0);
+        ASSERT_EQ (::chmod (ferme.dossier.getFullPathName().toRawUTF8(), (mode_t) (racine ? c.dossier : c.dossierAutre)), 0);
+        const auto avant = octetsDe (f);
+        juce::String texte;
+        juce::StringArray ligne;
+        if (racine)
+            ligne = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+        ligne.addArray ({ cheminHoteConstruit(), "tag", f.getFullPathName() });
+        EXPECT_EQ (executer (ligne, texte), 1) << quoi << ": " << texte;
+        EXPECT_TRUE (texte.contains ("ferme.flac") && texte.contains ("Permission denied") && texte.trim().indexOfChar ('\n') == -1)
+            << quoi << ": " << texte;
+        EXPECT_TRUE (octetsDe (f) == avant) << quoi;
+        EXPECT_EQ (ferme.dossier.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << quoi << ": a temporary is left";
+        ::chmod (ferme.dossier.getFullPathName().toRawUTF8(), 0755);
+    }
     juce::String texte;
-    juce::StringArray ligne;
-    if (::geteuid() == 0)
-        ligne = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
-    else
-        ASSERT_EQ (::chmod (ferme.dossier.getFullPathName().toRawUTF8(), 0555), 0);
-    ligne.addArray ({ cheminHoteConstruit(), "tag", f.getFullPathName() });
-    EXPECT_EQ (executer (ligne, texte), 1) << texte;
-    EXPECT_TRUE (texte.contains ("ferme.flac") && texte.trim().indexOfChar ('\n') == -1) << texte;
-    EXPECT_TRUE (octetsDe (f) == avant);
-    ::chmod (ferme.dossier.getFullPathName().toRawUTF8(), 0755);
 
     // Tagged at last: the permissions it had.
     ASSERT_EQ (etiqueter ({ bon.getFullPathName() }, texte), 0) << texte;

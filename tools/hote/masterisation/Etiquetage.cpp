@@ -28,26 +28,39 @@ using mirelda::autoreglage::CompteurSonie;
 // Far more than an Ogg page (at most 65,307 bytes), so that the first read holds an Opus header's whole.
 constexpr size_t tailleCopie = 1 << 20;
 
+using EtatFichier = struct stat;
+
 /** A file being tagged: its temporary, a copy of it, which is measured and tagged. */
 struct EnCours
 {
     std::unique_ptr<FichierTemporaire> temporaire;
     juce::File copie; // the temporary, by its path
     MesureFichier mesure;
+    EtatFichier original {}; // its permissions and owner, which the tagged file keeps
 };
 
-/** Copies `original` (a regular file, read through its descriptor) into the temporary, with its
-    permissions and, where the system lets it, its owner; with `gainOpus`, an Opus file's header
-    gain set to it on the way. */
-juce::Result copier (const juce::File& original, FichierTemporaire& temporaire, std::optional<std::int16_t> gainOpus)
+/** Gives the tagged copy the original's permissions and, where the system lets it, its owner:
+    once tagged, so that a mode without the owner's write bit does not keep the tags out. */
+juce::Result garderDroits (const juce::File& original, const std::string& copie, const EtatFichier& etat)
+{
+    if (::chmod (copie.c_str(), etat.st_mode & 07777) != 0)
+        return juce::Result::fail ("cannot keep the permissions of " + original.getFullPathName() + ": " + juce::String (std::strerror (errno)));
+    [[maybe_unused]] const int proprietaire = ::chown (copie.c_str(), etat.st_uid, etat.st_gid); // only root may give a file away
+    return juce::Result::ok();
+}
+
+/** Copies `original` (a regular file, read through its descriptor) into the temporary, noting
+    its permissions and owner; with `gainOpus`, an Opus file's header gain set to it on the way.
+    A file its user may not write is not tagged: the rename would replace it all the same. */
+juce::Result copier (const juce::File& original, FichierTemporaire& temporaire, std::optional<std::int16_t> gainOpus, EtatFichier& etat)
 {
     const auto nom = original.getFullPathName();
+    if (::access (octets (nom).c_str(), W_OK) != 0)
+        return juce::Result::fail ("cannot tag " + nom + ": " + juce::String (std::strerror (errno)));
     const auto echec = [&] (int numero) { return juce::Result::fail ("cannot read " + nom + ": " + juce::String (std::strerror (numero))); };
     const int fd = ::open (octets (nom).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return echec (errno);
-    struct stat etat
-    {};
     std::vector<char> tampon (tailleCopie);
     juce::Result r = juce::Result::ok();
     if (::fstat (fd, &etat) != 0)
@@ -81,14 +94,6 @@ juce::Result copier (const juce::File& original, FichierTemporaire& temporaire, 
         position += (juce::int64) n;
     }
     ::close (fd);
-    if (r.wasOk())
-    {
-        // The file stays its owner's, as readable as it was: a tagger changes nothing else of it.
-        const auto chemin = temporaire.getChemin();
-        if (::chmod (chemin.c_str(), etat.st_mode & 07777) != 0)
-            return juce::Result::fail ("cannot keep the permissions of " + nom + ": " + juce::String (std::strerror (errno)));
-        [[maybe_unused]] const int proprietaire = ::chown (chemin.c_str(), etat.st_uid, etat.st_gid); // only root may give a file away
-    }
     return r;
 }
 }
@@ -166,7 +171,7 @@ std::vector<IssueEtiquetage> etiqueterEnPlace (const std::vector<juce::File>& fi
             auto& issue = issues[i];
             auto& e = enCours[i];
             if (issue.resultat.wasOk())
-                issue.resultat = copier (fichiers[i], *e.temporaire, gainOpus);
+                issue.resultat = copier (fichiers[i], *e.temporaire, gainOpus, e.original);
             if (issue.resultat.wasOk())
                 issue.resultat = mesurerPourEtiquettes (e.copie, fichiers[i], doubleMono, e.mesure);
             issue.sonie.piste = e.mesure.sonie;
@@ -205,6 +210,9 @@ std::vector<IssueEtiquetage> etiqueterEnPlace (const std::vector<juce::File>& fi
         auto& e = enCours[i];
         if (issue.resultat.wasOk())
             issue.resultat = poserEtiquettesSonie (e.copie, fichiers[i], issue.sonie, issue.bilan);
+        // The file stays its owner's, as readable as it was: a tagger changes nothing else of it.
+        if (issue.resultat.wasOk())
+            issue.resultat = garderDroits (fichiers[i], e.temporaire->getChemin(), e.original);
         if (issue.resultat.wasOk())
             issue.resultat = e.temporaire->terminer();
         if (issue.resultat.wasOk())
