@@ -15,6 +15,8 @@
 #include "signaux/Signaux.h"
 
 #include <gtest/gtest.h>
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
 
 #include <csignal>
 #include <dirent.h>
@@ -349,6 +351,64 @@ TEST (Lot, anAlbumGivesEveryFileOneGainSoTheirDifferenceKeepsAndTheAlbumReadsThe
     double album = 0.0;
     ASSERT_EQ (ebur128_loudness_global_multiple (etats, 2, &album), EBUR128_SUCCESS);
     EXPECT_NEAR (album, -18.0, toleranceSonie) << "expected the album at -18 LUFS, libebur128 reads " << album << " LUFS";
+}
+
+// The album's rule picks its gain: its loudness as a whole at the target, or its loudest file's
+// (AES TD1008); every file's report and CSV row give the album's target, rule and gain, and
+// --tags puts the album's ReplayGain gain, measured on the outputs as written, on each file.
+TEST (Lot, anAlbumsRuleChoosesItsGainAndEveryFilesReportRowAndTagsSayIt)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("un.wav"), programme (3.0, -10.0f), taux));
+    ASSERT_TRUE (ecrireWav (d ("deux.wav"), programme (5.0, -17.0f), taux));
+    std::map<juce::String, double> gains;
+    for (const char* regle : { "integrated", "loudest" })
+    {
+        SCOPED_TRACE (regle);
+        const auto lot = d ((juce::String ("lot-") + regle).toRawUTF8()), rapports = d ((juce::String ("rapports-") + regle).toRawUTF8());
+        juce::String sortie;
+        ASSERT_EQ (lancerHote ({ "render", d ("un.wav").getFullPathName(), d ("deux.wav").getFullPathName(), "-o", lot.getFullPathName(), "--report",
+                                 rapports.getFullPathName(), "--album", "--album-rule", regle, "--target", "-18", "--tags", "replaygain" },
+                               sortie),
+                   0)
+            << sortie;
+        const MesureEbur128 mUn (lot.getChildFile ("un.wav")), mDeux (lot.getChildFile ("deux.wav"));
+        ebur128_state* etats[] = { mUn.compteur.etat, mDeux.compteur.etat };
+        double album = 0.0;
+        ASSERT_EQ (ebur128_loudness_global_multiple (etats, 2, &album), EBUR128_SUCCESS);
+        const bool plusForte = juce::String (regle) == "loudest";
+        EXPECT_NEAR (plusForte ? mUn.lufs : album, -18.0, toleranceSonie) << "album " << album << " LUFS, its loudest file " << mUn.lufs;
+
+        for (const char* nom : { "un", "deux" })
+        {
+            const auto r = lireJson (rapports.getChildFile (juce::String (nom) + ".json"));
+            EXPECT_EQ ((double) r["target"]["lufs"], -18.0) << nom;
+            EXPECT_TRUE ((bool) r["target"]["reached"]) << nom;
+            EXPECT_EQ (r["album"]["rule"].toString(), regle) << nom;
+            EXPECT_NEAR ((double) r["album"]["lufs"], -18.0, toleranceSonie) << nom;
+            EXPECT_TRUE (r["album"]["gainDb"].isDouble() || r["album"]["gainDb"].isInt()) << nom;
+            gains[regle] = r["album"]["gainDb"];
+            // The album's gain in ReplayGain's terms, for a player: the same on both files.
+            TagLib::FileRef ref (lot.getChildFile (juce::String (nom) + ".wav").getFullPathName().toRawUTF8());
+            ASSERT_FALSE (ref.isNull());
+            const auto tags = ref.file()->properties();
+            ASSERT_TRUE (tags.contains ("REPLAYGAIN_ALBUM_GAIN")) << nom;
+            const double tagAlbum = juce::String (tags["REPLAYGAIN_ALBUM_GAIN"].toString().toCString (true)).getDoubleValue();
+            EXPECT_NEAR (tagAlbum, -18.0 - (plusForte ? mUn.lufs : album), 0.05) << nom;
+            const double tagPiste = juce::String (tags["REPLAYGAIN_TRACK_GAIN"].toString().toCString (true)).getDoubleValue();
+            EXPECT_NEAR (tagPiste, -18.0 - (juce::String (nom) == "un" ? mUn.lufs : mDeux.lufs), 0.05) << nom;
+        }
+        const auto lignes = lireCsv (rapports.getChildFile ("resume.csv").loadFileAsString());
+        ASSERT_EQ (lignes.size(), 3u);
+        for (const char* colonne : { "target.lufs", "album.rule", "album.gainDb" })
+        {
+            const int i = lignes[0].indexOf (colonne);
+            ASSERT_GE (i, 0) << colonne;
+            EXPECT_TRUE (lignes[1][i].isNotEmpty() && lignes[2][i] == lignes[1][i]) << colonne << ": " << lignes[1][i] << " and " << lignes[2][i];
+        }
+    }
+    // The loudest file at the target takes less gain than the album as a whole does.
+    EXPECT_LT (gains["loudest"], gains["integrated"] - 1.0);
 }
 
 TEST (Lot, aTargetKeepsItsDecimalsAndACeilingIsSnappedAsTheModuleTakesIt)

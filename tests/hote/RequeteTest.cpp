@@ -87,6 +87,12 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.doubleMono = true;
          } },
         { "no tags", [] (hote::Requete& r) { r.sansEtiquettes = true; } },
+        { "loudness tags", [] (hote::Requete& r) { r.etiquettesSonie = hote::SchemaSonie::r128; } },
+        { "an album's figures", [] (hote::Requete& r) {
+             r.visee = Visee { -14.0, r.plafond, true };
+             r.gain = -2.1;
+             r.album = hote::AlbumDecide { hote::RegleAlbum::plusForte, -14.03, "-14.0 LUFS reached \"at\" -2.1 dB" };
+         } },
         { "a codec and a bit rate", [] (hote::Requete& r) {
              r.codec = "opus";
              r.debit = "96k";
@@ -169,6 +175,10 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("codec": 3)"), "\"codec\" must be a word" },
         { avec (R"("bitrate": "")"), "\"bitrate\" must be a word" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
+        { avec (R"("loudnessTags": "ebu")"), "\"loudnessTags\" must be \"replaygain\" or \"r128\"" },
+        { avec (R"("albumRule": "loudest")"), "\"albumLufs\" must be a loudness in LUFS, with the album's other keys" },
+        { avec (R"("albumRule": "peak", "albumLufs": -14, "albumLine": "x")"), "\"albumRule\" must be \"integrated\" or \"loudest\"" },
+        { avec (R"("albumRule": "loudest", "albumLufs": -14)"), "\"albumLine\" must be a line of text" },
         { avec (R"("settings": {"volume": 3})"), "unknown parameter ID: volume" },
         { avec (R"("settings": {"entree": "3"})"), "value of entree must be a finite number" },
         { avec (R"("settings": [3])"), "\"settings\" must be an object" },
@@ -298,6 +308,11 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
         { "rate", [] (hote::DemandeLot& l) { l.commune.taux = 48000; } },
         { "dual mono", [] (hote::DemandeLot& l) { l.commune.doubleMono = true; } },
         { "no tags", [] (hote::DemandeLot& l) { l.commune.sansEtiquettes = true; } },
+        { "loudness tags", [] (hote::DemandeLot& l) { l.commune.etiquettesSonie = hote::SchemaSonie::replaygain; } },
+        { "the album's rule", [] (hote::DemandeLot& l) {
+             l.album = true;
+             l.regleAlbum = hote::RegleAlbum::plusForte;
+         } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
         { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
         { "album", [] (hote::DemandeLot& l) { l.album = true; } },

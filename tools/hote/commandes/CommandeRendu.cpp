@@ -210,6 +210,14 @@ int commandeRendu (const ArgumentsLus& a)
         DemandeLot d;
         d.commune = un;
         d.album = album;
+        d.regleAlbum = lireRegleAlbum (a.valeur ("album-rule")).value_or (RegleAlbum::integree);
+        // Each file keeps its name in a batch: one whose container takes no such tags is refused
+        // now, before any other is rendered (a folder's files are each refused by their render).
+        if (un.etiquettesSonie)
+            for (const auto& f : fichiers)
+                if (const auto entree = cwd.getChildFile (f); ! entree.isDirectory())
+                    if (const auto refus = refusSchema (*un.etiquettesSonie, entree); refus.isNotEmpty())
+                        return refuser ("--tags " + juce::String (nomSchema (*un.etiquettesSonie)) + ": " + entree.getFileName() + ": " + refus);
         d.force = force;
         d.reprendre = a.contient ("resume");
         d.recursif = a.contient ("recursive");
@@ -230,6 +238,9 @@ int commandeRendu (const ArgumentsLus& a)
     un.sortie = cwd.getChildFile (fichiers[1]);
     if (auto r = verifierSortieAudio (un.sortie, { un.bits, std::nullopt, un.codec, un.debit }); r.failed())
         return refuser (r.getErrorMessage());
+    if (un.etiquettesSonie)
+        if (const auto refus = refusSchema (*un.etiquettesSonie, un.sortie); refus.isNotEmpty())
+            return refuser ("--tags " + juce::String (nomSchema (*un.etiquettesSonie)) + ": " + un.sortie.getFileName() + ": " + refus);
     if (a.contient ("report"))
     {
         un.rapport = cwd.getChildFile (a.valeur ("report"));

@@ -59,6 +59,11 @@ const Programme& programmeHote()
             Option::parmi ("preset", nomsPresets(),
                            "a delivery target: streaming (-14 LUFS, -1 dBTP), apple (-16, -1), ebu-r128 (-23, -1), atsc-a85 (-24, -2)"),
             Option::drapeau ("album", "one gain for every file, from the batch's loudness as a whole, so their levels keep"),
+            Option::parmi ("album-rule", { "integrated", "loudest" },
+                           "with --album, the loudness brought to the target: the album's integrated (its files' blocks "
+                           "gated together) or its loudest file's (AES TD1008), the others as far below it as they were")
+                .nommee ("RULE")
+                .parDefaut ("integrated"),
             Option::nombre ("gain", "DB", "a fixed gain instead of a target: above 0 through Input, below 0 before the plug-in",
                             "a gain in dB", gainMin, gainMax),
             Option::texte ("report", "PATH", "a JSON report (in a batch: a folder of them, with resume.csv)").autrefois ("rapport"),
@@ -81,6 +86,11 @@ const Programme& programmeHote()
                                           "than as one channel), for the target and the report; a stereo IN is measured as it is"),
             Option::drapeau ("no-tags", "write none of IN's tags on OUT (by default its texts, its cover where OUT's format "
                                         "takes one and a WAV's bext chunk go across, all but its loudness tags)"),
+            Option::parmi ("tags", { "replaygain", "r128" },
+                           "write OUT's loudness tags, measured on OUT as written: replaygain (ReplayGain 2.0, gains to -18 LUFS "
+                           "and true peaks) or r128 (Opus's R128 gains to -23 LUFS, in Vorbis comments only); with --album, "
+                           "the album's too")
+                .nommee ("SCHEME"),
             Option::texte ("codec", "NAME", "the codec of OUT where its container takes more than one: .m4a aac (default) "
                                             "or alac, .ogg vorbis (default) or opus"),
             Option::texte ("bitrate", "RATE", "a lossy OUT's bit rate in kbit/s (mp3 320 CBR, aac 256, opus 160 by default), "
@@ -97,6 +107,20 @@ const Programme& programmeHote()
           { "IN", 1, 1 },
           { Option::texte ("image", "FILE.png", "a picture of IN's peaks and short-term loudness over time") },
           sansModule ("loads no module: it runs the plug-in's own code") },
+        { "tag", commandeEtiquetage,
+          "measures each FILE as the host reads it and writes its loudness tags in place, its audio untouched",
+          { "FILE...", 1, Positionnels::sansLimite },
+          { Option::parmi ("tags", { "replaygain", "r128" },
+                           "the tags: replaygain (ReplayGain 2.0, gains to -18 LUFS and true peaks) or r128 (R128 gains to "
+                           "-23 LUFS in Vorbis comments, an Opus file's header gain set to 0)")
+                .nommee ("SCHEME")
+                .parDefaut ("replaygain"),
+            Option::drapeau ("album", "the files are one album: the album's gain and peak too"),
+            Option::parmi ("album-rule", { "integrated", "loudest" },
+                           "with --album, the album's loudness: its integrated (its files' blocks gated together) or its loudest file's")
+                .nommee ("RULE")
+                .parDefaut ("integrated") },
+          sansModule ("loads no module: it measures the files as they are") },
         { "signal", commandeSignal,
           "writes a test program with inter-sample peaks into OUT, whose extension picks its format",
           { "OUT", 1, 1 },

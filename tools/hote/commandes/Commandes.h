@@ -14,5 +14,6 @@ int commandeInfo (const ArgumentsLus& a);
 int commandeRendu (const ArgumentsLus& a);
 int commandeAnalyse (const ArgumentsLus& a);
 int commandeSignal (const ArgumentsLus& a);
+int commandeEtiquetage (const ArgumentsLus& a);
 int commandeEditeur (const ArgumentsLus& a);
 }

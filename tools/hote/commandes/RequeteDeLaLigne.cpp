@@ -42,6 +42,8 @@ juce::String lireCible (const ArgumentsLus& a, bool lot, Requete& d, bool& album
         return "--album needs a target (--target or --preset), and chooses the gain itself";
     if (album && ! lot)
         return "--album is for a batch (-o DIR)";
+    if (a.contient ("album-rule") && ! album)
+        return "--album-rule goes with --album";
     if (d.gain && d.visee && ! album)
         return "give --gain or a target, not both";
     if (a.contient ("auto") && (d.visee || d.gain))
@@ -84,6 +86,8 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
     }
     r.automatique = a.contient ("auto");
     r.sansEtiquettes = a.contient ("no-tags");
+    if (a.contient ("tags"))
+        r.etiquettesSonie = lireSchema (a.valeur ("tags")); // the table admits its words alone
     return {};
 }
 }

@@ -8,6 +8,7 @@
 #include "hote/lot/Verrou.h"
 #include "hote/masterisation/Album.h"
 #include "hote/masterisation/Cible.h"
+#include "hote/masterisation/Etiquetage.h"
 #include "hote/masterisation/Masterisation.h"
 
 #include <cerrno>
@@ -128,6 +129,7 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         return abandonner (refus (r));
 
     std::optional<double> gainAlbum;
+    std::optional<AlbumDecide> albumDecide; // what each file's report says of its album
     bool albumAtteint = true;
     if (d.album)
     {
@@ -153,11 +155,12 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         {
             suivi.mesureAlbum ((int) fichiers.size());
             const auto& visee = *d.commune.visee;
-            if (const auto decision = deciderAlbum (fichiers, visee, d.paralleles))
+            if (const auto decision = deciderAlbum (fichiers, visee, d.paralleles, d.regleAlbum))
             {
                 gainAlbum = decision->gain;
                 albumAtteint = cibleAtteinte (decision->sortie.sonie, visee.cible);
-                suivi.album (bilanCible (*decision, visee));
+                albumDecide = AlbumDecide { d.regleAlbum, decision->sortie.sonie, bilanCible (*decision, visee) };
+                suivi.album (albumDecide->ligne);
             }
             else
                 for (const auto i : membres)
@@ -198,7 +201,9 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
     for (size_t i = 0; i < plans.size(); ++i)
         if (! aPart (plans[i]))
         {
-            const auto requete = enJson (requeteEnfant (d, plans[i], gainAlbum)).toStdString();
+            auto enfant = requeteEnfant (d, plans[i], gainAlbum);
+            enfant.album = albumDecide;
+            const auto requete = enJson (enfant).toStdString();
             taches.push_back ({ plans[i].nom, { "render", "--request", "-" }, requete + "\n" });
             indices.push_back (i);
         }
@@ -278,6 +283,39 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
     for (const auto& a : alias)
         if (a != juce::File())
             ::unlink (octets (a.getFullPathName()).c_str());
+
+    // An album's tags need every file of it as written: they go on once all are, in place and
+    // atomically as the tag command puts them (each file's track tags measured again with them),
+    // and the journal takes the files as they are then.
+    if (d.album && d.commune.etiquettesSonie && ! lotInterrompu())
+    {
+        std::vector<size_t> ecrits;
+        std::vector<juce::File> sorties;
+        for (size_t i = 0; i < plans.size(); ++i)
+            if (plans[i].statut == Statut::fait || plans[i].statut == Statut::nonConforme || plans[i].statut == Statut::garde)
+            {
+                ecrits.push_back (i);
+                sorties.push_back (plans[i].sortie);
+            }
+        const auto etiquetes = etiqueterEnPlace (sorties, *d.commune.etiquettesSonie, d.regleAlbum, d.commune.doubleMono);
+        for (size_t k = 0; k < ecrits.size(); ++k)
+        {
+            auto& p = plans[ecrits[k]];
+            if (etiquetes[k].resultat.failed())
+            {
+                // Written, with its own tags, but without its album's: not what was asked.
+                p.statut = Statut::nonConforme;
+                p.raison = "its album's tags: " + etiquetes[k].resultat.getErrorMessage();
+                continue;
+            }
+            LigneJournal ligne { p.empreinte, {}, p.csv };
+            for (const auto& f : p.sorties())
+                if (const auto s = Journal::constater (f))
+                    ligne.sorties.push_back (*s);
+            if (auto r = journal.noter (ligne); r.failed())
+                suivi.erreur (r.getErrorMessage());
+        }
+    }
 
     const bool interrompu = lotInterrompu();
     std::vector<FinFichier> fins;

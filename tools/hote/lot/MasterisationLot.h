@@ -15,6 +15,7 @@ struct DemandeLot
 {
     Requete commune;                                    // what each file's request holds but its paths (and an album's gain)
     bool album = false;                                 // one gain for all, from their loudness together
+    RegleAlbum regleAlbum = RegleAlbum::integree;       // which loudness of the album the gain brings to the target
     bool force = false;                                 // overwrite what is there
     bool reprendre = false;                             // keep what a run of the same settings finished (--resume)
     bool recursif = false;                              // a folder among the inputs: its sub-folders' files too (-r)

@@ -33,6 +33,9 @@ juce::String empreinte (const DemandeLot& d, const PlanFichier& p, const std::ve
     if (d.album)
     {
         texte << "\nalbum";
+        // Today's rule adds nothing, so that the journals of earlier runs still hold.
+        if (d.regleAlbum != RegleAlbum::integree)
+            texte << " " << nomRegleAlbum (d.regleAlbum);
         for (const auto& autre : plans)
             texte << "\n"
                   << etat (autre.entree);

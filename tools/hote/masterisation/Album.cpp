@@ -28,15 +28,35 @@ void enParallele (int n, int paralleles, const std::function<void (int)>& fn)
 }
 }
 
-std::optional<Decision> deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers, const Visee& visee, int paralleles)
+namespace
+{
+/** The album's loudness by its rule, from each file's blocks: all of them gated together, or the
+    loudest file's own reading. */
+SonieIntegree sonieAlbum (const std::vector<const std::vector<double>*>& blocs, RegleAlbum regle)
+{
+    SonieIntegree album;
+    std::vector<double> tous;
+    for (const auto* b : blocs)
+    {
+        if (regle == RegleAlbum::integree)
+            tous.insert (tous.end(), b->begin(), b->end());
+        else if (const auto s = integrer (*b); s.valide && (! album.valide || s.lufs > album.lufs))
+            album = s;
+    }
+    return regle == RegleAlbum::integree ? integrer (tous) : album;
+}
+}
+
+std::optional<Decision> deciderAlbum (std::vector<std::unique_ptr<SimulationFichier>>& fichiers, const Visee& visee, int paralleles,
+                                      RegleAlbum regle)
 {
     const int n = (int) fichiers.size();
     std::vector<std::vector<double>> entrees ((size_t) n);
     enParallele (n, paralleles, [&] (int i) { entrees[(size_t) i] = fichiers[(size_t) i]->blocsEntree(); });
-    std::vector<double> album;
+    std::vector<const std::vector<double>*> blocsEntree;
     for (const auto& b : entrees)
-        album.insert (album.end(), b.begin(), b.end());
-    const auto sonieEntree = integrer (album);
+        blocsEntree.push_back (&b);
+    const auto sonieEntree = sonieAlbum (blocsEntree, regle);
     if (! sonieEntree.valide)
         return std::nullopt; // no gain brings silence to a loudness
 
@@ -46,15 +66,17 @@ std::optional<Decision> deciderAlbum (std::vector<std::unique_ptr<SimulationFich
         enParallele (n, paralleles, [&] (int i) { s[(size_t) i] = fichiers[(size_t) i]->simuler (gain); });
 
         Simulation total { 0.0, -std::numeric_limits<double>::infinity(), 0.0 };
+        std::vector<const std::vector<double>*> blocsSortie;
         for (const auto& f : s)
         {
+            blocsSortie.push_back (&f.blocsSortie);
             total.blocsSortie.insert (total.blocsSortie.end(), f.blocsSortie.begin(), f.blocsSortie.end());
             total.crete = std::max (total.crete, f.crete);
             total.ecrasement = std::max (total.ecrasement, f.ecrasement);
             total.depassements += f.depassements;
             total.picsFantomes += f.picsFantomes;
         }
-        const auto sonie = integrer (total.blocsSortie);
+        const auto sonie = sonieAlbum (blocsSortie, regle);
         total.sonie = sonie.valide ? sonie.lufs : -std::numeric_limits<double>::infinity();
         return total;
     };

@@ -3,6 +3,7 @@
 #include "hote/fichiers/EcritureAudio.h"
 #include "hote/masterisation/AnalyseFichier.h"
 #include "hote/masterisation/Cible.h"
+#include "hote/masterisation/Etiquetage.h"
 #include "hote/masterisation/SimulationFichier.h"
 #include "hote/rapport/CourbesMoteur.h"
 #include "hote/rapport/ImageRapport.h"
@@ -188,7 +189,14 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         refusTaux (*formatEcrit, (int) taux);
     options.metadonnees = clesBext (etiquettes, ligneHistorique (taux, formatEcrit && formatEcrit->bits > 0 ? formatEcrit->bits : 32, nbCanaux));
     options.surAudioComplet = [&] (const juce::File& temporaire) {
-        return ecrireEtiquettes (temporaire, demande.sortie, etiquettes, bilanEtiquettes);
+        if (auto r = ecrireEtiquettes (temporaire, demande.sortie, etiquettes, bilanEtiquettes); r.failed() || ! demande.etiquettesSonie)
+            return r;
+        // The loudness tags are the file's as written, decoded back as a player will, by the
+        // same measure as the tag command's. An album's go on once the whole album is written.
+        MesureFichier mesure;
+        if (auto r = mesurerPourEtiquettes (temporaire, demande.sortie, demande.doubleMono, mesure); r.failed())
+            return r;
+        return poserEtiquettesSonie (temporaire, demande.sortie, { *demande.etiquettesSonie, mesure.sonie, std::nullopt }, bilanEtiquettes);
     };
     if (auto r = passerDansLeModule (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
         return r;
@@ -214,6 +222,13 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     if (decision)
         rapport.cible = ResultatCible { demande.visee->cible, demande.visee->plafond, cibleAtteinte (atteinte.lufs, demande.visee->cible),
                                         issue.lignes[0] };
+    else if (demande.album && demande.visee && demande.gain)
+    {
+        // A file of an album is judged with its album: the gain is the album's, and so is the target.
+        rapport.cible = ResultatCible { demande.visee->cible, demande.visee->plafond, cibleAtteinte (demande.album->sonie, demande.visee->cible),
+                                        demande.album->ligne };
+        rapport.album = ResultatAlbum { nomRegleAlbum (demande.album->regle), *demande.gain, demande.album->sonie };
+    }
     rapport.latence = latence;
     rapport.duree = (double) lus / taux;
     rapport.troncature = issue.troncature;

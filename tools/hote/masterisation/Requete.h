@@ -1,7 +1,9 @@
 #pragma once
 
 #include "hote/fichiers/Dither.h"
+#include "hote/fichiers/EtiquettesSonie.h"
 #include "hote/hebergement/Reglage.h"
+#include "hote/masterisation/RegleAlbum.h"
 
 #include "commun/LigneCommande.h"
 
@@ -15,6 +17,15 @@
 
 namespace hote
 {
+/** The album a batch's file is one of, as the batch decided its one gain: for the file's report. */
+struct AlbumDecide
+{
+    RegleAlbum regle = RegleAlbum::integree;
+    double sonie = 0.0; // LUFS: the album's loudness by its rule, at its gain, as the engine's runs foresee it
+    juce::String ligne; // the batch's line on it ("-14.0 LUFS reached...")
+    bool operator== (const AlbumDecide& o) const { return regle == o.regle && sonie == o.sonie && ligne == o.ligne; }
+};
+
 /** Everything a render of one file is asked, already read and checked: what a batch hands its
     child, and what a single render runs on. Paths are full, in any bytes (see Octets.h). */
 struct Requete
@@ -33,6 +44,8 @@ struct Requete
     double plafond = -1.0;                            // the ceiling, dBTP (the target's too), as the module takes it
     bool automatique = false;                         // Auto's settings first, then `reglages`
     std::vector<Reglage> reglages;                    // one a parameter, in the table's order
+    std::optional<SchemaSonie> etiquettesSonie;       // the output's loudness tags (--tags)
+    std::optional<AlbumDecide> album;                 // the album whose gain `gain` is
 
     bool operator== (const Requete& o) const;
 };

@@ -36,6 +36,10 @@ constexpr const char* gain = "gainDb";
 constexpr const char* plafond = "ceilingDbtp";
 constexpr const char* automatique = "auto";
 constexpr const char* reglages = "settings";
+constexpr const char* etiquettesSonie = "loudnessTags";
+constexpr const char* regleAlbum = "albumRule";
+constexpr const char* sonieAlbum = "albumLufs";
+constexpr const char* ligneAlbum = "albumLine";
 }
 
 /** The option of the render command called `nom`, whose kind and range a request's value keeps to. */
@@ -246,7 +250,12 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::reglages) + "{";
     for (size_t i = 0; i < r.reglages.size(); ++i)
         j += (i > 0 ? ", " : "") + chaine (r.reglages[i].id) + ": " + decimalCourt (r.reglages[i].brut);
-    j += "}}";
+    j += "}";
+    j += ", " + cle (cles::etiquettesSonie) + ou (r.etiquettesSonie, [] (SchemaSonie s) { return chaine (nomSchema (s)); });
+    j += ", " + cle (cles::regleAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (nomRegleAlbum (a.regle)); });
+    j += ", " + cle (cles::sonieAlbum) + ou (r.album, [] (const AlbumDecide& a) { return decimalCourt (a.sonie); });
+    j += ", " + cle (cles::ligneAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (a.ligne); });
+    j += "}";
     return juce::String::fromUTF8 (j.data(), (int) j.size());
 }
 
@@ -279,7 +288,8 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
     for (const auto& [nom, _] : objet->getProperties())
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
                                   cles::codec, cles::debit, cles::taux, cles::doubleMono, cles::sansEtiquettes,
-                                  cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
+                                  cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages,
+                                  cles::etiquettesSonie, cles::regleAlbum, cles::sonieAlbum, cles::ligneAlbum }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
     for (const char* requise : { cles::module, cles::entree, cles::sortie })
@@ -326,6 +336,28 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         }
     l.lireBooleen (cles::automatique, champ (cles::automatique), r.automatique);
     l.lireReglages (champ (cles::reglages), r.reglages);
+    if (const auto v = champ (cles::etiquettesSonie); ! v.isVoid())
+    {
+        if (const auto s = v.isString() ? lireSchema (v.toString()) : std::nullopt)
+            r.etiquettesSonie = s;
+        else
+            l.echoue (juce::String ("\"") + cles::etiquettesSonie + "\" must be \"replaygain\" or \"r128\"");
+    }
+    // An album's figures come together, or not at all.
+    const auto regle = champ (cles::regleAlbum), sonie = champ (cles::sonieAlbum), ligne = champ (cles::ligneAlbum);
+    if (! regle.isVoid() || ! sonie.isVoid() || ! ligne.isVoid())
+    {
+        const auto lue = regle.isString() ? lireRegleAlbum (regle.toString()) : std::nullopt;
+        const bool nombre = sonie.isInt() || sonie.isInt64() || sonie.isDouble();
+        if (! lue)
+            l.echoue (juce::String ("\"") + cles::regleAlbum + "\" must be \"integrated\" or \"loudest\", with the album's other keys");
+        else if (! nombre || ! std::isfinite ((double) sonie) || std::abs ((double) sonie) > 1000.0)
+            l.echoue (juce::String ("\"") + cles::sonieAlbum + "\" must be a loudness in LUFS, with the album's other keys");
+        else if (! ligne.isString())
+            l.echoue (juce::String ("\"") + cles::ligneAlbum + "\" must be a line of text, with the album's other keys");
+        else
+            r.album = AlbumDecide { *lue, (double) sonie, ligne.toString() };
+    }
     if (l.refus.isNotEmpty())
         return juce::Result::fail (l.refus);
     requete = std::move (r);

@@ -63,6 +63,7 @@ std::vector<Groupe> groupes (const RapportFichier& r)
     const auto& g = r.reglages;
     const auto cible = r.cible.value_or (ResultatCible {});
     const auto coupe = r.troncature.value_or (Troncature {});
+    const auto album = r.album.value_or (ResultatAlbum {});
     // clang-format off
     return {
         { nullptr, true,
@@ -90,6 +91,8 @@ std::vector<Groupe> groupes (const RapportFichier& r)
             texte ("reason", coupe.raison) } },
         { "tags", true,
           { texte ("written", r.etiquettes.ecrites.joinIntoString ("; ")), texte ("dropped", r.etiquettes.ecartees.joinIntoString ("; ")) } },
+        { "album", r.album.has_value(),
+          { texte ("rule", album.regle), nombre ("gainDb", album.gain, 2), nombre ("lufs", album.sonie, 2) } },
         { "target", r.cible.has_value(),
           { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
             texte ("message", cible.message) } },

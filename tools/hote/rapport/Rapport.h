@@ -39,6 +39,14 @@ struct ResultatCible
     juce::String message; // one line, in English
 };
 
+/** The album a file of a batch is one of: how its one gain was chosen, and what it foresaw. */
+struct ResultatAlbum
+{
+    juce::String regle; // "integrated" or "loudest"
+    double gain = 0.0;  // dB, the same for every file
+    double sonie = 0.0; // LUFS, the album's by its rule at that gain, as the engine's runs foresaw it
+};
+
 /** What the output was written as. */
 struct FormatEcrit
 {
@@ -57,7 +65,8 @@ struct RapportFichier
     FormatEcrit format;
     ChiffresMoteur moteur;
     ReglagesAppliques reglages;
-    std::optional<ResultatCible> cible;
+    std::optional<ResultatCible> cible; // an album's file: the album's target
+    std::optional<ResultatAlbum> album;
     int latence = 0;                      // samples
     double duree = 0.0;                   // s, of what the input holds
     std::optional<Troncature> troncature; // the input ended before its header says
