@@ -170,7 +170,9 @@ TEST (LectureFormats, everyFormatReadsWholeAtItsRateAndLinesUpWithItsSource)
         ASSERT_TRUE (ffmpeg (encodage));
         ASSERT_TRUE (enTete (entree, c.balise)) << "no " << c.balise << " in its header";
         if (juce::String (c.nom) == "itunes.m4a")
+        {
             ASSERT_TRUE (commeItunes (entree, 5 * 48000));
+        }
         if (juce::String (c.nom) == "s24.wav")
         {
             juce::MemoryBlock m;
