@@ -33,6 +33,7 @@ struct Requete
     double plafond = -1.0;                            // the ceiling, dBTP (the target's too), as the module takes it
     bool automatique = false;                         // Auto's settings first, then `reglages`
     std::vector<Reglage> reglages;                    // one a parameter, in the table's order
+    juce::StringArray codecsApercu;                   // --preview-codec's texts ("vorbis:q5"): a lossless output held under the ceiling through them
 
     bool operator== (const Requete& o) const;
 };

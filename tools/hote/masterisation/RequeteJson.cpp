@@ -1,4 +1,5 @@
 #include "hote/fichiers/Octets.h"
+#include "hote/masterisation/PlafondCodec.h"
 #include "hote/masterisation/Requete.h"
 
 #include "parametres/Definitions.h"
@@ -36,6 +37,7 @@ constexpr const char* gain = "gainDb";
 constexpr const char* plafond = "ceilingDbtp";
 constexpr const char* automatique = "auto";
 constexpr const char* reglages = "settings";
+constexpr const char* codecsApercu = "previewCodecs";
 }
 
 /** The option of the render command called `nom`, whose kind and range a request's value keeps to. */
@@ -246,7 +248,10 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::reglages) + "{";
     for (size_t i = 0; i < r.reglages.size(); ++i)
         j += (i > 0 ? ", " : "") + chaine (r.reglages[i].id) + ": " + decimalCourt (r.reglages[i].brut);
-    j += "}}";
+    j += "}, " + cle (cles::codecsApercu) + "[";
+    for (int i = 0; i < r.codecsApercu.size(); ++i)
+        j += (i > 0 ? ", " : "") + chaine (r.codecsApercu[i]);
+    j += "]}";
     return juce::String::fromUTF8 (j.data(), (int) j.size());
 }
 
@@ -279,7 +284,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
     for (const auto& [nom, _] : objet->getProperties())
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
                                   cles::codec, cles::debit, cles::taux, cles::doubleMono, cles::sansEtiquettes,
-                                  cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
+                                  cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages, cles::codecsApercu }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
     for (const char* requise : { cles::module, cles::entree, cles::sortie })
@@ -326,6 +331,22 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         }
     l.lireBooleen (cles::automatique, champ (cles::automatique), r.automatique);
     l.lireReglages (champ (cles::reglages), r.reglages);
+    if (const auto v = champ (cles::codecsApercu); ! v.isVoid())
+    {
+        if (! v.isArray())
+            l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be an array of codecs, as --preview-codec takes them");
+        else
+            for (const auto& c : *v.getArray())
+            {
+                CodecApercu lu;
+                if (! c.isString())
+                    l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be an array of codecs, as --preview-codec takes them");
+                else if (auto e = lireCodecApercu (c.toString(), lu); e.failed())
+                    l.echoue (e.getErrorMessage());
+                else
+                    r.codecsApercu.add (c.toString());
+            }
+    }
     if (l.refus.isNotEmpty())
         return juce::Result::fail (l.refus);
     requete = std::move (r);

@@ -6,6 +6,11 @@
 
 namespace hote
 {
+/** A file's first and last samples lie next to the silence assumed outside it, which is no
+    question of reconstruction: a file's true peak leaves out this much of each end, in seconds
+    (see CreteIdeale), in the host and in the judge alike. */
+inline constexpr double bordCreteIdealeSecondes = 0.1;
+
 /** The band-limited reconstruction of a segment of samples, by zero-padding its spectrum: the
     segment is taken as one period of a periodic signal, so its ends ring and only its middle
     should be read (see CreteIdeale). Each instance holds its FFT plans and buffers: one per
