@@ -205,3 +205,125 @@ TEST (PlafondCodec, everyLossyOutputHoldsTheCeilingAsDecodedAtALoudTarget)
     tenirLePlafond (-9.0);
 }
 }
+
+namespace plafondcodec
+{
+/** A file encoded by the ffmpeg CLI with these options, as a platform's transcoder would. */
+juce::File transcoder (const juce::File& f, const char* nom, const juce::StringArray& options)
+{
+    const auto sortie = f.getSiblingFile (nom);
+    juce::StringArray ligne { "ffmpeg", "-v", "error", "-y", "-i", f.getFullPathName() };
+    ligne.addArray (options);
+    ligne.add (sortie.getFullPathName());
+    juce::String texte;
+    EXPECT_EQ (executer (ligne, texte), 0) << texte;
+    return sortie;
+}
+
+// Where no lower ceiling can hold the codec (the limiter's goes no lower than -6 dBTP), the file
+// is written all the same, and said not to hold: its line, its report, its exit status.
+TEST (PlafondCodec, anOutputThatCannotHoldItsCeilingIsWrittenAndSaidNotTo)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("rose.wav"), tampon (adouci (signaux::bruitRose (taux, secondes, 2))), taux));
+    juce::String texte;
+    EXPECT_EQ (lancerHote ({ "render", d ("rose.wav").getFullPathName(), d ("rose.opus").getFullPathName(), "--target", "-14", "--ceiling", "-5",
+                             "--bitrate", "96", "--report", d ("rose.json").getFullPathName() },
+                           texte, hote::Format::vst3, Flux::sortie),
+               3)
+        << texte;
+    EXPECT_TRUE (texte.contains ("rose.opus peaks at ")) << texte;
+    EXPECT_TRUE (texte.contains ("over the ceiling of -5.0 dBTP: it does not hold its ceiling, with the limiter's at its lowest, -6.0 dBTP")) << texte;
+    const auto json = juce::JSON::parse (d ("rose.json").loadFileAsString());
+    EXPECT_TRUE ((bool) json["outputFormat"]["truePeakOverCeiling"]);
+    const auto* passes = json["codecPasses"].getArray();
+    ASSERT_NE (passes, nullptr);
+    ASSERT_GE (passes->size(), 2);
+    EXPECT_EQ ((double) passes->getLast()["ceilingDbtp"], -6.0) << "the last at the limiter's lowest ceiling";
+    EXPECT_GT ((double) passes->getLast()["decodedTruePeakDbtp"], -5.0);
+    EXPECT_GT (creteDecodee (decoder (d ("rose.opus"))), -5.0) << "the file written is the last pass";
+}
+
+// A lossless output is held through the codecs it will be transcoded to: the WAV written holds
+// -1 dBTP once the ffmpeg CLI encodes it with the same encoders, where a first pass did not; and
+// without a target, the settings' own ceiling is the one held.
+TEST (PlafondCodec, aLosslessOutputHoldsItsCeilingThroughItsPreviewCodecs)
+{
+    Dossier d;
+    const auto fichiers = entrees (d);
+    const auto& musique = fichiers.back();
+    juce::String texte;
+    ASSERT_EQ (lancerHote ({ "render", musique.getFullPathName(), d ("m.wav").getFullPathName(), "--target", "-14", "--preview-codec",
+                             "aac:128,opus:96", "--report", d ("m.json").getFullPathName() },
+                           texte),
+               0)
+        << texte;
+    const auto json = juce::JSON::parse (d ("m.json").loadFileAsString());
+    const auto* passes = json["codecPasses"].getArray();
+    ASSERT_NE (passes, nullptr);
+    ASSERT_GE (passes->size(), 2) << "the first pass's transcodes decode over the ceiling";
+    for (const auto& p : *passes)
+    {
+        ASSERT_EQ (p["previews"].size(), 2);
+        EXPECT_EQ (p["previews"][0]["codec"].toString(), "aac:128");
+        EXPECT_EQ (p["previews"][1]["codec"].toString(), "opus:96");
+    }
+    const auto wav = decoder (d ("m.wav"));
+    EXPECT_NEAR (Ebur128 (wav, taux, EBUR128_MODE_I).sonie(), -14.0, 0.1);
+    // clang-format off
+    const std::pair<const char*, juce::StringArray> transcodes[] = {
+        { "m.m4a",  { "-c:a", "aac", "-b:a", "128k" } },
+        { "m.opus", { "-c:a", "libopus", "-b:a", "96k" } },
+    };
+    // clang-format on
+    for (size_t i = 0; i < std::size (transcodes); ++i)
+    {
+        const auto& [nom, options] = transcodes[i];
+        const double crete = creteDecodee (decoder (transcoder (d ("m.wav"), nom, options)));
+        EXPECT_LE (crete, -1.0) << nom;
+        // The same encoder, set by another hand and fed the WAV's samples: within a few tenths.
+        EXPECT_NEAR ((double) passes->getLast()["previews"][(int) i]["decodedTruePeakDbtp"], crete, 0.2) << nom;
+    }
+    // Nothing beside the user's files: the previews were encoded in the system's temporary folder.
+    EXPECT_EQ (d.dossier.getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+               (int) fichiers.size() + 2 + (int) std::size (transcodes));
+
+    // No target: the ceiling set is the one held, lowered through the same passes.
+    ASSERT_EQ (lancerHote ({ "render", fichiers[2].getFullPathName(), d ("r.mp3").getFullPathName(), "--bitrate", "128", "plafond=-1.0",
+                             "--report", d ("r.json").getFullPathName() },
+                           texte),
+               0)
+        << texte;
+    EXPECT_LE (creteDecodee (decoder (d ("r.mp3"))), -1.0);
+    const auto sansCible = juce::JSON::parse (d ("r.json").loadFileAsString());
+    EXPECT_EQ ((double) sansCible["codecPasses"][0]["ceilingDbtp"], -1.0);
+}
+
+// One clear line before any work for a preview codec the host cannot encode, or a bit rate its
+// codec does not take.
+TEST (PlafondCodec, aPreviewCodecOrBitRateNotTakenIsRefusedBeforeAnyWork)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("e.wav"), tampon (adouci (signaux::bruitRose (taux, 0.5, 2))), taux));
+    // clang-format off
+    const std::pair<const char*, const char*> cas[] = {
+        { "flac",           "--preview-codec flac: the codecs previewed are mp3, aac, opus and vorbis" },
+        { "aac:256,wma",    "--preview-codec wma: the codecs previewed are mp3, aac, opus and vorbis" },
+        { "mp3:100",        "--preview-codec mp3:100: mp3 takes 32, 40, 48" },
+        { "opus:q5",        "--preview-codec opus:q5: opus takes 6 to 510 kbit/s" },
+        { "vorbis:",        "--preview-codec vorbis:: no bit rate after the colon" },
+    };
+    // clang-format on
+    for (const auto& [valeur, refus] : cas)
+    {
+        juce::String texte;
+        EXPECT_EQ (lancerHote ({ "render", d ("e.wav").getFullPathName(), d ("s.wav").getFullPathName(), "--target", "-14", "--preview-codec", valeur },
+                               texte, hote::Format::vst3, Flux::erreurs),
+                   2)
+            << valeur;
+        EXPECT_TRUE (texte.startsWith (juce::String ("orvane-hote: ") + refus)) << texte;
+        EXPECT_EQ (juce::StringArray::fromLines (texte.trimEnd()).size(), 1) << texte;
+        EXPECT_FALSE (d ("s.wav").exists()) << valeur;
+    }
+}
+}

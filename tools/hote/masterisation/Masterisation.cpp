@@ -240,7 +240,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // that holds, else the last.
     std::vector<PasseCodec> passes;
     double plafondVise = demande.plafond;
-    bool tient = true;
+    bool tient = true, auPlancher = false;
     for (int n = 1;; ++n)
     {
         if (auto r = choisirGain(); r.failed())
@@ -276,7 +276,15 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         if ((tient && surCible) || n == passesCodecMax)
             break;
         if (! tient)
-            plafond = plafondSuivant (appliques.plafond, plafondVise, pire);
+        {
+            // The limiter's ceiling goes no lower than its range: there another pass would
+            // render the same file again.
+            const double suivant = std::max (plafondSuivant (appliques.plafond, plafondVise, pire), (double) definitionParametre (ids::plafond)->debut);
+            auPlancher = suivant >= appliques.plafond - 0.05;
+            if (auPlancher)
+                break;
+            plafond = suivant;
+        }
         if (sonieLibre)
             decalageCodec = passe.sonie - decision->sortie.sonie;
     }
@@ -332,7 +340,8 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             rapport.format.audessusPlafond = ! tient;
             if (! tient)
                 issue.lignes.add (demande.sortie.getFileName() + " peaks at " + pire + " after " + enPasses + ", over the ceiling of "
-                                  + juce::String (plafondVise, 1) + " dBTP: it does not hold its ceiling");
+                                  + juce::String (plafondVise, 1) + " dBTP: it does not hold its ceiling"
+                                  + (auPlancher ? ", with the limiter's at its lowest, " + juce::String (p.plafond, 1) + " dBTP" : juce::String()));
             else if (passes.size() > 1)
                 issue.lignes.add (demande.sortie.getFileName() + " holds " + juce::String (plafondVise, 1) + " dBTP (" + pire
                                   + ") with the limiter at " + juce::String (p.plafond, 1) + " dBTP, after " + enPasses);
