@@ -122,6 +122,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     double gainHote = 0.0;
     // The limiter's ceiling, lowered pass after pass while the decoding peaks over the one asked.
     double plafond = demande.plafond;
+    bool abaisse = false;
     // The codec's own loudness offset, the decoded output's less the engine's figure at the gain
     // chosen, as the last pass measured it: the next aims that much off the target, so that the
     // decoded file lands on it. A lowered ceiling is met by the gain chosen anew under it.
@@ -129,7 +130,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     const auto choisirGain = [&]() -> juce::Result {
         if (! demande.visee && ! demande.gain)
         {
-            if (plafond != demande.plafond) // no target: the ceiling is the settings', lowered as they are
+            if (abaisse) // no target: the ceiling is the settings', lowered as they are
                 poserReglage (options.reglages, { ids::plafond, enDixieme (plafond) });
             return juce::Result::ok();
         }
@@ -284,6 +285,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             if (auPlancher)
                 break;
             plafond = suivant;
+            abaisse = true;
         }
         if (sonieLibre)
             decalageCodec = passe.sonie - decision->sortie.sonie;
