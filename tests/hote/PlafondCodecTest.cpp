@@ -242,6 +242,21 @@ TEST (PlafondCodec, anOutputThatCannotHoldItsCeilingIsWrittenAndSaidNotTo)
     EXPECT_EQ ((double) passes->getLast()["ceilingDbtp"], -6.0) << "the last at the limiter's lowest ceiling";
     EXPECT_GT ((double) passes->getLast()["decodedTruePeakDbtp"], -5.0);
     EXPECT_GT (creteDecodee (decoder (d ("rose.opus"))), -5.0) << "the file written is the last pass";
+
+    // In a batch, the file does not conform, and says why.
+    ASSERT_TRUE (d ("entrees").createDirectory());
+    ASSERT_TRUE (d ("rose.opus").copyFileTo (d ("entrees").getChildFile ("rose.opus")));
+    EXPECT_EQ (lancerHote ({ "render", d ("entrees").getFullPathName(), "-o", d ("lot").getFullPathName(), "--target", "-14", "--ceiling", "-5",
+                             "--bitrate", "96", "--report", d ("rapports").getFullPathName() },
+                           texte),
+               3)
+        << texte;
+    const auto lignes = lireCsv (d ("rapports").getChildFile ("resume.csv").loadFileAsString());
+    ASSERT_EQ (lignes.size(), 2);
+    const auto& entete = lignes[0];
+    EXPECT_EQ (lignes[1][entete.indexOf ("status")], "does not conform");
+    EXPECT_TRUE (lignes[1][entete.indexOf ("reason")].contains ("does not hold its ceiling")) << lignes[1][entete.indexOf ("reason")];
+    EXPECT_EQ (lignes[1][entete.indexOf ("outputFormat.truePeakOverCeiling")], "true");
 }
 
 // A lossless output is held through the codecs it will be transcoded to: the WAV written holds

@@ -341,9 +341,10 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             const auto enPasses = juce::String (passes.size()) + (passes.size() == 1 ? " pass" : " passes");
             rapport.format.audessusPlafond = ! tient;
             if (! tient)
-                issue.lignes.add (demande.sortie.getFileName() + " peaks at " + pire + " after " + enPasses + ", over the ceiling of "
-                                  + juce::String (plafondVise, 1) + " dBTP: it does not hold its ceiling"
-                                  + (auPlancher ? ", with the limiter's at its lowest, " + juce::String (p.plafond, 1) + " dBTP" : juce::String()));
+                // First, as the reason a batch gives for a file that does not conform.
+                issue.lignes.insert (0, demande.sortie.getFileName() + " peaks at " + pire + " after " + enPasses + ", over the ceiling of "
+                                            + juce::String (plafondVise, 1) + " dBTP: it does not hold its ceiling"
+                                            + (auPlancher ? ", with the limiter's at its lowest, " + juce::String (p.plafond, 1) + " dBTP" : juce::String()));
             else if (passes.size() > 1)
                 issue.lignes.add (demande.sortie.getFileName() + " holds " + juce::String (plafondVise, 1) + " dBTP (" + pire
                                   + ") with the limiter at " + juce::String (p.plafond, 1) + " dBTP, after " + enPasses);
