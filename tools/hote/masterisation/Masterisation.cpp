@@ -349,11 +349,6 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
                 issue.lignes.add (demande.sortie.getFileName() + " holds " + juce::String (plafondVise, 1) + " dBTP (" + pire
                                   + ") with the limiter at " + juce::String (p.plafond, 1) + " dBTP, after " + enPasses);
         }
-        else
-        {
-            const double crete = mesuresSortie ? mesuresSortie->resultats().creteVraie : ResultatsReleves::rien;
-            rapport.format.audessusPlafond = crete > (double) appliques.plafond + 0.005 && ! appliques.delta;
-        }
     }
     if (! rendreCompte)
         return transaction->valider();
