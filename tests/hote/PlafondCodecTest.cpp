@@ -2,6 +2,7 @@
 // each output decoded by the ffmpeg CLI and measured by the ideal reconstruction of the whole
 // signal at once (creteIdealeDb), apart from the host's own measure in segments.
 #include "Fichiers.h"
+#include "hote/masterisation/PlafondCodec.h"
 
 #include "helpers/CreteIdeale.h"
 #include "helpers/Ebur128.h"
@@ -208,6 +209,26 @@ TEST (PlafondCodec, everyLossyOutputHoldsTheCeilingAsDecodedAtALoudTarget)
 
 namespace plafondcodec
 {
+// The next pass's ceiling: the overshoot and a margin growing a pass, down to the plug-in's step,
+// the overshoot scaled by how little the last drop of the ceiling moved the decoded peak.
+TEST (PlafondCodec, theNextCeilingComesDownByTheOvershootAndAMarginToAStep)
+{
+    using E = std::vector<hote::EssaiCodec>;
+    // clang-format off
+    const struct { E essais; double attendu; } cas[] = {
+        { { { -1.0, 0.4 } },                   -2.5 }, // 1.4 over, 0.1 of margin
+        { { { -1.0, -0.85 } },                 -1.3 }, // -1.25 rounds down
+        { { { -1.0, -0.96 } },                 -1.2 },
+        { { { -1.0, 0.4 }, { -2.5, -0.8 } },   -3.0 }, // fell by 0.8 of the drop: 0.2 / 0.8 over, 0.2 of margin
+        { { { -1.0, -0.96 }, { -1.2, -0.93 } }, -1.7 }, // rose as the ceiling fell: as if a quarter, 0.28, and 0.2
+        { { { -1.0, 0.6 }, { -2.7, -0.5 }, { -3.2, -0.4 } }, -5.9 }, // 0.6 over / 0.25, and 0.3
+        { { { -1.0, -0.5 }, { -1.0, -0.5 } },  -1.7 }, // the same ceiling twice (a loudness pass): the overshoot as it is
+    };
+    // clang-format on
+    for (const auto& c : cas)
+        EXPECT_NEAR (hote::plafondSuivant (c.essais, -1.0), c.attendu, 1e-9) << c.essais.size() << " passes, the last at " << c.essais.back().plafond;
+}
+
 /** A file encoded by the ffmpeg CLI with these options, as a platform's transcoder would. */
 juce::File transcoder (const juce::File& f, const char* nom, const juce::StringArray& options)
 {

@@ -240,6 +240,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // under a ceiling lowered by the last one's overshoot. The file written is the first pass
     // that holds, else the last.
     std::vector<PasseCodec> passes;
+    std::vector<EssaiCodec> essais;
     double plafondVise = demande.plafond;
     bool tient = true, auPlancher = false;
     for (int n = 1;; ++n)
@@ -271,6 +272,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         double pire = passe.crete;
         for (const auto& a : passe.apercus)
             pire = std::max (pire, a.crete);
+        essais.push_back ({ appliques.plafond, pire });
         tient = ! (pire > plafondVise);
         const bool sonieLibre = decision && ! decision->limite;
         const bool surCible = ! sonieLibre || cibleAtteinte (passe.sonie, demande.visee->cible);
@@ -280,7 +282,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         {
             // The limiter's ceiling goes no lower than its range: there another pass would
             // render the same file again.
-            const double suivant = std::max (plafondSuivant (appliques.plafond, plafondVise, pire), (double) definitionParametre (ids::plafond)->debut);
+            const double suivant = std::max (plafondSuivant (essais, plafondVise), (double) definitionParametre (ids::plafond)->debut);
             auPlancher = suivant >= appliques.plafond - 0.05;
             if (auPlancher)
                 break;

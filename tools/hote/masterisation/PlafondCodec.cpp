@@ -6,6 +6,7 @@
 
 #include "autoreglage/CompteurSonie.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hote
@@ -21,9 +22,14 @@ const struct { const char* codec; const char* extension; } extensionsApercu[] = 
 // clang-format on
 }
 
-double plafondSuivant (double plafondPasse, double plafondVise, double creteDecodee)
+double plafondSuivant (const std::vector<EssaiCodec>& essais, double plafondVise)
 {
-    const double plafond = plafondPasse - (creteDecodee - plafondVise) - margeCodec;
+    const auto& dernier = essais.back();
+    double pente = 1.0;
+    if (essais.size() >= 2)
+        if (const auto& avant = essais[essais.size() - 2]; avant.plafond - dernier.plafond > 0.05)
+            pente = std::clamp ((avant.crete - dernier.crete) / (avant.plafond - dernier.plafond), 0.25, 1.0);
+    const double plafond = dernier.plafond - (dernier.crete - plafondVise) / pente - margeCodec * (double) essais.size();
     // Down to a step: the plug-in's ceiling is in tenths, and rounding up could give back the margin.
     return std::floor (plafond * 10.0 + 1e-9) / 10.0;
 }

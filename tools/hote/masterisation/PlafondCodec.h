@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace hote
 {
 /** A lossy codec's decoded output peaks over what the limiter held: the encoder's quantisation
@@ -14,13 +16,22 @@ namespace hote
     this many times in all. */
 inline constexpr int passesCodecMax = 4;
 
-/** dB under the overshoot: a codec's overshoot grows little with the level it is handed, but
-    it does not fall exactly by what the ceiling falls. */
+/** dB under the overshoot, a pass: a codec's overshoot does not fall exactly by what the
+    ceiling falls, and each pass that did not hold leaves a wider margin to the next. */
 inline constexpr double margeCodec = 0.1;
 
-/** The limiter's ceiling for the next pass: the last one's, less the decoded peak's overshoot of
-    `plafondVise` and the margin, rounded down to the plug-in's 0.1 dB step. */
-double plafondSuivant (double plafondPasse, double plafondVise, double creteDecodee);
+/** A pass's limiter ceiling and the worst decoded true peak it gave, dBTP. */
+struct EssaiCodec
+{
+    double plafond, crete;
+};
+
+/** The limiter's ceiling for the next pass, from the passes so far (the last over `plafondVise`):
+    the last one's, less its overshoot and `margeCodec` a pass so far, rounded down to the
+    plug-in's 0.1 dB step. The overshoot counts as it fell from one pass to the next: a codec
+    whose decoded peaks lie where the limiter barely reached (AAC's, at a moderate target) falls
+    by far less than the ceiling, down to a quarter of it, which the drop then makes up. */
+double plafondSuivant (const std::vector<EssaiCodec>& essais, double plafondVise);
 
 /** A codec a lossless deliverable is checked against, as a platform will transcode it: its
     text as asked ("vorbis:q5", "aac:256", "opus"), and the format it is encoded in. */
