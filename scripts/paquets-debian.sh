@@ -14,6 +14,7 @@ paquets_construction=(
     libtag1-dev                                   # the tags the headless host carries from input to output
     libebur128-dev                                # loudness and true peak in the host's reports; the tests' reference
     libsoxr-dev                                   # the headless host's sample-rate conversion (--rate)
+    libfftw3-dev                                  # the ideal reconstruction that holds a lossy output's decoded true peak under the ceiling, and the judge's
     fonts-dejavu-core                             # the editor's default sans-serif and monospaced faces
 )
 # What the tests and the benchmarks build with (the default build has both), and what the tests run.

@@ -1,5 +1,5 @@
 // The judge of loudness normalisers reads signals whose true peak and loudness are known.
-#include "juge/CreteIdeale.h"
+#include "hote/rapport/CreteIdeale.h"
 #include "juge/Jugement.h"
 
 #include "helpers/Decibels.h"
@@ -101,7 +101,7 @@ TEST (Juge, SegmentsReadAsTheWholeFileReconstructedAtOnce)
 
     const int n = (int) s[0].size();
     const int avant = 65536;
-    CreteIdeale entiere (262144, 16);
+    hote::ReconstructionIdeale entiere (262144, 16);
     std::vector<float> entier ((size_t) entiere.longueur(), 0.0f);
     std::copy (s[0].begin(), s[0].end(), entier.begin() + avant);
     const int bord = (int) std::lround (0.1 * taux);

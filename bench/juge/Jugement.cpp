@@ -1,7 +1,6 @@
 #include "juge/Jugement.h"
-#include "juge/CreteIdeale.h"
-
 #include "commun/FichierAudio.h"
+#include "hote/rapport/CreteIdeale.h"
 
 #include <ebur128.h>
 
@@ -14,13 +13,7 @@
 
 namespace
 {
-// Each segment's ends ring (it is read as one period of a periodic signal) and its
-// reconstruction there lacks the samples beyond them: only its middle half is kept. The ringing
-// left there, from 16384 samples away, is some 1e-4 dB.
-constexpr int longueurSegment = 65536;
-constexpr int marge = 16384;
-static_assert (milieuSegmentJuge == longueurSegment - 2 * marge);
-constexpr int pointsParEchantillon = 16;
+static_assert (milieuSegmentJuge == hote::CreteIdeale::milieu);
 constexpr int blocSonie = 65536;
 
 struct Ebur128
@@ -64,24 +57,20 @@ juce::Result mesurerSonie (juce::AudioFormatReader& lecteur, const juce::File& f
     return juce::Result::ok();
 }
 
-double mesurerCrete (juce::AudioFormatReader& lecteur)
+// The host's own measure, which holds a lossy output's decoded peak under the ceiling: one
+// implementation, so that the judge reads what the host held.
+double mesurerCreteDb (juce::AudioFormatReader& lecteur)
 {
     const int canaux = (int) lecteur.numChannels;
-    const auto bord = (juce::int64) std::lround (bordJugeSecondes * lecteur.sampleRate);
-    const juce::int64 fin = lecteur.lengthInSamples - bord;
-
-    CreteIdeale reconstruction (longueurSegment, pointsParEchantillon);
-    juce::AudioBuffer<float> segment (canaux, longueurSegment);
-    double crete = 0.0;
-    for (juce::int64 debut = bord; debut < fin; debut += milieuSegmentJuge)
+    hote::CreteIdeale crete (canaux, (int) std::lround (bordJugeSecondes * lecteur.sampleRate));
+    juce::AudioBuffer<float> bloc (canaux, blocSonie);
+    for (juce::int64 debut = 0; debut < lecteur.lengthInSamples; debut += blocSonie)
     {
-        // The reader gives silence before the file's start and after its end.
-        lecteur.read (&segment, 0, longueurSegment, debut - marge, true, canaux > 1);
-        const int n = (int) std::min<juce::int64> (milieuSegmentJuge, fin - debut);
-        for (int c = 0; c < canaux; ++c)
-            crete = std::max (crete, reconstruction.crete (segment.getReadPointer (c), marge, marge + n));
+        const int n = (int) std::min<juce::int64> (blocSonie, lecteur.lengthInSamples - debut);
+        lecteur.read (&bloc, 0, n, debut, true, canaux > 1);
+        crete.ajouter (bloc.getArrayOfReadPointers(), n);
     }
-    return crete;
+    return crete.finirDb();
 }
 
 void ecrireNombre (std::string& ligne, double valeur)
@@ -109,8 +98,7 @@ juce::Result juger (const juce::File& fichier, Jugement& jugement)
 
     if (auto r = mesurerSonie (*lecteur, fichier, jugement.sonie); r.failed())
         return r;
-    const double crete = mesurerCrete (*lecteur);
-    jugement.creteDb = crete > 0.0 ? 20.0 * std::log10 (crete) : -std::numeric_limits<double>::infinity();
+    jugement.creteDb = mesurerCreteDb (*lecteur);
     return juce::Result::ok();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "hote/rapport/CreteIdeale.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
 
-/** A file's first and last samples lie next to the silence assumed outside it, which is no
-    question of reconstruction: the true peak leaves out this much of each end, in seconds. */
-constexpr double bordJugeSecondes = 0.1;
+/** The true peak leaves out this much of each end of a file, in seconds: the host's edges. */
+constexpr double bordJugeSecondes = hote::bordCreteIdealeSecondes;
 
 /** The file is reconstructed in segments, of which the middle alone is read: this many samples. */
 constexpr int milieuSegmentJuge = 32768;

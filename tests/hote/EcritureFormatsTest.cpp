@@ -369,8 +369,8 @@ struct CasRapport
 };
 
 // The report says what the output was written as, and its loudness and true peak are those of
-// the file as written, decoded back: for a lossy one, the codec's (which may peak over the
-// ceiling, and then says so), not the samples handed to the encoder.
+// the file as written, decoded back: for a lossy one, the codec's, not the samples handed to the
+// encoder.
 TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDecoded)
 {
     Dossier d;
@@ -411,7 +411,8 @@ TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDeco
         // To the report's two decimals.
         EXPECT_NEAR (dit, crete, 0.011) << "the true peak reported, against the file decoded by ffmpeg, dBTP";
         EXPECT_NEAR ((double) json["output"]["integratedLufs"], mesure.sonie(), 0.1) << "LUFS";
-        EXPECT_EQ ((bool) format["truePeakOverCeiling"], crete > -1.0 + 0.005) << crete << " dBTP";
+        // Each holds its ceiling: a lossy one as decoded, through the passes that lower the limiter's.
+        EXPECT_FALSE ((bool) format["truePeakOverCeiling"]) << crete << " dBTP";
     }
 }
 }

@@ -150,8 +150,8 @@ TEST (LigneCommandeHote, helpAndVersionGoToStandardOutputWithExitCodeZero)
         { { "help" }, "usage: orvane-hote COMMAND" },
         { { "help", "editor" }, "usage: orvane-hote editor OUT.png [IN]" },
         { { "render", "--help" }, "  -h, --help " },
-        { { "render", "--help" }, "      --block N          host block size in samples (from 1 to 65536; default 512)\n" },
-        { { "render", "--help" }, "  -o, --output DIR       the folder of a batch: each IN goes to DIR under its own name (also --sortie)\n" },
+        { { "render", "--help" }, "      --block N             host block size in samples (from 1 to 65536; default 512)\n" },
+        { { "render", "--help" }, "  -o, --output DIR          the folder of a batch: each IN goes to DIR under its own name (also --sortie)\n" },
         // Help wins over the rest of the line, and nothing is written.
         { { "signal", d ("sortie.wav").getFullPathName(), "--sceonds", "2", "-h" }, "usage: orvane-hote signal OUT" },
         { { "--version" }, "orvane-hote " ORVANE_VERSION "\n" },

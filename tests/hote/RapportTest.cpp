@@ -94,6 +94,40 @@ TEST (Rapport, anUnmeasuredFigureAndAMissingTargetAreNullNeverInfinity)
         EXPECT_EQ (ligne[entete.indexOf (colonne)], "") << colonne;
 }
 
+// A render held to its ceiling as decoded gives each pass: in the JSON an array, in the CSV one
+// column a figure, the passes in order; a render that decoded nothing gives none, not a pass.
+TEST (Rapport, givesEachPassHeldToTheCeilingAsDecoded)
+{
+    LocaleVirgule locale;
+    auto r = exemple();
+    r.passesCodec = { { -1.0, 0.42, -13.96, { { "vorbis:q5", 0.42, -14.01 }, { "aac:256", -1.2, -14.0 } } },
+                      { -2.5, -1.04, -14.02, { { "vorbis:q5", -1.04, -14.03 }, { "aac:256", -2.1, -14.02 } } } };
+    juce::var objet;
+    ASSERT_TRUE (juce::JSON::parse (hote::enJson (r), objet).wasOk()) << hote::enJson (r);
+    const auto* passes = objet["codecPasses"].getArray();
+    ASSERT_NE (passes, nullptr);
+    ASSERT_EQ (passes->size(), 2);
+    EXPECT_EQ ((double) (*passes)[1]["ceilingDbtp"], -2.5);
+    EXPECT_EQ ((double) (*passes)[1]["decodedTruePeakDbtp"], -1.04);
+    EXPECT_EQ ((double) (*passes)[0]["decodedLufs"], -13.96);
+    EXPECT_EQ ((*passes)[1]["previews"][1]["codec"].toString(), "aac:256");
+    EXPECT_EQ ((double) (*passes)[1]["previews"][1]["decodedTruePeakDbtp"], -2.1);
+    EXPECT_TRUE (hote::enJson (r).contains ("\"decodedTruePeakDbtp\": 0.42")) << hote::enJson (r);
+
+    const auto entete = champs (hote::enteteCsv()), ligne = champs (hote::ligneCsv (r));
+    ASSERT_EQ (ligne.size(), entete.size()) << hote::ligneCsv (r);
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.count")], "2");
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.ceilingsDbtp")], "-1.00; -2.50");
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.decodedTruePeaksDbtp")], "0.42; -1.04");
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.decodedLufs")], "-13.96; -14.02");
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.previewTruePeaksDbtp")], "vorbis:q5 0.42, aac:256 -1.20; vorbis:q5 -1.04, aac:256 -2.10");
+
+    r.passesCodec.clear();
+    ASSERT_TRUE (juce::JSON::parse (hote::enJson (r), objet).wasOk());
+    EXPECT_EQ (objet["codecPasses"].size(), 0);
+    EXPECT_EQ (champs (hote::ligneCsv (r))[entete.indexOf ("codecPasses.count")], "");
+}
+
 TEST (Rapport, csvQuotesAFileNameHoldingACommaOrAQuote)
 {
     auto r = exemple();

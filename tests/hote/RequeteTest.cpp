@@ -97,6 +97,7 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.codec = "opus";
              r.debit = "96k";
          } },
+        { "preview codecs", [] (hote::Requete& r) { r.codecsApercu = { "vorbis:q5", "aac:256" }; } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -174,6 +175,9 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("dualMono": "yes")"), "\"dualMono\" must be true or false" },
         { avec (R"("codec": 3)"), "\"codec\" must be a word" },
         { avec (R"("bitrate": "")"), "\"bitrate\" must be a word" },
+        { avec (R"("previewCodecs": "aac")"), "\"previewCodecs\" must be an array of codecs" },
+        { avec (R"("previewCodecs": [3])"), "\"previewCodecs\" must be an array of codecs" },
+        { avec (R"("previewCodecs": ["aac:256", "flac"])"), "--preview-codec flac: the codecs previewed are" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
         { avec (R"("loudnessTags": "ebu")"), "\"loudnessTags\" must be \"replaygain\" or \"r128\"" },
         { avec (R"("albumRule": "loudest")"), "\"albumLufs\" must be a loudness in LUFS, with the album's other keys" },
@@ -313,6 +317,7 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
              l.album = true;
              l.regleAlbum = hote::RegleAlbum::plusForte;
          } },
+        { "preview codecs", [] (hote::DemandeLot& l) { l.commune.codecsApercu = { "aac:256" }; } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
         { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
         { "album", [] (hote::DemandeLot& l) { l.album = true; } },

@@ -130,8 +130,8 @@ int executerRequete (Requete un)
     if (suivi && un.rapport != juce::File())
         std::cout << motCsv << surUneLigne (ligneCsv (issue.rapport).trimEnd()) << std::endl;
     // What was written is what the file held, not what its header promised; and a target the
-    // 8 dB rule kept out of reach is not what was asked either.
-    if (issue.troncature || (issue.rapport.cible && ! issue.rapport.cible->atteinte))
+    // 8 dB rule kept out of reach is not what was asked either, nor a decoding over its ceiling.
+    if (issue.troncature || (issue.rapport.cible && ! issue.rapport.cible->atteinte) || issue.rapport.format.audessusPlafond)
         return codeNonConforme;
     return codeReussi;
 }

@@ -95,6 +95,10 @@ const Programme& programmeHote()
                                             "or alac, .ogg vorbis (default) or opus"),
             Option::texte ("bitrate", "RATE", "a lossy OUT's bit rate in kbit/s (mp3 320 CBR, aac 256, opus 160 by default), "
                                               "or a quality: mp3 v0 to v9 (LAME's VBR), vorbis q0 to q10 (q6 by default)"),
+            Option::texte ("preview-codec", "LIST",
+                           "hold OUT under the ceiling as each of these codecs decodes it too, as a platform will transcode "
+                           "a lossless OUT (mp3, aac, opus or vorbis, a bit rate or quality as --bitrate takes: vorbis:q5,aac:256); "
+                           "the ceiling comes down until all hold"),
             format,
             module,
             Option::drapeau ("request", "IN is the JSON request (- for standard input) that a batch hands the child "

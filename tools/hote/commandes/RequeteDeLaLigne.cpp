@@ -1,6 +1,7 @@
 #include "hote/commandes/RequeteDeLaLigne.h"
 #include "hote/commandes/ChoixModule.h"
 #include "hote/masterisation/Cible.h"
+#include "hote/masterisation/PlafondCodec.h"
 
 #include "parametres/Definitions.h"
 
@@ -60,6 +61,14 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
     r.codec = a.contient ("codec") ? a.valeur ("codec") : juce::String();
     r.debit = a.contient ("bitrate") ? a.valeur ("bitrate") : juce::String();
     r.dither = lireDither (a.valeur ("dither").toStdString()).value_or (ModeDither::tpdf); // the table admits its words alone
+    if (a.contient ("preview-codec"))
+        for (const auto& texte : juce::StringArray::fromTokens (a.valeur ("preview-codec"), ",", ""))
+        {
+            CodecApercu codec;
+            if (auto refus = lireCodecApercu (texte.trim(), codec); refus.failed())
+                return refus.getErrorMessage();
+            r.codecsApercu.add (texte.trim());
+        }
     if (a.contient ("rate"))
         r.taux = a.entier ("rate");
     r.doubleMono = a.contient ("dual-mono");

@@ -4,6 +4,8 @@
 #include "hote/masterisation/AnalyseFichier.h"
 #include "hote/masterisation/Cible.h"
 #include "hote/masterisation/Etiquetage.h"
+#include "hote/masterisation/PlafondCodec.h"
+#include "hote/rapport/CreteIdeale.h"
 #include "hote/masterisation/SimulationFichier.h"
 #include "hote/rapport/CourbesMoteur.h"
 #include "hote/rapport/ImageRapport.h"
@@ -12,6 +14,7 @@
 #include "parametres/Definitions.h"
 
 #include <cmath>
+#include <memory>
 
 namespace hote
 {
@@ -101,11 +104,37 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     options.codec = demande.codec;
     options.debit = demande.debit;
     options.reglages = demande.reglages;
+    // What the render is held to as decoded: a lossy output's own decoding, a lossless one's
+    // preview codecs. The request's texts were checked with the command line; a batch's child
+    // reads them again.
+    std::vector<CodecApercu> apercus;
+    for (const auto& texte : demande.codecsApercu)
+        if (auto r = lireCodecApercu (texte, apercus.emplace_back()); r.failed())
+            return r;
+    // The format the output is written in, as the writer resolves it: for the bext chunk's
+    // coding history now, and for the report once written (with the bit rate the rate brought
+    // down, as written).
+    auto formatEcrit = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit });
+    if (formatEcrit)
+        refusTaux (*formatEcrit, (int) taux);
+    const bool auDecode = formatEcrit && (formatEcrit->avecPerte || ! apercus.empty());
+
     std::optional<Decision> decision;
     double gainHote = 0.0;
-    if (demande.visee || demande.gain)
-    {
-        const double plafond = demande.plafond;
+    // The limiter's ceiling, lowered pass after pass while the decoding peaks over the one asked.
+    double plafond = demande.plafond;
+    bool abaisse = false;
+    // The codec's own loudness offset, the decoded output's less the engine's figure at the gain
+    // chosen, as the last pass measured it: the next aims that much off the target, so that the
+    // decoded file lands on it. A lowered ceiling is met by the gain chosen anew under it.
+    double decalageCodec = 0.0;
+    const auto choisirGain = [&]() -> juce::Result {
+        if (! demande.visee && ! demande.gain)
+        {
+            if (abaisse) // no target: the ceiling is the settings', lowered as they are
+                poserReglage (options.reglages, { ids::plafond, enDixieme (plafond) });
+            return juce::Result::ok();
+        }
         double gain = demande.gain.value_or (0.0);
         if (! demande.gain)
         {
@@ -117,8 +146,11 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
                 return r;
             if (! sonie.valide)
                 return juce::Result::fail (pourquoiSansSonie (demande.entree, simulation.getLongueurLue(), taux));
+            auto visee = *demande.visee;
+            visee.plafond = plafond;
+            visee.cible -= decalageCodec;
             decision = decider (
-                sonie.lufs, [&] (double g) { return simulation.simuler (g); }, *demande.visee);
+                sonie.lufs, [&] (double g) { return simulation.simuler (g); }, visee);
             if (auto r = simulation.getEchec(); r.failed())
                 return r;
             gain = decision->gain;
@@ -128,12 +160,13 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         poserReglage (options.reglages, { ids::plafond, enDixieme (plafond) });
         options.facteurHote = partage.facteurHote;
         gainHote = partage.gainHoteDb;
-    }
+        return juce::Result::ok();
+    };
 
     // The audio, the report and the picture take their names together, once all are complete:
-    // a render that fails leaves none of them.
-    Transaction transaction;
-    options.transaction = &transaction;
+    // a render that fails leaves none of them, and a pass over its ceiling is dropped with its
+    // temporary.
+    std::unique_ptr<Transaction> transaction;
     const bool rendreCompte = demande.rapport != juce::File() || demande.image != juce::File();
     // The pictures' time axis: what the file holds, which a header may overstate; the report's
     // figures need no length beforehand.
@@ -141,9 +174,10 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     if (auto r = fichier.getEchec(); r.failed())
         return r;
     const int colonnes = colonnesImage();
-    // The input's figures, and the output's but its loudness, are the report's and the picture's only.
+    // The input's figures, and the output's but its loudness, are the report's and the picture's
+    // only; all are the last pass's.
     std::optional<Releves> mesuresEntree, mesuresSortie;
-    CompteurSonie sonieEntree (taux, nbCanaux), sonieSortie (taux, nbCanaux);
+    std::optional<CompteurSonie> sonieEntree, sonieSortie;
     Reglages appliques;
     int latence = 0;
     options.surDepart = [&] (int l, const Reglages& r) {
@@ -151,42 +185,51 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         appliques = r;
     };
     if (rendreCompte)
-    {
-        mesuresEntree.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
-        mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
         options.surEntree = [&] (const float* const* canaux, int, int n) {
             mesuresEntree->ajouter (canaux, n);
-            sonieEntree.ajouter (canaux, n);
+            sonieEntree->ajouter (canaux, n);
         };
-    }
     // The output's figures are those of the file as written: decoded back once complete, after
     // dither and encoding, before it takes its name. For a lossless file these are the samples
-    // handed to it; a lossy codec's are its own, peaks over the ceiling included.
+    // handed to it; a lossy codec's are its own, peaks over the ceiling included, and these are
+    // measured by the ideal reconstruction too, as the judge measures a file. A lossless file's
+    // preview codecs encode and decode it there.
+    PasseCodec passe;
     options.surEcrit = [&] (const juce::File& temporaire) {
         Lecture relue;
         if (auto r = relue.ouvrir (temporaire); r.failed())
             return r;
+        std::optional<CreteIdeale> ideale;
+        if (auDecode)
+            ideale.emplace (relue.getNbCanaux(), (int) std::lround (bordCreteIdealeSecondes * relue.getTaux()));
         constexpr int tailleRelecture = 65536;
         juce::AudioBuffer<float> bloc (relue.getNbCanaux(), tailleRelecture);
         for (int n; (n = relue.lire (bloc.getArrayOfWritePointers(), tailleRelecture)) > 0;)
         {
             if (mesuresSortie)
                 mesuresSortie->ajouter (bloc.getArrayOfReadPointers(), n);
-            sonieSortie.ajouter (bloc.getArrayOfReadPointers(), n);
+            sonieSortie->ajouter (bloc.getArrayOfReadPointers(), n);
+            if (ideale)
+                ideale->ajouter (bloc.getArrayOfReadPointers(), n);
         }
-        return relue.getEchec();
+        if (auto r = relue.getEchec(); r.failed())
+            return r;
+        if (ideale)
+            passe.crete = ideale->finirDb();
+        for (const auto& codec : apercus)
+        {
+            MesureDecodee mesure;
+            if (auto r = mesurerApercu (temporaire, codec, deuxFois, mesure); r.failed())
+                return r;
+            passe.apercus.push_back ({ codec.texte, mesure.crete, mesure.sonie });
+        }
+        return juce::Result::ok();
     };
     // The input's tags go onto the output once its audio is complete and before it has its name,
     // so that a tag that cannot be written fails the render and leaves nothing; with none to
     // carry, the output is still cleared of any its writer put there.
     const auto etiquettes = demande.sansEtiquettes ? Etiquettes {} : lireEtiquettes (demande.entree);
     BilanEtiquettes bilanEtiquettes;
-    // The format the output is written in, as the writer resolves it: for the bext chunk's
-    // coding history now, and for the report once written (with the bit rate the rate brought
-    // down, as written).
-    auto formatEcrit = formatSortie (demande.sortie, { demande.bits, fichier.getBitsEntiers(), demande.codec, demande.debit });
-    if (formatEcrit)
-        refusTaux (*formatEcrit, (int) taux);
     options.metadonnees = clesBext (etiquettes, ligneHistorique (taux, formatEcrit && formatEcrit->bits > 0 ? formatEcrit->bits : 32, nbCanaux));
     options.surAudioComplet = [&] (const juce::File& temporaire) {
         if (auto r = ecrireEtiquettes (temporaire, demande.sortie, etiquettes, bilanEtiquettes); r.failed() || ! demande.etiquettesSonie)
@@ -198,8 +241,65 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             return r;
         return poserEtiquettesSonie (temporaire, demande.sortie, { *demande.etiquettesSonie, mesure.sonie, std::nullopt }, bilanEtiquettes);
     };
-    if (auto r = passerDansLeModule (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
-        return r;
+
+    // Each pass renders the whole file; the first is the render any output gets, the others
+    // only while the decoding peaks over the ceiling asked (or, the ceiling held, lands off the
+    // loudness target by more than its tolerance where the gain is free to correct it), each
+    // under a ceiling lowered by the last one's overshoot. The file written is the first pass
+    // that holds, else the last.
+    std::vector<PasseCodec> passes;
+    std::vector<EssaiCodec> essais;
+    double plafondVise = demande.plafond;
+    bool tient = true, auPlancher = false;
+    for (int n = 1;; ++n)
+    {
+        if (auto r = choisirGain(); r.failed())
+            return r;
+        transaction.reset();
+        transaction = std::make_unique<Transaction>();
+        options.transaction = transaction.get();
+        if (rendreCompte)
+        {
+            mesuresEntree.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
+            mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
+            sonieEntree.emplace (taux, nbCanaux);
+        }
+        sonieSortie.emplace (taux, nbCanaux);
+        bilanEtiquettes = {};
+        passe = {};
+        if (auto r = passerDansLeModule (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
+            return r;
+        if (! auDecode || appliques.delta)
+            break;
+
+        if (n == 1 && ! demande.visee && ! demande.gain)
+            plafondVise = appliques.plafond; // the settings' own ceiling is the one to hold
+        passe.plafond = appliques.plafond;
+        passe.sonie = sonieMesuree (*sonieSortie, deuxFois).lufs;
+        passes.push_back (passe);
+        double pire = passe.crete;
+        for (const auto& a : passe.apercus)
+            pire = std::max (pire, a.crete);
+        essais.push_back ({ appliques.plafond, pire });
+        tient = ! (pire > plafondVise);
+        const bool sonieLibre = decision && ! decision->limite;
+        const bool surCible = ! sonieLibre || cibleAtteinte (passe.sonie, demande.visee->cible);
+        if ((tient && surCible) || n == passesCodecMax)
+            break;
+        if (! tient)
+        {
+            // The limiter's ceiling goes no lower than its range: there another pass would
+            // render the same file again.
+            const double suivant = std::max (plafondSuivant (essais, plafondVise), (double) definitionParametre (ids::plafond)->debut);
+            auPlancher = suivant >= appliques.plafond - 0.05;
+            if (auPlancher)
+                break;
+            plafond = suivant;
+            abaisse = true;
+        }
+        if (sonieLibre)
+            decalageCodec = passe.sonie - decision->sortie.sonie;
+    }
     const auto lus = fichier.getPosition();
     if (const auto& t = fichier.getTroncature())
     {
@@ -208,7 +308,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     }
 
     // The loudness the target is judged on: the plug-in's own meter, exact, over the output written.
-    const auto atteinte = sonieMesuree (sonieSortie, deuxFois);
+    const auto atteinte = sonieMesuree (*sonieSortie, deuxFois);
     if (decision)
     {
         decision->sortie.sonie = atteinte.lufs;
@@ -241,27 +341,46 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     {
         rapport.format = { format->conteneur, format->codec, format->debitEnMots, format->bits,
                            format->entiers() ? juce::String (nomDither (demande.dither)) : juce::String() };
-        // A lossy codec's peaks are its own, over what the limiter held: said, not hidden.
-        const double crete = mesuresSortie ? mesuresSortie->resultats().creteVraie : ResultatsReleves::rien;
-        rapport.format.audessusPlafond = crete > (double) appliques.plafond + 0.005 && ! appliques.delta;
-        if (rapport.format.audessusPlafond)
-            issue.lignes.add (demande.sortie.getFileName() + " peaks at " + juce::String (crete, 2) + " dBTP as decoded, over the ceiling of "
-                              + juce::String (appliques.plafond, 1) + " dBTP: the " + format->codec + " encoder's own peaks");
+        // A lossy codec's peaks are its own, over what the limiter held: the passes above hold
+        // them under the ceiling; one that could not is said, never passed over.
+        rapport.passesCodec = passes;
+        if (! passes.empty())
+        {
+            const auto& p = passes.back();
+            auto pire = juce::String (p.crete, 2) + " dBTP as decoded";
+            double crete = p.crete;
+            for (const auto& a : p.apercus)
+                if (a.crete > crete)
+                {
+                    crete = a.crete;
+                    pire = juce::String (a.crete, 2) + " dBTP through " + a.codec;
+                }
+            const auto enPasses = juce::String (passes.size()) + (passes.size() == 1 ? " pass" : " passes");
+            rapport.format.audessusPlafond = ! tient;
+            if (! tient)
+                // First, as the reason a batch gives for a file that does not conform.
+                issue.lignes.insert (0, demande.sortie.getFileName() + " peaks at " + pire + " after " + enPasses + ", over the ceiling of "
+                                            + juce::String (plafondVise, 1) + " dBTP: it does not hold its ceiling"
+                                            + (auPlancher ? ", with the limiter's at its lowest, " + juce::String (p.plafond, 1) + " dBTP" : juce::String()));
+            else if (passes.size() > 1)
+                issue.lignes.add (demande.sortie.getFileName() + " holds " + juce::String (plafondVise, 1) + " dBTP (" + pire
+                                  + ") with the limiter at " + juce::String (p.plafond, 1) + " dBTP, after " + enPasses);
+        }
     }
     if (! rendreCompte)
-        return transaction.valider();
+        return transaction->valider();
 
     CourbesMoteur courbes (longueur, colonnes);
     if (auto r = chiffresDuMoteur (fichier, options.facteurHote, appliques, courbes, rapport.moteur, etape ("measuring")); r.failed())
         return r;
     rapport.mesuresEntree = mesuresEntree->resultats();
     rapport.mesuresSortie = mesuresSortie->resultats();
-    rapport.mesuresEntree.integree = sonieMesuree (sonieEntree, deuxFois).lufs;
+    rapport.mesuresEntree.integree = sonieMesuree (*sonieEntree, deuxFois).lufs;
     rapport.mesuresSortie.integree = atteinte.lufs;
     rapport.secondesCalcul = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
 
     if (demande.rapport != juce::File())
-        if (auto r = ecrireTexte (demande.rapport, enJson (rapport), &transaction); r.failed())
+        if (auto r = ecrireTexte (demande.rapport, enJson (rapport), transaction.get()); r.failed())
             return r;
     if (demande.image != juce::File())
     {
@@ -275,9 +394,9 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         if (demande.visee)
             donnees.cible = demande.visee->cible;
         donnees.plafond = appliques.plafond;
-        if (auto r = dessinerRapport (donnees, demande.image, &transaction); r.failed())
+        if (auto r = dessinerRapport (donnees, demande.image, transaction.get()); r.failed())
             return r;
     }
-    return transaction.valider();
+    return transaction->valider();
 }
 }

@@ -1,4 +1,5 @@
 #include "hote/fichiers/Octets.h"
+#include "hote/masterisation/PlafondCodec.h"
 #include "hote/masterisation/Requete.h"
 
 #include "parametres/Definitions.h"
@@ -40,6 +41,7 @@ constexpr const char* etiquettesSonie = "loudnessTags";
 constexpr const char* regleAlbum = "albumRule";
 constexpr const char* sonieAlbum = "albumLufs";
 constexpr const char* ligneAlbum = "albumLine";
+constexpr const char* codecsApercu = "previewCodecs";
 }
 
 /** The option of the render command called `nom`, whose kind and range a request's value keeps to. */
@@ -255,7 +257,10 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::regleAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (nomRegleAlbum (a.regle)); });
     j += ", " + cle (cles::sonieAlbum) + ou (r.album, [] (const AlbumDecide& a) { return decimalCourt (a.sonie); });
     j += ", " + cle (cles::ligneAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (a.ligne); });
-    j += "}";
+    j += ", " + cle (cles::codecsApercu) + "[";
+    for (int i = 0; i < r.codecsApercu.size(); ++i)
+        j += (i > 0 ? ", " : "") + chaine (r.codecsApercu[i]);
+    j += "]}";
     return juce::String::fromUTF8 (j.data(), (int) j.size());
 }
 
@@ -289,7 +294,7 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
                                   cles::codec, cles::debit, cles::taux, cles::doubleMono, cles::sansEtiquettes,
                                   cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages,
-                                  cles::etiquettesSonie, cles::regleAlbum, cles::sonieAlbum, cles::ligneAlbum }
+                                  cles::etiquettesSonie, cles::regleAlbum, cles::sonieAlbum, cles::ligneAlbum, cles::codecsApercu }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
     for (const char* requise : { cles::module, cles::entree, cles::sortie })
@@ -357,6 +362,22 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
             l.echoue (juce::String ("\"") + cles::ligneAlbum + "\" must be a line of text, with the album's other keys");
         else
             r.album = AlbumDecide { *lue, (double) sonie, ligne.toString() };
+    }
+    if (const auto v = champ (cles::codecsApercu); ! v.isVoid())
+    {
+        if (! v.isArray())
+            l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be an array of codecs, as --preview-codec takes them");
+        else
+            for (const auto& c : *v.getArray())
+            {
+                CodecApercu lu;
+                if (! c.isString())
+                    l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be an array of codecs, as --preview-codec takes them");
+                else if (auto e = lireCodecApercu (c.toString(), lu); e.failed())
+                    l.echoue (e.getErrorMessage());
+                else
+                    r.codecsApercu.add (c.toString());
+            }
     }
     if (l.refus.isNotEmpty())
         return juce::Result::fail (l.refus);

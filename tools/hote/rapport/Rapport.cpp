@@ -4,7 +4,9 @@
 #include "parametres/Definitions.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace hote
@@ -57,6 +59,20 @@ std::vector<Champ> mesures (const ResultatsReleves& m)
              nombre ("truePeakDbtp", m.creteVraie, 2), nombre ("samplePeakDbfs", m.creteEchantillon, 2) };
 }
 
+/** The passes' figures, one a pass, for a CSV field. */
+juce::String parPasse (const std::vector<PasseCodec>& passes, const std::function<juce::String (const PasseCodec&)>& chiffre)
+{
+    juce::StringArray t;
+    for (const auto& p : passes)
+        t.add (chiffre (p));
+    return t.joinIntoString ("; ");
+}
+
+juce::String dB2 (double v)
+{
+    return fixe (v, 2).value_or ("null");
+}
+
 std::vector<Groupe> groupes (const RapportFichier& r)
 {
     const auto& m = r.moteur;
@@ -93,6 +109,17 @@ std::vector<Groupe> groupes (const RapportFichier& r)
           { texte ("written", r.etiquettes.ecrites.joinIntoString ("; ")), texte ("dropped", r.etiquettes.ecartees.joinIntoString ("; ")) } },
         { "album", r.album.has_value(),
           { texte ("rule", album.regle), nombre ("gainDb", album.gain, 2), nombre ("lufs", album.sonie, 2) } },
+        { "codecPasses", ! r.passesCodec.empty(),
+          { entier ("count", (juce::int64) r.passesCodec.size()),
+            texte ("ceilingsDbtp", parPasse (r.passesCodec, [] (const PasseCodec& p) { return dB2 (p.plafond); })),
+            texte ("decodedTruePeaksDbtp", parPasse (r.passesCodec, [] (const PasseCodec& p) { return dB2 (p.crete); })),
+            texte ("decodedLufs", parPasse (r.passesCodec, [] (const PasseCodec& p) { return dB2 (p.sonie); })),
+            texte ("previewTruePeaksDbtp", parPasse (r.passesCodec, [] (const PasseCodec& p) {
+                juce::StringArray a;
+                for (const auto& x : p.apercus)
+                    a.add (x.codec + " " + dB2 (x.crete));
+                return a.joinIntoString (", ");
+            })) } },
         { "target", r.cible.has_value(),
           { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
             texte ("message", cible.message) } },
@@ -120,6 +147,9 @@ juce::String enJson (const RapportFichier& rapport)
     j.ouvrir ('{');
     for (const auto& g : groupes (rapport))
     {
+        // The CSV's flat columns of the passes; the JSON gives them as an array of objects, below.
+        if (g.nom != nullptr && std::strcmp (g.nom, "codecPasses") == 0)
+            continue;
         if (g.nom != nullptr)
         {
             j.cle (g.nom);
@@ -141,6 +171,25 @@ juce::String enJson (const RapportFichier& rapport)
         if (g.nom != nullptr)
             j.fermer ('}');
     }
+    j.cle ("codecPasses").ouvrir ('[');
+    for (const auto& p : rapport.passesCodec)
+    {
+        j.ouvrir ('{');
+        j.cle ("ceilingDbtp").nombre (fixe (p.plafond, 2));
+        j.cle ("decodedTruePeakDbtp").nombre (fixe (p.crete, 2));
+        j.cle ("decodedLufs").nombre (fixe (p.sonie, 2));
+        j.cle ("previews").ouvrir ('[');
+        for (const auto& a : p.apercus)
+        {
+            j.ouvrir ('{');
+            j.cle ("codec").chaine (a.codec);
+            j.cle ("decodedTruePeakDbtp").nombre (fixe (a.crete, 2));
+            j.cle ("decodedLufs").nombre (fixe (a.sonie, 2));
+            j.fermer ('}');
+        }
+        j.fermer (']').fermer ('}');
+    }
+    j.fermer (']');
     return j.fermer ('}').fin();
 }
 

@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 namespace hote
 {
@@ -54,7 +55,26 @@ struct FormatEcrit
     juce::String debit;            // "320 kbit/s CBR", "VBR V2", "q6", "lossless"
     int bits = 0;                  // 16 or 24 (integers), 32 (float); 0 for a lossy codec's floats
     juce::String dither;           // "tpdf", "shaped" or "none" for integers; empty when nothing was quantised
-    bool audessusPlafond = false;  // the output as decoded peaks over the ceiling (a lossy codec's own peaks)
+    bool audessusPlafond = false;  // the output as decoded, or a preview codec's, peaks over the ceiling in the last pass allowed
+};
+
+/** A codec a lossless deliverable was checked against, as decoded in one pass. */
+struct ApercuPasse
+{
+    juce::String codec;                    // as asked: "vorbis:q5"
+    double crete = ResultatsReleves::rien; // dBTP, by the ideal reconstruction
+    double sonie = ResultatsReleves::rien; // LUFS
+};
+
+/** One render of a file held to its ceiling as decoded (see PlafondCodec.h): the limiter's
+    ceiling it ran with, and what the output measured decoded; with preview codecs, what each
+    of them decoded to. */
+struct PasseCodec
+{
+    double plafond = 0.0;                  // dBTP, the limiter's
+    double crete = ResultatsReleves::rien; // dBTP, the output as decoded, by the ideal reconstruction
+    double sonie = ResultatsReleves::rien; // LUFS, the output as decoded
+    std::vector<ApercuPasse> apercus;
 };
 
 /** Everything the report says of one file rendered. */
@@ -74,8 +94,9 @@ struct RapportFichier
     double tauxEntree = 0.0;              // Hz, of the input (converted to `taux` when they differ)
     juce::String regleSonie;              // how the loudness was measured (see hote::regleSonie)
     int nbCanaux = 0;
-    double secondesCalcul = 0.0; // how long the render took, s
-    BilanEtiquettes etiquettes;  // the tags written on the output, and those dropped with why
+    double secondesCalcul = 0.0;         // how long the render took, s
+    BilanEtiquettes etiquettes;          // the tags written on the output, and those dropped with why
+    std::vector<PasseCodec> passesCodec; // the renders held to the ceiling as decoded, the one written last; none for a lossless output without previews
 };
 
 /** The report as one JSON object, keys in English (camelCase), numbers locale-free with fixed
