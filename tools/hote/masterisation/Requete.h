@@ -33,6 +33,8 @@ struct Requete
     double plafond = -1.0;                            // the ceiling, dBTP (the target's too), as the module takes it
     bool automatique = false;                         // Auto's settings first, then `reglages`
     std::vector<Reglage> reglages;                    // one a parameter, in the table's order
+    juce::String profil;                              // the delivery profile the verdict checks (see Profils.h); empty: none
+    juce::StringArray codecsApercu;                   // the codecs a lossless output is checked through ("aac:256")
 
     bool operator== (const Requete& o) const;
 };

@@ -1,4 +1,5 @@
 #include "hote/fichiers/Octets.h"
+#include "hote/masterisation/Profils.h"
 #include "hote/masterisation/Requete.h"
 
 #include "parametres/Definitions.h"
@@ -36,6 +37,8 @@ constexpr const char* gain = "gainDb";
 constexpr const char* plafond = "ceilingDbtp";
 constexpr const char* automatique = "auto";
 constexpr const char* reglages = "settings";
+constexpr const char* profil = "profile";
+constexpr const char* codecsApercu = "previewCodecs";
 }
 
 /** The option of the render command called `nom`, whose kind and range a request's value keeps to. */
@@ -246,7 +249,12 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::reglages) + "{";
     for (size_t i = 0; i < r.reglages.size(); ++i)
         j += (i > 0 ? ", " : "") + chaine (r.reglages[i].id) + ": " + decimalCourt (r.reglages[i].brut);
-    j += "}}";
+    j += "}";
+    j += ", " + cle (cles::profil) + (r.profil.isEmpty() ? std::string ("null") : chaine (r.profil.toStdString()));
+    j += ", " + cle (cles::codecsApercu) + "[";
+    for (int i = 0; i < r.codecsApercu.size(); ++i)
+        j += (i > 0 ? ", " : "") + chaine (r.codecsApercu[i]);
+    j += "]}";
     return juce::String::fromUTF8 (j.data(), (int) j.size());
 }
 
@@ -279,7 +287,8 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
     for (const auto& [nom, _] : objet->getProperties())
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
                                   cles::codec, cles::debit, cles::taux, cles::doubleMono, cles::sansEtiquettes,
-                                  cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages }
+                                  cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages,
+                                  cles::profil, cles::codecsApercu }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
     for (const char* requise : { cles::module, cles::entree, cles::sortie })
@@ -326,6 +335,27 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         }
     l.lireBooleen (cles::automatique, champ (cles::automatique), r.automatique);
     l.lireReglages (champ (cles::reglages), r.reglages);
+    if (const auto v = champ (cles::profil); ! v.isVoid())
+    {
+        if (! v.isString() || trouverProfil (v.toString()) == nullptr)
+            l.echoue (juce::String ("\"") + cles::profil + "\" must be one of " + nomsDesProfils().joinIntoString (", "));
+        else
+            r.profil = trouverProfil (v.toString())->nom;
+    }
+    if (const auto v = champ (cles::codecsApercu); ! v.isVoid())
+    {
+        const auto* codecs = v.getArray();
+        if (codecs == nullptr)
+            l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be a list of codecs, as \"aac:256\"");
+        else
+            for (const auto& c : *codecs)
+            {
+                if (! c.isString() || c.toString().isEmpty())
+                    l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be a list of codecs, as \"aac:256\"");
+                else
+                    r.codecsApercu.add (c.toString());
+            }
+    }
     if (l.refus.isNotEmpty())
         return juce::Result::fail (l.refus);
     requete = std::move (r);
