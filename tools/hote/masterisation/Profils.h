@@ -31,24 +31,24 @@ struct Profil
     const char* nom;
     const char* ancien; // the --preset name it answers to, or null
     MesureSonie mesure;
-    double cible;                 // LUFS, or dB RMS: what the render aims at
-    double bas, haut;             // the loudness accepted, inclusive
-    double plafond;               // dBTP, the render's true-peak ceiling
-    std::optional<double> plafondFort; // dBTP, the ceiling of a master louder than seuilFort
-    double seuilFort = 0.0;            // LUFS
-    bool cretesVraies = true;          // the peak bound is on the true peak (else on the samples)
-    double crete = 0.0;                // the peak bound: dBTP, or dBFS on the samples
-    std::optional<double> fondMax;     // dB RMS, the noise floor's bound
+    double cible;                                               // LUFS, or dB RMS: what the render aims at
+    double bas, haut;                                           // the loudness accepted, inclusive
+    double plafond;                                             // dBTP, the render's true-peak ceiling
+    std::optional<double> plafondFort;                          // dBTP, the ceiling of a master louder than seuilFort
+    double seuilFort = 0.0;                                     // LUFS
+    bool cretesVraies = true;                                   // the peak bound is on the true peak (else on the samples)
+    double crete = 0.0;                                         // the peak bound: dBTP, or dBFS on the samples
+    std::optional<double> fondMax;                              // dB RMS, the noise floor's bound
     std::optional<std::pair<double, double>> tonTete, tonQueue; // s of room tone
     std::optional<double> dureeMax;                             // s per file
-    juce::StringArray codecs;          // the output codecs accepted, as --codec names them
-    int tauxMin = 0, tauxMax = 0;      // Hz
-    std::vector<int> bits;             // the lossless depths accepted
-    int debitMin = 0;                  // kbit/s a lossy codec needs at least
-    bool debitConstant = false;        // exactly debitMin, CBR
+    juce::StringArray codecs;                                   // the output codecs accepted, as --codec names them
+    int tauxMin = 0, tauxMax = 0;                               // Hz
+    std::vector<int> bits;                                      // the lossless depths accepted
+    int debitMin = 0;                                           // kbit/s a lossy codec needs at least
+    bool debitConstant = false;                                 // exactly debitMin, CBR
     Livrable livrable;
-    juce::StringArray apercus;         // the codecs the platform transcodes to, "vorbis:q5", to check
-    juce::StringArray nonVerifie;      // what the specification asks that nothing here measures
+    juce::StringArray apercus;    // the codecs the platform transcodes to, "vorbis:q5", to check
+    juce::StringArray nonVerifie; // what the specification asks that nothing here measures
 
     /** The true-peak or sample-peak bound for a master of that loudness (spotify: -2 dBTP above -14 LUFS). */
     double creteMax (double sonie) const { return plafondFort && sonie > seuilFort ? *plafondFort : crete; }

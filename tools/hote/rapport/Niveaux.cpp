@@ -73,8 +73,10 @@ ResultatsNiveaux MesureNiveaux::resultats() const
     const auto premier = std::find_if_not (tous.begin(), tous.end(), dansLaPiece);
     const auto dernier = std::find_if_not (tous.rbegin(), tous.rend(), dansLaPiece);
     const auto secondes = [&] (std::ptrdiff_t nbBlocs) { return std::min (r.duree, (double) nbBlocs * echantillonsBloc / taux); };
+    // Nothing stands out of the floor: the file is all voice (its quietest half second is voice)
+    // or all room, and neither has room tone around a voice.
     if (premier == tous.end())
-        r.tonTete = r.tonQueue = r.duree; // all of it is the room: no voice to stand before or after
+        r.tonTete = r.tonQueue = 0.0;
     else
     {
         r.tonTete = secondes (premier - tous.begin());

@@ -25,7 +25,8 @@ struct ResultatsNiveaux
     the quietest 0.5 s, ten blocks in a row, at any block's start; the room tone at the head is
     the length of the blocks from the start that stay within `margeTon` of that floor, and at
     the tail those back from the end: what is louder than the room by more than that is taken
-    for the voice. A last partial block counts as a block. */
+    for the voice. A file where nothing stands out of the floor has no room tone. A last partial
+    block counts as a block. */
 class MesureNiveaux
 {
 public:

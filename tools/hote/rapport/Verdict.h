@@ -11,12 +11,12 @@ namespace hote
     written and the bound it is held to, or a text (its format) and what is accepted. */
 struct Controle
 {
-    juce::String nom;               // "loudness", "true peak", "format"...
-    std::optional<double> valeur;   // the figure measured, in `unite`; none for a text, or when unmeasurable
-    juce::String texte;             // what was measured, for a check of words ("MP3 mp3 192 kbit/s CBR, 44100 Hz")
-    juce::String unite;             // "LUFS", "dBTP", "dB", "s"
+    juce::String nom;                // "loudness", "true peak", "format"...
+    std::optional<double> valeur;    // the figure measured, in `unite`; none for a text, or when unmeasurable
+    juce::String texte;              // what was measured, for a check of words ("MP3 mp3 192 kbit/s CBR, 44100 Hz")
+    juce::String unite;              // "LUFS", "dBTP", "dB", "s"
     std::optional<double> bas, haut; // the figure's bounds, inclusive; none where it has no bound that side
-    juce::String accepte;           // for a check of words: what is accepted
+    juce::String accepte;            // for a check of words: what is accepted
     bool passe = false;
 
     /** "loudness -16.20 LUFS, wanted -15.00 to -13.00": the check in words, numbers to 2 decimals. */
@@ -27,9 +27,9 @@ struct Controle
     and what the profile leaves unchecked. */
 struct Verdict
 {
-    juce::String profil;               // empty: the render's own target and ceiling
+    juce::String profil; // empty: the render's own target and ceiling
     std::vector<Controle> controles;
-    juce::StringArray nonVerifie;      // what the profile asks that nothing here measures
+    juce::StringArray nonVerifie; // what the profile asks that nothing here measures
 
     bool conforme() const;
 
