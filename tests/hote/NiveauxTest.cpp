@@ -113,7 +113,11 @@ TEST (Niveaux, theRoomToneIsWhatStaysNearTheFloorBeforeTheVoiceAndAfterIt)
         double fondDb, voixDb = -20.0;
     };
     const Cas cas[] = {
-        { 0.75, 2.0, -70.0 }, { 0.3, 6.0, -62.0 }, { 1.2, 0.5, -75.0 }, { 0.0, 0.0, -70.0 }, { 0.5, 1.0, -60.0 },
+        { 0.75, 2.0, -70.0 },
+        { 0.3, 6.0, -62.0 },
+        { 1.2, 0.5, -75.0 },
+        { 0.0, 0.0, -70.0 },
+        { 0.5, 1.0, -60.0 },
         // A voice 15 dB over a loud room still stands out of it.
         { 0.75, 2.0, -45.0, -30.0 },
     };
