@@ -161,8 +161,10 @@ TEST (Jugement, aMasterLouderThanSpotifysLevelIsHeldToTwoDecibelsUnderFullScale)
     };
     const Cas cas[] = {
         { std::nullopt, -13.95, -1.5, true }, // at its level, within the meters' agreement
-        { std::nullopt, -9.0, -1.5, false },  { std::nullopt, -9.0, -2.05, true },
-        { -9.0, -9.0, -1.5, false },          { -9.0, -9.0, -2.0, true },
+        { std::nullopt, -9.0, -1.5, false },
+        { std::nullopt, -9.0, -2.05, true },
+        { -9.0, -9.0, -1.5, false },
+        { -9.0, -9.0, -2.0, true },
         { -16.0, -16.0, -1.5, true }, // quieter: -1 dBTP
     };
     for (const auto& c : cas)

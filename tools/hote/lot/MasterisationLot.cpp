@@ -246,11 +246,9 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
                         p.raison = res.getErrorMessage();
                         return;
                     }
-            // A file kept by --resume is one done as asked: one that does not conform is rendered again,
-            // and says so again, rather than kept and counted as done.
-            if (p.statut != Statut::fait)
-                return;
-            LigneJournal ligne { p.empreinte, {}, p.csv };
+            // A file that does not conform is noted so that a rerun may write over it, and not
+            // kept by --resume as done: it is rendered again, and says so again.
+            LigneJournal ligne { p.empreinte, {}, p.csv, p.statut == Statut::fait };
             for (const auto& f : p.sorties())
                 if (const auto s = Journal::constater (f))
                     ligne.sorties.push_back (*s);
