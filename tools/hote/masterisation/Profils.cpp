@@ -65,8 +65,8 @@ std::vector<Profil> construire()
     podcasts.livrable = { ".mp3", "128", 0, 44100 };
     t.push_back (podcasts);
 
-    // EBU R 128: -23 LUFS within 0.5 LU where the programme can be normalised exactly, as a
-    // broadcast wave at 48 kHz.
+    // EBU R 128: -23 LUFS within its general 0.5 LU (a live programme, which cannot be normalised
+    // offline, has 1 LU), as a broadcast wave at 48 kHz.
     auto ebu = lufs ("ebu-r128", "ebu-r128", -23.0, 0.5, -1.0);
     ebu.codecs = { "pcm" };
     ebu.tauxMin = ebu.tauxMax = 48000;
