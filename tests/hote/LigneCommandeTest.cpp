@@ -78,6 +78,9 @@ TEST (LigneCommandeHote, badArgumentsAreRefusedWithOneLineAndExitCodeTwoBeforeAn
         { { "render", entree, chemin ("sortie.wav"), "--target", "-14", "entree=3" }, "entree=3: with a target or a gain the host sets entree and plafond" },
         { { "render", entree, chemin ("sortie.wav"), "--preset", "apple", "plafond=-2" }, "plafond=-2: with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at; use --ceiling" },
         { { "render", entree, chemin ("sortie.wav"), "--jobs", "2" }, "--jobs is for a batch (-o DIR)" },
+        { { "analyse", entree, entree }, "analyse takes one IN, or many with --profile NAME" },
+        { { "analyse", entree, "--json" }, "--json prints each file's prediction for a profile: give --profile NAME" },
+        { { "analyse", entree, "--profile", "acx", "--image", chemin ("a.png") }, "--image pictures one file's analysis; drop it with --profile" },
         { { "render", entree, "-o", chemin ("lot"), "-j", "0" }, "--jobs needs a whole number from 1 to 256, got \"0\"" },
         { { "render", entree, chemin ("sortie.wav"), "--target", "-80" }, "--target needs a loudness in LUFS from -70 to 0, got \"-80\"" },
         // The names the options were released under still read, and a refusal says the name typed.

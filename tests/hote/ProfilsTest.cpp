@@ -80,6 +80,42 @@ TEST (Profils, theOldPresetNamesAreTheirProfilesWithTheirDeliverables)
     }
 }
 
+TEST (Profils, anOutputOfAFormatItsProfileDoesNotTakeIsWrittenAndFailsItsFormatCheck)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), programme (4.0, -12.0f), taux, 16));
+    struct Cas
+    {
+        const char* profil;
+        const char* sortie;
+        juce::StringArray options;
+        const char* mesure; // the format as written
+    };
+    // clang-format off
+    const Cas cas[] = {
+        { "apple-music", "a.wav", { "--bits", "16" }, "WAV pcm 16-bit, 44100 Hz" },
+        { "ebu-r128", "b.wav", { "--rate", "44100" }, "WAV pcm 24-bit, 44100 Hz" },
+        // The deliverable's depth is for its own extension: a FLAC keeps the input's 16 bits.
+        { "atsc-a85", "c.flac", {}, "FLAC flac 16-bit, 48000 Hz" },
+    };
+    // clang-format on
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.profil);
+        const auto rapport = d ((juce::String (c.sortie) + ".json").toRawUTF8());
+        juce::StringArray ligne { "render", d ("entree.wav").getFullPathName(), d (c.sortie).getFullPathName(), "--profile", c.profil,
+                                  "--report", rapport.getFullPathName() };
+        ligne.addArray (c.options);
+        juce::String texte;
+        EXPECT_EQ (lancerHote (ligne, texte, hote::Format::vst3, Flux::sortie), 3) << texte;
+        EXPECT_TRUE (d (c.sortie).existsAsFile());
+        const auto verdict = lireJson (rapport)["verdict"];
+        EXPECT_EQ (echecs (verdict), "format") << texte;
+        EXPECT_EQ (verdict["checks"][2]["measured"].toString(), c.mesure);
+        EXPECT_TRUE (texte.contains ("does not conform to " + juce::String (c.profil) + ": format " + c.mesure + ", wanted ")) << texte;
+    }
+}
+
 TEST (Profils, aMasterLouderThanSpotifysLevelIsRenderedUnderTwoDecibelsAndTheCodecsToCheckAreReported)
 {
     Dossier d;
