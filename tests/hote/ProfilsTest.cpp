@@ -2,6 +2,8 @@
 // audiobook rendered to ACX's levels and judged as written, a batch's exit status from its
 // files' verdicts, and analyse's prediction for scripts.
 #include "Fichiers.h"
+#include "helpers/CreteIdeale.h"
+#include "helpers/Tampons.h"
 
 #include "signaux/GenerateurSignal.h"
 
@@ -37,6 +39,40 @@ juce::AudioBuffer<float> programme (double secondes, float gainDb, double t = ta
     b.applyGain (juce::Decibels::decibelsToGain (gainDb));
     return b;
 }
+}
+
+// A BS.1770 meter's 4x interpolator over-reads dense, limited audio by up to 0.3 dB: the
+// verdict reads the file as written as an ideal converter would, or every loud master would fail.
+TEST (Profils, theVerdictsTruePeakIsTheWrittenFilesAsAnIdealConverterReconstructsIt)
+{
+    Dossier d;
+    // Dense music, faded in and out of silence so that its ideal reconstruction has no seam.
+    auto dense = tampon (signaux::programmeDense (taux, 8.0, 2));
+    for (int c = 0; c < 2; ++c)
+    {
+        dense.applyGainRamp (c, 0, 4410, 0.0f, 1.0f);
+        dense.applyGainRamp (c, dense.getNumSamples() - 4410, 4410, 1.0f, 0.0f);
+    }
+    ASSERT_TRUE (ecrireWav (d ("dense.wav"), dense, taux));
+    juce::String texte;
+    ASSERT_EQ (lancerHote ({ "render", d ("dense.wav").getFullPathName(), d ("sortie.wav").getFullPathName(), "--target", "-9", "--report",
+                             d ("sortie.json").getFullPathName(), "--bits", "32" },
+                           texte, hote::Format::vst3, Flux::sortie),
+               0)
+        << texte;
+    const auto json = lireJson (d ("sortie.json"));
+    const auto& pic = json["verdict"]["checks"][1];
+    ASSERT_EQ (pic["name"].toString(), "true peak");
+    EXPECT_TRUE ((bool) pic["pass"]) << texte;
+
+    juce::AudioBuffer<float> sortie;
+    double t = 0.0;
+    ASSERT_TRUE (lireFichierAudio (d ("sortie.wav"), sortie, t).wasOk());
+    double ideale = -1000.0;
+    for (int c = 0; c < 2; ++c)
+        ideale = std::max (ideale, creteIdealeDb (sortie.getReadPointer (c), sortie.getNumSamples()));
+    EXPECT_NEAR ((double) pic["measured"], ideale, 0.02) << "dBTP, against the ideal reconstruction; the 4x meter read "
+                                                         << (double) json["output"]["truePeakDbtp"];
 }
 
 TEST (Profils, theOldPresetNamesAreTheirProfilesWithTheirDeliverables)

@@ -205,18 +205,27 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // The output's figures are those of the file as written: decoded back once complete, after
     // dither and encoding, before it takes its name. For a lossless file these are the samples
     // handed to it; a lossy codec's are its own, peaks over the ceiling included.
+    // The verdict's true peak is read through the engine's own oversampler, run over the file as
+    // written: it agrees with the ideal reconstruction to a hundredth of a dB, where the BS.1770
+    // meter of the report's figures over-reads dense, limited audio by up to 0.3 dB.
+    double creteEcrite = ResultatsReleves::rien;
     options.surEcrit = [&] (const juce::File& temporaire) {
         Lecture relue;
         if (auto r = relue.ouvrir (temporaire); r.failed())
             return r;
-        constexpr int tailleRelecture = 65536;
-        juce::AudioBuffer<float> bloc (relue.getNbCanaux(), tailleRelecture);
-        for (int n; (n = relue.lire (bloc.getArrayOfWritePointers(), tailleRelecture)) > 0;)
-        {
-            mesuresSortie->ajouter (bloc.getArrayOfReadPointers(), n);
-            niveauxSortie.ajouter (bloc.getArrayOfReadPointers(), n);
-            sonieSortie.ajouter (bloc.getArrayOfReadPointers(), n);
-        }
+        const auto passage = simulerFlux (
+            [&] (float* const* canaux, int n) {
+                const int m = relue.lire (canaux, n);
+                if (m > 0)
+                {
+                    mesuresSortie->ajouter (canaux, m);
+                    niveauxSortie.ajouter (canaux, m);
+                    sonieSortie.ajouter (canaux, m);
+                }
+                return m;
+            },
+            relue.getTaux(), relue.getNbCanaux(), Reglages {});
+        creteEcrite = std::isfinite (passage.crete) ? passage.crete : ResultatsReleves::rien;
         return relue.getEchec();
     };
     // The input's tags go onto the output once its audio is complete and before it has its name,
@@ -279,8 +288,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     }
 
     // The verdict, on the file as written; a file cut short is not what was asked either.
-    FichierJuge juge { atteinte.valide ? atteinte.lufs : ResultatsReleves::rien, mesuresSortie->resultats().creteVraie,
-                       niveauxSortie.resultats(), formatEcrit, taux };
+    FichierJuge juge { atteinte.valide ? atteinte.lufs : ResultatsReleves::rien, creteEcrite, niveauxSortie.resultats(), formatEcrit, taux };
     rapport.verdict = juger (demande, juge);
     rapport.apercus = demande.codecsApercu;
     if (issue.troncature)
