@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace hote
@@ -25,14 +26,14 @@ struct Livrable
     int taux;              // Hz the input is converted to; 0: the input's own, when the profile takes it
 };
 
-/** A delivery specification, one row of the table below, with its figures as published. */
+/** A delivery specification with its figures as published: one row of profils()' table. */
 struct Profil
 {
     const char* nom;
     const char* ancien; // the --preset name it answers to, or null
     MesureSonie mesure;
     double cible;                                               // LUFS, or dB RMS: what the render aims at
-    double bas, haut;                                           // the loudness accepted, inclusive
+    double bas, haut;                                           // the level accepted (LUFS or dB RMS), inclusive
     double plafond;                                             // dBTP, the render's true-peak ceiling
     std::optional<double> plafondFort;                          // dBTP, the ceiling of a master louder than seuilFort
     double seuilFort = 0.0;                                     // LUFS
