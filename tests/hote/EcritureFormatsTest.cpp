@@ -394,8 +394,10 @@ TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDeco
         for (const char* o : c.options)
             ligne.add (o);
         juce::String sortie;
-        ASSERT_EQ (lancerHote (ligne, sortie), 0) << sortie;
+        const int code = lancerHote (ligne, sortie);
         const auto json = juce::JSON::parse (rapport.loadFileAsString());
+        // A lossy codec's own peaks over the ceiling fail the verdict: written, and not as asked.
+        ASSERT_EQ (code, (bool) json["verdict"]["conforms"] ? 0 : 3) << sortie;
         const auto format = json["outputFormat"];
         EXPECT_EQ (format["container"].toString(), c.conteneur);
         EXPECT_EQ (format["codec"].toString(), c.codec);
@@ -412,6 +414,10 @@ TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDeco
         EXPECT_NEAR (dit, crete, 0.011) << "the true peak reported, against the file decoded by ffmpeg, dBTP";
         EXPECT_NEAR ((double) json["output"]["integratedLufs"], mesure.sonie(), 0.1) << "LUFS";
         EXPECT_EQ ((bool) format["truePeakOverCeiling"], crete > -1.0 + 0.005) << crete << " dBTP";
+        if ((bool) format["truePeakOverCeiling"])
+        {
+            EXPECT_FALSE ((bool) json["verdict"]["conforms"]) << crete << " dBTP";
+        }
     }
 }
 }

@@ -97,6 +97,10 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.codec = "opus";
              r.debit = "96k";
          } },
+        { "a profile and the codecs to check through", [] (hote::Requete& r) {
+             r.profil = "acx";
+             r.codecsApercu = { "vorbis:q5", "aac:256" };
+         } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -174,6 +178,10 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("dualMono": "yes")"), "\"dualMono\" must be true or false" },
         { avec (R"("codec": 3)"), "\"codec\" must be a word" },
         { avec (R"("bitrate": "")"), "\"bitrate\" must be a word" },
+        { avec (R"("profile": "tidal")"), "\"profile\" must be one of spotify, apple-music" },
+        { avec (R"("profile": 3)"), "\"profile\" must be one of" },
+        { avec (R"("previewCodecs": "aac:256")"), "\"previewCodecs\" must be a list of codecs" },
+        { avec (R"("previewCodecs": ["aac:256", 3])"), "\"previewCodecs\" must be a list of codecs" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
         { avec (R"("loudnessTags": "ebu")"), "\"loudnessTags\" must be \"replaygain\" or \"r128\"" },
         { avec (R"("albumRule": "loudest")"), "\"albumLufs\" must be a loudness in LUFS, with the album's other keys" },
@@ -315,6 +323,8 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
          } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
         { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
+        { "profile", [] (hote::DemandeLot& l) { l.commune.profil = "spotify"; } },
+        { "codecs to check through", [] (hote::DemandeLot& l) { l.commune.codecsApercu = { "aac:256" }; } },
         { "album", [] (hote::DemandeLot& l) { l.album = true; } },
         { "reports", [&] (hote::DemandeLot& l) { l.dossierRapports = d ("rapports"); } },
         { "pictures", [&] (hote::DemandeLot& l) { l.dossierImages = d ("images"); } },

@@ -1,9 +1,11 @@
 #include "hote/masterisation/Masterisation.h"
 #include "hote/fichiers/EcritureAtomique.h"
 #include "hote/fichiers/EcritureAudio.h"
+#include "hote/fichiers/Octets.h"
 #include "hote/masterisation/AnalyseFichier.h"
 #include "hote/masterisation/Cible.h"
 #include "hote/masterisation/Etiquetage.h"
+#include "hote/masterisation/Jugement.h"
 #include "hote/masterisation/SimulationFichier.h"
 #include "hote/rapport/CourbesMoteur.h"
 #include "hote/rapport/ImageRapport.h"
@@ -59,6 +61,30 @@ juce::Result chiffresDuMoteur (Lecture& lecture, float facteur, const Reglages& 
 }
 }
 
+juce::Result mesurerNiveaux (Lecture& lecture, ResultatsNiveaux& niveaux, const std::function<void (double)>& avance)
+{
+    lecture.rembobiner();
+    MesureNiveaux mesure (lecture.getTaux(), lecture.getNbCanaux());
+    constexpr int tailleBloc = 65536;
+    juce::AudioBuffer<float> bloc (lecture.getNbCanaux(), tailleBloc);
+    for (int n; (n = lecture.lire (bloc.getArrayOfWritePointers(), tailleBloc)) > 0;)
+    {
+        mesure.ajouter (bloc.getArrayOfReadPointers(), n);
+        if (avance)
+            avance (lecture.getAvance());
+    }
+    niveaux = mesure.resultats();
+    return lecture.getEchec();
+}
+
+std::optional<double> gainVersNiveau (const Profil& profil, const ResultatsNiveaux& entree)
+{
+    using mirelda::autoreglage::gainMax, mirelda::autoreglage::gainMin;
+    if (! std::isfinite (entree.rms))
+        return std::nullopt;
+    return std::clamp (auDixieme (profil.cible - entree.rms), gainMin, gainMax);
+}
+
 Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double plafond)
 {
     auto r = reglagesAuto (0.0);
@@ -103,11 +129,27 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     options.reglages = demande.reglages;
     std::optional<Decision> decision;
     double gainHote = 0.0;
-    if (demande.visee || demande.gain)
+    // A profile whose level is an RMS: the gain that takes the file's RMS there, which holds as
+    // long as the limiter does not take down more than its peaks.
+    const auto* profil = trouverProfil (demande.profil);
+    std::optional<double> gainNiveau;
+    if (profil != nullptr && profil->mesure == MesureCible::rms && ! demande.gain && ! demande.visee)
+    {
+        ResultatsNiveaux niveaux;
+        if (auto r = mesurerNiveaux (fichier, niveaux, etape ("analysing")); r.failed())
+            return r;
+        gainNiveau = gainVersNiveau (*profil, niveaux);
+        if (! gainNiveau)
+            return juce::Result::fail (lisible (demande.entree.getFullPathName()) + ": no level to bring to " + juce::String (profil->cible, 1)
+                                       + " dB RMS: it is silent");
+        issue.lignes.add ("gain " + juce::String (*gainNiveau > 0.0 ? "+" : "") + juce::String (*gainNiveau, 1) + " dB: "
+                          + juce::String (niveaux.rms, 1) + " dB RMS to " + juce::String (profil->cible, 1) + " dB RMS");
+    }
+    if (demande.visee || demande.gain || gainNiveau)
     {
         const double plafond = demande.plafond;
-        double gain = demande.gain.value_or (0.0);
-        if (! demande.gain)
+        double gain = demande.gain.value_or (gainNiveau.value_or (0.0));
+        if (! demande.gain && ! gainNiveau)
         {
             SimulationFichier simulation;
             simulation.ouvrir (fichier, reglagesDesSimulations (options.reglages, plafond), demande.doubleMono);
@@ -150,10 +192,12 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         latence = l;
         appliques = r;
     };
+    // The output's are the verdict's too, which every render has.
+    mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
+    MesureNiveaux niveauxSortie (taux, nbCanaux);
     if (rendreCompte)
     {
         mesuresEntree.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
-        mesuresSortie.emplace (taux, nbCanaux, longueur, colonnes, demande.doubleMono);
         options.surEntree = [&] (const float* const* canaux, int, int n) {
             mesuresEntree->ajouter (canaux, n);
             sonieEntree.ajouter (canaux, n);
@@ -162,18 +206,27 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // The output's figures are those of the file as written: decoded back once complete, after
     // dither and encoding, before it takes its name. For a lossless file these are the samples
     // handed to it; a lossy codec's are its own, peaks over the ceiling included.
+    // The verdict's true peak is read through the engine's own oversampler, run over the file as
+    // written: it agrees with the ideal reconstruction to a hundredth of a dB, where the BS.1770
+    // meter of the report's figures over-reads dense, limited audio by up to 0.3 dB.
+    double creteEcrite = ResultatsReleves::rien;
     options.surEcrit = [&] (const juce::File& temporaire) {
         Lecture relue;
         if (auto r = relue.ouvrir (temporaire); r.failed())
             return r;
-        constexpr int tailleRelecture = 65536;
-        juce::AudioBuffer<float> bloc (relue.getNbCanaux(), tailleRelecture);
-        for (int n; (n = relue.lire (bloc.getArrayOfWritePointers(), tailleRelecture)) > 0;)
-        {
-            if (mesuresSortie)
-                mesuresSortie->ajouter (bloc.getArrayOfReadPointers(), n);
-            sonieSortie.ajouter (bloc.getArrayOfReadPointers(), n);
-        }
+        const auto passage = simulerFlux (
+            [&] (float* const* canaux, int n) {
+                const int m = relue.lire (canaux, n);
+                if (m > 0)
+                {
+                    mesuresSortie->ajouter (canaux, m);
+                    niveauxSortie.ajouter (canaux, m);
+                    sonieSortie.ajouter (canaux, m);
+                }
+                return m;
+            },
+            relue.getTaux(), relue.getNbCanaux(), Reglages {});
+        creteEcrite = std::isfinite (passage.crete) ? passage.crete : ResultatsReleves::rien;
         return relue.getEchec();
     };
     // The input's tags go onto the output once its audio is complete and before it has its name,
@@ -248,6 +301,21 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             issue.lignes.add (demande.sortie.getFileName() + " peaks at " + juce::String (crete, 2) + " dBTP as decoded, over the ceiling of "
                               + juce::String (appliques.plafond, 1) + " dBTP: the " + format->codec + " encoder's own peaks");
     }
+
+    // The verdict, on the file as written; a file cut short is not what was asked either.
+    FichierJuge juge { atteinte.valide ? atteinte.lufs : ResultatsReleves::rien, creteEcrite, niveauxSortie.resultats(), formatEcrit, taux };
+    rapport.verdict = juger (demande, juge);
+    rapport.apercus = demande.codecsApercu;
+    if (issue.troncature)
+    {
+        Controle entier;
+        entier.nom = "input";
+        entier.texte = decrire (*issue.troncature, taux);
+        entier.accepte = "the whole of it";
+        rapport.verdict.controles.push_back (entier);
+    }
+    if (! rapport.verdict.controles.empty())
+        issue.lignes.add (rapport.verdict.ligne());
     if (! rendreCompte)
         return transaction.valider();
 

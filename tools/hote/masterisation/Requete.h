@@ -46,6 +46,8 @@ struct Requete
     std::vector<Reglage> reglages;                    // one a parameter, in the table's order
     std::optional<SchemaSonie> etiquettesSonie;       // the output's loudness tags (--tags)
     std::optional<AlbumDecide> album;                 // the album whose gain `gain` is
+    juce::String profil;                              // the delivery profile the verdict checks (see Profils.h); empty: none
+    juce::StringArray codecsApercu;                   // the codecs a lossless output is checked through ("aac:256")
 
     bool operator== (const Requete& o) const;
 };

@@ -1,4 +1,5 @@
 #include "hote/fichiers/Octets.h"
+#include "hote/masterisation/Profils.h"
 #include "hote/masterisation/Requete.h"
 
 #include "parametres/Definitions.h"
@@ -40,6 +41,8 @@ constexpr const char* etiquettesSonie = "loudnessTags";
 constexpr const char* regleAlbum = "albumRule";
 constexpr const char* sonieAlbum = "albumLufs";
 constexpr const char* ligneAlbum = "albumLine";
+constexpr const char* profil = "profile";
+constexpr const char* codecsApercu = "previewCodecs";
 }
 
 /** The option of the render command called `nom`, whose kind and range a request's value keeps to. */
@@ -255,7 +258,11 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::regleAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (nomRegleAlbum (a.regle)); });
     j += ", " + cle (cles::sonieAlbum) + ou (r.album, [] (const AlbumDecide& a) { return decimalCourt (a.sonie); });
     j += ", " + cle (cles::ligneAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (a.ligne); });
-    j += "}";
+    j += ", " + cle (cles::profil) + (r.profil.isEmpty() ? std::string ("null") : chaine (r.profil.toStdString()));
+    j += ", " + cle (cles::codecsApercu) + "[";
+    for (int i = 0; i < r.codecsApercu.size(); ++i)
+        j += (i > 0 ? ", " : "") + chaine (r.codecsApercu[i]);
+    j += "]}";
     return juce::String::fromUTF8 (j.data(), (int) j.size());
 }
 
@@ -289,7 +296,8 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
                                   cles::codec, cles::debit, cles::taux, cles::doubleMono, cles::sansEtiquettes,
                                   cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages,
-                                  cles::etiquettesSonie, cles::regleAlbum, cles::sonieAlbum, cles::ligneAlbum }
+                                  cles::etiquettesSonie, cles::regleAlbum, cles::sonieAlbum, cles::ligneAlbum,
+                                  cles::profil, cles::codecsApercu }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
     for (const char* requise : { cles::module, cles::entree, cles::sortie })
@@ -357,6 +365,27 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
             l.echoue (juce::String ("\"") + cles::ligneAlbum + "\" must be a line of text, with the album's other keys");
         else
             r.album = AlbumDecide { *lue, (double) sonie, ligne.toString() };
+    }
+    if (const auto v = champ (cles::profil); ! v.isVoid())
+    {
+        if (! v.isString() || trouverProfil (v.toString()) == nullptr)
+            l.echoue (juce::String ("\"") + cles::profil + "\" must be one of " + nomsDesProfils().joinIntoString (", "));
+        else
+            r.profil = trouverProfil (v.toString())->nom;
+    }
+    if (const auto v = champ (cles::codecsApercu); ! v.isVoid())
+    {
+        const auto* codecs = v.getArray();
+        if (codecs == nullptr)
+            l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be a list of codecs, as \"aac:256\"");
+        else
+            for (const auto& c : *codecs)
+            {
+                if (! c.isString() || c.toString().isEmpty())
+                    l.echoue (juce::String ("\"") + cles::codecsApercu + "\" must be a list of codecs, as \"aac:256\"");
+                else
+                    r.codecsApercu.add (c.toString());
+            }
     }
     if (l.refus.isNotEmpty())
         return juce::Result::fail (l.refus);
