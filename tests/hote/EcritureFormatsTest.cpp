@@ -394,8 +394,10 @@ TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDeco
         for (const char* o : c.options)
             ligne.add (o);
         juce::String sortie;
-        ASSERT_EQ (lancerHote (ligne, sortie), 0) << sortie;
+        const int code = lancerHote (ligne, sortie);
         const auto json = juce::JSON::parse (rapport.loadFileAsString());
+        // A lossy codec's own peaks over the ceiling fail the verdict: written, and not as asked.
+        ASSERT_EQ (code, (bool) json["verdict"]["conforms"] ? 0 : 3) << sortie;
         const auto format = json["outputFormat"];
         EXPECT_EQ (format["container"].toString(), c.conteneur);
         EXPECT_EQ (format["codec"].toString(), c.codec);

@@ -1,4 +1,5 @@
 #include "Fichiers.h"
+#include "signaux/Niveaux.h"
 
 #include "Construits.h"
 
@@ -94,4 +95,15 @@ std::vector<juce::StringArray> lireCsv (const juce::String& texte)
     if (lignes.back().isEmpty())
         lignes.pop_back();
     return lignes;
+}
+
+juce::AudioBuffer<float> chapitre (double taux, double tete, double voixSecondes, double queue, double fondDb, double voixDb)
+{
+    const auto n = [&] (double s) { return (int) std::lround (s * taux); };
+    const int total = n (tete) + n (voixSecondes) + n (queue);
+    auto b = signaux::bruitBlancGaussien (1, taux, (double) total / taux, fondDb);
+    // A sine's RMS is its peak less 3.01 dB.
+    const auto voix = signaux::sinusParPaliers (1, taux, 220.0, { { (double) n (voixSecondes) / taux, voixDb + 3.0103 } });
+    b.addFrom (0, n (tete), voix, 0, 0, std::min (voix.getNumSamples(), n (voixSecondes)));
+    return b;
 }

@@ -76,3 +76,8 @@ int executerHote (const juce::StringArray& arguments, juce::String& texte, Flux 
     framework prints its assertions on standard error). */
 int lancerHote (const juce::StringArray& arguments, juce::String& texte, hote::Format format = hote::Format::vst3,
                 Flux flux = Flux::deux);
+
+/** An audiobook's chapter as ACX hears one, mono: `tete` s of room tone (white noise at `fondDb`
+    dB RMS), `voixSecondes` of a voice (a 220 Hz sine whose RMS is `voixDb`, over the same room),
+    then `queue` s of room tone. */
+juce::AudioBuffer<float> chapitre (double taux, double tete, double voixSecondes, double queue, double fondDb, double voixDb);

@@ -76,8 +76,8 @@ TEST (LotDossiers, aFolderStandsForItsAudioFilesAndWithRForItsTreeWhichTheOutput
         const char* bilan;
     };
     const Cas cas[] = {
-        { false, "a.wav", "a.json resume.csv", { "a.wav  done" }, "1 of 1 files rendered into OUT; 2 other files passed over" },
-        { true, "a.wav cd2/b.wav cd2/bonus/c.wav", "a.json cd2/b.json cd2/bonus/c.json resume.csv", { "a.wav  done", "cd2/b.wav  done", "cd2/bonus/c.wav  done" }, "3 of 3 files rendered into OUT; 3 other files passed over" },
+        { false, "a.wav", "a.json resume.csv", { "a.wav  done: conforms" }, "1 of 1 files rendered into OUT; 2 other files passed over" },
+        { true, "a.wav cd2/b.wav cd2/bonus/c.wav", "a.json cd2/b.json cd2/bonus/c.json resume.csv", { "a.wav  done: conforms", "cd2/b.wav  done: conforms", "cd2/bonus/c.wav  done: conforms" }, "3 of 3 files rendered into OUT; 3 other files passed over" },
     };
     for (const auto& c : cas)
     {

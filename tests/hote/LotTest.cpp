@@ -161,7 +161,7 @@ TEST (Lot, aBatchBringsItsGoodFilesToTheTargetOneLineEachAndReportsItsBadOnesWit
     const juce::StringArray ligne { "render", d ("doux.wav").getFullPathName(), d ("x.wav").getFullPathName(),
                                     d ("fort.wav").getFullPathName(), d ("bas.wav").getFullPathName(),
                                     "-o", d ("lot").getFullPathName(), "--rapport", d ("rapports").getFullPathName(),
-                                    "--preset", "streaming", "-j", "2" };
+                                    "--target", "-14", "-j", "2" };
     EXPECT_EQ (lancerHote (ligne, sortie, hote::Format::vst3, Flux::sortie), 1) << sortie;
 
     // Not on a terminal: a line as each file ends, then the summary.
@@ -277,9 +277,11 @@ TEST (Lot, aPresetsTargetIsReachedUnderItsCeilingOrSaidNotReachedWhenItWouldRemo
                3)
         << sortie;
     const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
-    EXPECT_TRUE (ligneDe (lignes, "loin.wav").startsWith ("loin.wav  DOES NOT CONFORM: target -14.0 LUFS not reached: the plug-in's Input goes no higher"))
-        << sortie;
+    // The failing check of its verdict, with the figure measured on the file as written.
+    EXPECT_TRUE (ligneDe (lignes, "loin.wav").startsWith ("loin.wav  DOES NOT CONFORM: loudness -2")) << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "loin.wav").endsWith (" LUFS, wanted -14.10 to -13.90")) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "doux.wav").startsWith ("doux.wav  done: gain +")) << sortie;
+    EXPECT_TRUE (ligneDe (lignes, "doux.wav").endsWith ("; conforms to spotify")) << sortie;
     EXPECT_EQ (lignes[lignes.size() - 1], "2 of 2 files rendered into " + d ("lot").getFullPathName() + "; 1 not conforming");
 }
 
@@ -551,9 +553,9 @@ TEST (Lot, anInputTheBatchCannotNameAnOutputForFailsOnItsLineAndAnyNameKeepsItsB
     ASSERT_EQ (lignes.size(), 6) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "x.mid").startsWith ("x.mid  FAILED: cannot write x.mid: the output's extension picks its format")) << sortie;
     EXPECT_TRUE (ligneDe (lignes, "y.wave").startsWith ("y.wave  FAILED: cannot write y.wave")) << sortie;
-    EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  done") << sortie;
-    EXPECT_EQ (ligneDe (lignes, "Caf\\xE9.wav"), "Caf\\xE9.wav  done") << sortie;
-    EXPECT_EQ (ligneDe (lignes, "new\\x0Aline.wav"), "new\\x0Aline.wav  done") << sortie;
+    EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  done: conforms") << sortie;
+    EXPECT_EQ (ligneDe (lignes, "Caf\\xE9.wav"), "Caf\\xE9.wav  done: conforms") << sortie;
+    EXPECT_EQ (ligneDe (lignes, "new\\x0Aline.wav"), "new\\x0Aline.wav  done: conforms") << sortie;
     EXPECT_EQ (lignes[5], "3 of 5 files rendered into " + d ("lot").getFullPathName() + "; 2 failed");
 
     // The outputs under the inputs' own bytes, the Latin-1 one read back as the input scaled.
@@ -673,7 +675,7 @@ TEST (Lot, aResumedBatchKeepsWhatTheSameSettingsFinishedAndRendersTheRest)
     ASSERT_EQ (lancer ("-3", true, sortie), 0) << sortie;
     const auto lignes = juce::StringArray::fromLines (sortie.trimEnd());
     EXPECT_EQ (ligneDe (lignes, "a.wav"), "a.wav  kept: an earlier run of the same settings wrote it") << sortie;
-    EXPECT_EQ (ligneDe (lignes, "b.wav"), "b.wav  done") << sortie;
+    EXPECT_EQ (ligneDe (lignes, "b.wav"), "b.wav  done: conforms") << sortie;
     EXPECT_EQ (lignes[lignes.size() - 1], "2 of 2 files rendered into " + d ("lot").getFullPathName() + "; 1 kept from an earlier run");
     EXPECT_TRUE (octetsDe (d ("lot/a.wav")) == a && d ("lot/a.wav").getLastModificationTime() == quand) << "a kept file was written again";
     EXPECT_TRUE (d ("lot/b.wav").existsAsFile());

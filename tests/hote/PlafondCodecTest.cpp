@@ -278,7 +278,7 @@ TEST (PlafondCodec, anOutputThatCannotHoldItsCeilingIsWrittenAndSaidNotTo)
     ASSERT_EQ (lignes.size(), 2);
     const auto& entete = lignes[0];
     EXPECT_EQ (lignes[1][entete.indexOf ("status")], "does not conform");
-    EXPECT_TRUE (lignes[1][entete.indexOf ("reason")].contains ("does not hold its ceiling")) << lignes[1][entete.indexOf ("reason")];
+    EXPECT_TRUE (lignes[1][entete.indexOf ("reason")].contains ("true peak")) << lignes[1][entete.indexOf ("reason")];
     EXPECT_EQ (lignes[1][entete.indexOf ("outputFormat.truePeakOverCeiling")], "true");
 }
 

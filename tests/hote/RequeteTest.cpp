@@ -98,6 +98,10 @@ TEST (Requete, everyRequestReadsBackFromItsJsonAsItWasAndWritesTheSameText)
              r.debit = "96k";
          } },
         { "preview codecs", [] (hote::Requete& r) { r.codecsApercu = { "vorbis:q5", "aac:256" }; } },
+        { "a profile and the codecs to check through", [] (hote::Requete& r) {
+             r.profil = "acx";
+             r.codecsApercu = { "vorbis:q5", "aac:256" };
+         } },
         { "Auto and settings", [] (hote::Requete& r) {
              r.automatique = true;
              r.reglages = { { "entree", 0.1f }, { "caractere", 33.3f }, { "douceur", -0.0f }, { "delta", 1.0f } };
@@ -178,6 +182,8 @@ TEST (Requete, aBadRequestIsRefusedInOneLineThatSaysWhy)
         { avec (R"("previewCodecs": "aac")"), "\"previewCodecs\" must be an array of codecs" },
         { avec (R"("previewCodecs": [3])"), "\"previewCodecs\" must be an array of codecs" },
         { avec (R"("previewCodecs": ["aac:256", "flac"])"), "--preview-codec flac: the codecs previewed are" },
+        { avec (R"("profile": "tidal")"), "\"profile\" must be one of spotify, apple-music" },
+        { avec (R"("profile": 3)"), "\"profile\" must be one of" },
         { avec (R"("volume": 3)"), "unknown key \"volume\"" },
         { avec (R"("loudnessTags": "ebu")"), "\"loudnessTags\" must be \"replaygain\" or \"r128\"" },
         { avec (R"("albumRule": "loudest")"), "\"albumLufs\" must be a loudness in LUFS, with the album's other keys" },
@@ -320,6 +326,8 @@ TEST (Requete, theJournalsKeyFollowsEverySettingOfTheRequestAndOnlyThem)
         { "preview codecs", [] (hote::DemandeLot& l) { l.commune.codecsApercu = { "aac:256" }; } },
         { "a setting's value", [] (hote::DemandeLot& l) { l.commune.reglages[0].brut = 71.0f; } },
         { "a setting more", [] (hote::DemandeLot& l) { l.commune.reglages.push_back ({ "douceur", 30.0f }); } },
+        { "profile", [] (hote::DemandeLot& l) { l.commune.profil = "spotify"; } },
+        { "codecs to check through", [] (hote::DemandeLot& l) { l.commune.codecsApercu = { "aac:256" }; } },
         { "album", [] (hote::DemandeLot& l) { l.album = true; } },
         { "reports", [&] (hote::DemandeLot& l) { l.dossierRapports = d ("rapports"); } },
         { "pictures", [&] (hote::DemandeLot& l) { l.dossierImages = d ("images"); } },

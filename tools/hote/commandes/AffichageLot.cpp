@@ -16,7 +16,11 @@ juce::String ligneDeFin (const PlanFichier& p, const juce::StringArray& lignesEn
 {
     switch (p.statut)
     {
-        case Statut::fait: return "done" + (lignesEnfant.isEmpty() ? juce::String() : ": " + lignesEnfant[0]);
+        // Its first line (the gain and loudness), and its verdict, the last one, where it has one.
+        case Statut::fait:
+            return "done" + (lignesEnfant.isEmpty() ? juce::String() : ": " + lignesEnfant[0])
+                   + (lignesEnfant.size() > 1 && lignesEnfant[lignesEnfant.size() - 1].startsWith ("conforms") ? "; " + lignesEnfant[lignesEnfant.size() - 1]
+                                                                                                               : juce::String());
         case Statut::nonConforme: return "DOES NOT CONFORM: " + p.raison;
         case Statut::echoue: return "FAILED: " + p.raison;
         case Statut::nonLance: return "not run" + (p.raison.isEmpty() ? juce::String() : ": " + p.raison);

@@ -129,9 +129,11 @@ int executerRequete (Requete un)
     // A name may hold a line break, which the row quotes; the parent reads lines.
     if (suivi && un.rapport != juce::File())
         std::cout << motCsv << surUneLigne (ligneCsv (issue.rapport).trimEnd()) << std::endl;
-    // What was written is what the file held, not what its header promised; and a target the
-    // 8 dB rule kept out of reach is not what was asked either, nor a decoding over its ceiling.
-    if (issue.troncature || (issue.rapport.cible && ! issue.rapport.cible->atteinte) || issue.rapport.format.audessusPlafond)
+    // What was written is what the file held, not what its header promised; a target the 8 dB
+    // rule kept out of reach, or any other check of the verdict that fails, is not what was
+    // asked either.
+    if (issue.troncature || (issue.rapport.cible && ! issue.rapport.cible->atteinte) || issue.rapport.format.audessusPlafond
+        || ! issue.rapport.verdict.conforme())
         return codeNonConforme;
     return codeReussi;
 }
@@ -198,6 +200,7 @@ int commandeRendu (const ArgumentsLus& a)
     bool album = false;
     if (auto refus = depuisLaLigne (a, donnes, lot, un, album); refus.isNotEmpty())
         return refuser (refus);
+    appliquerLivrable (a, lot ? juce::File() : cwd.getChildFile (fichiers[1]), un);
     for (const char* option : { "jobs", "resume", "recursive" })
         if (a.contient (option) && ! lot)
             return refuser ("--" + juce::String (option) + " is for a batch (-o DIR)");

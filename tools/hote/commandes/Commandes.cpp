@@ -1,7 +1,7 @@
 #include "hote/commandes/Commandes.h"
 
 #include "hote/fichiers/Taux.h"
-#include "hote/masterisation/Cible.h"
+#include "hote/masterisation/Profils.h"
 
 #include "autoreglage/Decision.h"
 #include "parametres/Definitions.h"
@@ -15,13 +15,6 @@ constexpr int blocMaximum = 65536;
 // An hour: longer programs are no test of anything.
 constexpr double secondesMaximum = 3600.0;
 
-juce::StringArray nomsPresets()
-{
-    juce::StringArray noms;
-    for (const auto& p : presets)
-        noms.add (p.nom);
-    return noms;
-}
 }
 
 const Programme& programmeHote()
@@ -53,11 +46,14 @@ const Programme& programmeHote()
             Option::nombre ("target", "LUFS", "bring the output to this integrated loudness, measured over the whole file",
                             "a loudness in LUFS", -70.0, 0.0)
                 .autrefois ("cible"),
-            Option::nombre ("ceiling", "dBTP", "the true-peak ceiling with a target or --gain, -1 or the preset's unless given",
+            Option::nombre ("ceiling", "dBTP", "the true-peak ceiling with a target or --gain, -1 or the profile's unless given",
                             "a ceiling in dBTP", plafond.debut, plafond.fin)
                 .autrefois ("plafond"),
-            Option::parmi ("preset", nomsPresets(),
-                           "a delivery target: streaming (-14 LUFS, -1 dBTP), apple (-16, -1), ebu-r128 (-23, -1), atsc-a85 (-24, -2)"),
+            Option::parmi ("profile", nomsDesProfils(),
+                           "a delivery profile, its target, ceiling and deliverable, and the file's verdict against it: spotify, "
+                           "apple-music, youtube, apple-podcasts, ebu-r128, atsc-a85, acx (streaming and apple: spotify and apple-music)")
+                .nommee ("NAME")
+                .autrefois ("preset"),
             Option::drapeau ("album", "one gain for every file, from the batch's loudness as a whole, so their levels keep"),
             Option::parmi ("album-rule", { "integrated", "loudest" },
                            "with --album, the loudness brought to the target: the album's integrated (its files' blocks "
@@ -105,11 +101,16 @@ const Programme& programmeHote()
                                         "rendering one of its files; refused elsewhere") },
           {},
           "parameter IDs and raw values: entree (dB), plafond (dBTP), caractere (%), douceur (%), delta (0 or 1),\n"
-          "always with a decimal point; with --target, --preset or --gain the host sets entree and plafond" },
+          "always with a decimal point; with --target, --profile or --gain the host sets entree and plafond" },
         { "analyse", commandeAnalyse,
-          "prints IN's loudness, its true peak, and what Auto would set for it",
-          { "IN", 1, 1 },
-          { Option::texte ("image", "FILE.png", "a picture of IN's peaks and short-term loudness over time") },
+          "prints IN's loudness, its true peak, and what Auto would set for it; with --profile, what a render of each IN "
+          "would do and the verdict it would get, writing nothing",
+          { "IN | IN... --profile NAME", 1, Positionnels::sansLimite },
+          { Option::texte ("image", "FILE.png", "a picture of IN's peaks and short-term loudness over time"),
+            Option::parmi ("profile", nomsDesProfils(), "the delivery profile to predict each file's render and verdict for")
+                .nommee ("NAME")
+                .autrefois ("preset"),
+            Option::drapeau ("json", "with --profile, one JSON object per file and line on standard output, for scripts") },
           sansModule ("loads no module: it runs the plug-in's own code") },
         { "tag", commandeEtiquetage,
           "measures each FILE as the host reads it and writes its loudness tags in place, its audio untouched",

@@ -2,6 +2,7 @@
 #include "hote/commandes/ChoixModule.h"
 #include "hote/masterisation/Cible.h"
 #include "hote/masterisation/PlafondCodec.h"
+#include "hote/masterisation/Profils.h"
 
 #include "parametres/Definitions.h"
 
@@ -12,23 +13,31 @@ namespace
 /** Reads the target options into the request; the refusal when they do not hold together. */
 juce::String lireCible (const ArgumentsLus& a, bool lot, Requete& d, bool& album)
 {
-    if (a.contient ("target") && a.contient ("preset"))
-        return "give --target or --preset, not both";
+    const auto* profil = a.contient ("profile") ? trouverProfil (a.valeur ("profile")) : nullptr;
+    const bool niveau = profil != nullptr && profil->mesure == MesureCible::rms;
+    if (niveau && a.contient ("target"))
+        return juce::String ("--profile ") + profil->nom + " aims at an RMS of its own, not a loudness: drop --target";
     std::optional<double> cible, plafond;
-    if (a.contient ("preset"))
+    if (profil != nullptr)
     {
-        const auto* p = trouverPreset (a.valeur ("preset"));
-        cible = p->cible;
-        plafond = p->plafond;
+        d.profil = profil->nom;
+        d.codecsApercu = profil->apercus;
+        if (! niveau)
+            cible = profil->cible;
+        plafond = profil->plafond;
     }
+    // A target of the user's own moves the profile's loudness window with it; a master louder
+    // than what the profile's platform plays at may need a lower ceiling for its encoders.
     if (a.contient ("target"))
         cible = a.nombre ("target");
+    if (profil != nullptr && cible)
+        plafond = profil->creteMax (*cible);
     if (a.contient ("gain"))
         d.gain = mirelda::autoreglage::auDixieme (a.nombre ("gain"));
     if (a.contient ("ceiling"))
     {
-        if (! cible && ! d.gain)
-            return "--ceiling goes with --target, --preset or --gain; otherwise set plafond=VALUE";
+        if (! cible && ! d.gain && profil == nullptr)
+            return "--ceiling goes with --target, --profile or --gain; otherwise set plafond=VALUE";
         plafond = a.nombre ("ceiling");
     }
     // Snapped to the parameter's step here, as the module will take it, so that the engine's
@@ -40,14 +49,14 @@ juce::String lireCible (const ArgumentsLus& a, bool lot, Requete& d, bool& album
 
     album = a.contient ("album");
     if (album && lot && (! d.visee || d.gain))
-        return "--album needs a target (--target or --preset), and chooses the gain itself";
+        return "--album needs a loudness target (--target or a --profile in LUFS), and chooses the gain itself";
     if (album && ! lot)
         return "--album is for a batch (-o DIR)";
     if (a.contient ("album-rule") && ! album)
         return "--album-rule goes with --album";
     if (d.gain && d.visee && ! album)
         return "give --gain or a target, not both";
-    if (a.contient ("auto") && (d.visee || d.gain))
+    if (a.contient ("auto") && (d.visee || d.gain || niveau))
         return "--auto sets the gain as the plug-in's Auto would; drop it to aim at a target";
     return {};
 }
@@ -77,7 +86,7 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
     for (const auto& donne : donnes)
     {
         const auto id = donne.upToFirstOccurrenceOf ("=", false, false);
-        if ((r.visee || r.gain) && (id == ids::entree || id == ids::plafond || id == ids::delta))
+        if ((r.visee || r.gain || r.profil.isNotEmpty()) && (id == ids::entree || id == ids::plafond || id == ids::delta))
             return donne + ": with a target or a gain the host sets entree and plafond, and delta has no loudness to aim at"
                    + (id == ids::plafond ? "; use --ceiling" : "");
     }
@@ -98,5 +107,21 @@ juce::String depuisLaLigne (const ArgumentsLus& a, const juce::StringArray& donn
     if (a.contient ("tags"))
         r.etiquettesSonie = lireSchema (a.valeur ("tags")); // the table admits its words alone
     return {};
+}
+
+void appliquerLivrable (const ArgumentsLus& a, const juce::File& sortie, Requete& r)
+{
+    const auto* profil = trouverProfil (r.profil);
+    if (profil == nullptr)
+        return;
+    const auto& livrable = profil->livrable;
+    if (! a.contient ("rate") && livrable.taux > 0)
+        r.taux = livrable.taux;
+    if (sortie != juce::File() && ! sortie.hasFileExtension (livrable.extension))
+        return;
+    if (! a.contient ("bits") && livrable.bits > 0)
+        r.bits = livrable.bits;
+    if (! a.contient ("bitrate") && livrable.debit != nullptr)
+        r.debit = livrable.debit;
 }
 }

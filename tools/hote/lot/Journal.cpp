@@ -12,8 +12,11 @@ namespace hote
 {
 namespace
 {
-// A line: the settings' hash, then each output's path, size and time, then the CSV row, all
-// separated by tabs; a field's backslashes, tabs and line breaks escaped.
+// A line: the settings' hash, then each output's path, size and time, then the CSV row, then
+// whether it conforms, all separated by tabs; a field's backslashes, tabs and line breaks
+// escaped. A line of an earlier version, without the last field, is of a file that conformed.
+constexpr const char* motConforme = "conforms";
+constexpr const char* motNonConforme = "does not conform";
 std::string echapper (const std::string& s)
 {
     std::string e;
@@ -89,10 +92,17 @@ juce::Result Journal::lire()
     for (auto fin = tout.find ('\n'); fin != std::string::npos; debut = fin + 1, fin = tout.find ('\n', debut))
     {
         // A line the journal cannot read (cut short by a crash, or edited) keeps nothing.
-        const auto c = champs (tout.substr (debut, fin - debut));
+        auto c = champs (tout.substr (debut, fin - debut));
+        LigneJournal l;
+        if (c.size() >= 6 && c.size() % 3 == 0)
+        {
+            if (c.back() != motConforme && c.back() != motNonConforme)
+                continue;
+            l.conforme = c.back() == motConforme;
+            c.pop_back();
+        }
         if (c.size() < 5 || (c.size() - 2) % 3 != 0)
             continue;
-        LigneJournal l;
         l.empreinte = depuisOctets (c[0]);
         bool lisibleLigne = true;
         for (size_t i = 1; i + 2 < c.size(); i += 3)
@@ -115,7 +125,7 @@ juce::Result Journal::noter (const LigneJournal& l)
     std::string ligne = echapper (octets (l.empreinte));
     for (const auto& s : l.sorties)
         ligne += "\t" + echapper (octets (s.chemin)) + "\t" + std::to_string (s.taille) + "\t" + std::to_string (s.modifie);
-    ligne += "\t" + echapper (octets (l.csv)) + "\n";
+    ligne += "\t" + echapper (octets (l.csv)) + "\t" + (l.conforme ? motConforme : motNonConforme) + "\n";
 
     const auto echec = [this] (int erreur) {
         return juce::Result::fail ("cannot write " + lisible (fichier.getFullPathName()) + ": " + juce::String (std::strerror (erreur)));
@@ -137,7 +147,7 @@ juce::Result Journal::noter (const LigneJournal& l)
 const LigneJournal* Journal::intacte (const juce::String& empreinte, const juce::StringArray& sorties) const
 {
     const auto l = lignes.find (sorties[0]);
-    if (l == lignes.end() || l->second.empreinte != empreinte || (int) l->second.sorties.size() != sorties.size())
+    if (l == lignes.end() || ! l->second.conforme || l->second.empreinte != empreinte || (int) l->second.sorties.size() != sorties.size())
         return nullptr;
     for (int i = 0; i < sorties.size(); ++i)
     {

@@ -24,6 +24,7 @@ struct LigneJournal
     juce::String empreinte;             // a hash of the request's settings and the input's size and time
     std::vector<SortieJournal> sorties; // the audio first
     juce::String csv;                   // its row of resume.csv, without the status
+    bool conforme = true;               // written as asked: a rerun may keep it (see intacte)
 };
 
 /** The hidden journal of an output folder: a line appended and made durable by the batch as each
@@ -44,7 +45,8 @@ public:
     juce::Result noter (const LigneJournal& ligne);
 
     /** The line under which these outputs were written by a render of the same settings, when
-        every one of them is there as it was then; else null. */
+        every one of them is there as it was then and they were what was asked (a file that did
+        not conform is rendered again, and says so again); else null. */
     const LigneJournal* intacte (const juce::String& empreinte, const juce::StringArray& sorties) const;
 
     /** Whether the journal has this file, as it is now, among a render's outputs of these

@@ -45,6 +45,16 @@ juce::Result nommerDansLeRapport (const PlanFichier& p)
     return ecrireTexte (p.rapportEnfant, texte);
 }
 
+/** Why a child's file does not conform, from its lines: its verdict's failing checks (its last
+    line, "does not conform: ..."), or its first line where it gave no verdict. */
+juce::String raisonNonConforme (const juce::StringArray& lignes)
+{
+    for (int i = lignes.size(); --i >= 0;)
+        if (lignes[i].startsWith ("does not conform"))
+            return lignes[i].fromFirstOccurrenceOf (": ", false, false);
+    return lignes.isEmpty() ? juce::String ("not what was asked") : lignes[0];
+}
+
 /** The folders the batch made for this run, removed again (once their locks are gone) when it
     refuses to run. */
 struct DossiersFaits
@@ -228,8 +238,7 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
         if (issue.code == outils::codeReussi || issue.code == outils::codeNonConforme)
         {
             p.statut = issue.code == outils::codeReussi ? Statut::fait : Statut::nonConforme;
-            p.raison = p.statut == Statut::fait ? juce::String() : issue.lignes.isEmpty() ? juce::String ("not what was asked")
-                                                                                          : issue.lignes[0];
+            p.raison = p.statut == Statut::fait ? juce::String() : raisonNonConforme (issue.lignes);
             p.csv = noms (p, depuisUneLigne (issue.csv));
             if (p.alias() && p.rapport != juce::File())
                 if (auto r = nommerDansLeRapport (p); r.failed())
@@ -242,7 +251,9 @@ IssueLot masteriserLot (const DemandeLot& d, SuiviLot& suivi)
                         p.raison = res.getErrorMessage();
                         return;
                     }
-            LigneJournal ligne { p.empreinte, {}, p.csv };
+            // A file that does not conform is noted so that a rerun may write over it, and not
+            // kept by --resume as done: it is rendered again, and says so again.
+            LigneJournal ligne { p.empreinte, {}, p.csv, p.statut == Statut::fait };
             for (const auto& f : p.sorties())
                 if (const auto s = Journal::constater (f))
                     ligne.sorties.push_back (*s);

@@ -3,6 +3,7 @@
 #include "hote/fichiers/EcritureAudio.h"
 #include "hote/fichiers/Octets.h"
 #include "hote/lot/Journal.h"
+#include "hote/masterisation/Profils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -183,13 +184,16 @@ std::vector<PlanFichier> planifier (const DemandeLot& d, int* passes)
     if (passes != nullptr)
         *passes = autres;
 
+    const auto* profil = trouverProfil (d.commune.profil);
+    const auto* livrable = profil != nullptr ? &profil->livrable : nullptr;
     std::vector<PlanFichier> plans;
     for (const auto& e : entrees)
     {
         PlanFichier p;
         p.entree = juce::File (e.chemin);
         p.nom = e.relatif.isEmpty() ? p.entree.getFileName() : e.relatif;
-        p.sortie = d.dossier.getChildFile (e.relatif);
+        // A profile names its deliverable: each output is of its format, under the input's name.
+        p.sortie = d.dossier.getChildFile (livrable != nullptr ? sansExtension (e.relatif) + livrable->extension : e.relatif);
         if (d.dossierRapports != juce::File())
             p.rapport = d.dossierRapports.getChildFile (sansExtension (e.relatif) + ".json");
         if (d.dossierImages != juce::File())

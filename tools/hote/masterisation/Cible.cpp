@@ -4,28 +4,6 @@
 
 namespace hote
 {
-namespace
-{
-// LU: as close as a loudness meter's reading can be trusted to be reproduced by another.
-constexpr double toleranceCible = 0.1;
-}
-
-const Preset* trouverPreset (const juce::String& nom)
-{
-    for (const auto& p : presets)
-        if (nom == p.nom)
-            return &p;
-    return nullptr;
-}
-
-juce::String nomsDesPresets()
-{
-    juce::StringArray noms;
-    for (const auto& p : presets)
-        noms.add (p.nom);
-    return noms.joinIntoString (", ");
-}
-
 Repartition repartir (double gain)
 {
     if (gain >= 0.0)

@@ -7,26 +7,9 @@
 
 namespace hote
 {
-/** A delivery standard's loudness target and true-peak ceiling. */
-struct Preset
-{
-    const char* nom;
-    double cible;   // LUFS integrated
-    double plafond; // dBTP
-};
-
-inline constexpr Preset presets[] = {
-    { "streaming", -14.0, -1.0 }, // the common target of the streaming services
-    { "apple", -16.0, -1.0 },     // Apple Music and podcasts
-    { "ebu-r128", -23.0, -1.0 },  // European broadcast
-    { "atsc-a85", -24.0, -2.0 },  // North American broadcast
-};
-
-/** The preset of that name, or null. */
-const Preset* trouverPreset (const juce::String& nom);
-
-/** The names of the presets, for messages. */
-juce::String nomsDesPresets();
+/** LU: as close as a loudness meter's reading can be trusted to be reproduced by another, and
+    so how close to its target an output's loudness counts as on it. */
+inline constexpr double toleranceCible = 0.1;
 
 /** A total gain as the host applies it: what is positive through the plug-in's Input, what is
     negative as a gain before the plug-in, whose Input cannot lower the level. */

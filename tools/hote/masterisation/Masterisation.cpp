@@ -1,9 +1,11 @@
 #include "hote/masterisation/Masterisation.h"
 #include "hote/fichiers/EcritureAtomique.h"
 #include "hote/fichiers/EcritureAudio.h"
+#include "hote/fichiers/Octets.h"
 #include "hote/masterisation/AnalyseFichier.h"
 #include "hote/masterisation/Cible.h"
 #include "hote/masterisation/Etiquetage.h"
+#include "hote/masterisation/Jugement.h"
 #include "hote/masterisation/PlafondCodec.h"
 #include "hote/rapport/CreteIdeale.h"
 #include "hote/masterisation/SimulationFichier.h"
@@ -60,6 +62,31 @@ juce::Result chiffresDuMoteur (Lecture& lecture, float facteur, const Reglages& 
     chiffres.limitMax = limit;
     return juce::Result::ok();
 }
+
+}
+
+juce::Result mesurerNiveaux (Lecture& lecture, ResultatsNiveaux& niveaux, const std::function<void (double)>& avance)
+{
+    lecture.rembobiner();
+    MesureNiveaux mesure (lecture.getTaux(), lecture.getNbCanaux());
+    constexpr int tailleBloc = 65536;
+    juce::AudioBuffer<float> bloc (lecture.getNbCanaux(), tailleBloc);
+    for (int n; (n = lecture.lire (bloc.getArrayOfWritePointers(), tailleBloc)) > 0;)
+    {
+        mesure.ajouter (bloc.getArrayOfReadPointers(), n);
+        if (avance)
+            avance (lecture.getAvance());
+    }
+    niveaux = mesure.resultats();
+    return lecture.getEchec();
+}
+
+std::optional<double> gainVersNiveau (const Profil& profil, const ResultatsNiveaux& entree)
+{
+    using mirelda::autoreglage::gainMax, mirelda::autoreglage::gainMin;
+    if (! std::isfinite (entree.rms))
+        return std::nullopt;
+    return std::clamp (auDixieme (profil.cible - entree.rms), gainMin, gainMax);
 }
 
 Reglages reglagesDesSimulations (const std::vector<Reglage>& reglages, double plafond)
@@ -119,6 +146,22 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         refusTaux (*formatEcrit, (int) taux);
     const bool auDecode = formatEcrit && (formatEcrit->avecPerte || ! apercus.empty());
 
+    // A profile whose level is an RMS: the gain that takes the file's RMS there, which holds as
+    // long as the limiter does not take down more than its peaks.
+    const auto* profil = trouverProfil (demande.profil);
+    std::optional<double> gainNiveau;
+    if (profil != nullptr && profil->mesure == MesureCible::rms && ! demande.gain && ! demande.visee)
+    {
+        ResultatsNiveaux niveaux;
+        if (auto r = mesurerNiveaux (fichier, niveaux, etape ("analysing")); r.failed())
+            return r;
+        gainNiveau = gainVersNiveau (*profil, niveaux);
+        if (! gainNiveau)
+            return juce::Result::fail (lisible (demande.entree.getFullPathName()) + ": no level to bring to " + juce::String (profil->cible, 1)
+                                       + " dB RMS: it is silent");
+        issue.lignes.add ("gain " + juce::String (*gainNiveau > 0.0 ? "+" : "") + juce::String (*gainNiveau, 1) + " dB: "
+                          + juce::String (niveaux.rms, 1) + " dB RMS to " + juce::String (profil->cible, 1) + " dB RMS");
+    }
     std::optional<Decision> decision;
     double gainHote = 0.0;
     // The limiter's ceiling, lowered pass after pass while the decoding peaks over the one asked.
@@ -129,14 +172,14 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // decoded file lands on it. A lowered ceiling is met by the gain chosen anew under it.
     double decalageCodec = 0.0;
     const auto choisirGain = [&]() -> juce::Result {
-        if (! demande.visee && ! demande.gain)
+        if (! demande.visee && ! demande.gain && ! gainNiveau)
         {
             if (abaisse) // no target: the ceiling is the settings', lowered as they are
                 poserReglage (options.reglages, { ids::plafond, enDixieme (plafond) });
             return juce::Result::ok();
         }
-        double gain = demande.gain.value_or (0.0);
-        if (! demande.gain)
+        double gain = demande.gain.value_or (gainNiveau.value_or (0.0));
+        if (! demande.gain && ! gainNiveau)
         {
             SimulationFichier simulation;
             simulation.ouvrir (fichier, reglagesDesSimulations (options.reglages, plafond), demande.doubleMono);
@@ -178,6 +221,9 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // only; all are the last pass's.
     std::optional<Releves> mesuresEntree, mesuresSortie;
     std::optional<CompteurSonie> sonieEntree, sonieSortie;
+    // The plain levels of the output as written, which the verdict of a profile such as ACX's
+    // judges; every render has a verdict.
+    std::optional<MesureNiveaux> niveauxSortie;
     Reglages appliques;
     int latence = 0;
     options.surDepart = [&] (int l, const Reglages& r) {
@@ -192,16 +238,15 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
     // The output's figures are those of the file as written: decoded back once complete, after
     // dither and encoding, before it takes its name. For a lossless file these are the samples
     // handed to it; a lossy codec's are its own, peaks over the ceiling included, and these are
-    // measured by the ideal reconstruction too, as the judge measures a file. A lossless file's
+    // measured by the ideal reconstruction, as the judge measures a file: the verdict's true peak
+    // for every output, a lossy one's held to the ceiling by the passes below. A lossless file's
     // preview codecs encode and decode it there.
     PasseCodec passe;
     options.surEcrit = [&] (const juce::File& temporaire) {
         Lecture relue;
         if (auto r = relue.ouvrir (temporaire); r.failed())
             return r;
-        std::optional<CreteIdeale> ideale;
-        if (auDecode)
-            ideale.emplace (relue.getNbCanaux(), (int) std::lround (bordCreteIdealeSecondes * relue.getTaux()));
+        CreteIdeale ideale (relue.getNbCanaux(), (int) std::lround (bordCreteIdealeSecondes * relue.getTaux()));
         constexpr int tailleRelecture = 65536;
         juce::AudioBuffer<float> bloc (relue.getNbCanaux(), tailleRelecture);
         for (int n; (n = relue.lire (bloc.getArrayOfWritePointers(), tailleRelecture)) > 0;)
@@ -209,13 +254,12 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             if (mesuresSortie)
                 mesuresSortie->ajouter (bloc.getArrayOfReadPointers(), n);
             sonieSortie->ajouter (bloc.getArrayOfReadPointers(), n);
-            if (ideale)
-                ideale->ajouter (bloc.getArrayOfReadPointers(), n);
+            niveauxSortie->ajouter (bloc.getArrayOfReadPointers(), n);
+            ideale.ajouter (bloc.getArrayOfReadPointers(), n);
         }
         if (auto r = relue.getEchec(); r.failed())
             return r;
-        if (ideale)
-            passe.crete = ideale->finirDb();
+        passe.crete = ideale.finirDb();
         for (const auto& codec : apercus)
         {
             MesureDecodee mesure;
@@ -265,6 +309,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
             sonieEntree.emplace (taux, nbCanaux);
         }
         sonieSortie.emplace (taux, nbCanaux);
+        niveauxSortie.emplace (taux, nbCanaux);
         bilanEtiquettes = {};
         passe = {};
         if (auto r = passerDansLeModule (demande.module, fichier, demande.sortie, options, etape ("rendering")); r.failed())
@@ -367,6 +412,20 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
                                   + ") with the limiter at " + juce::String (p.plafond, 1) + " dBTP, after " + enPasses);
         }
     }
+    // The verdict, on the file as written; a file cut short is not what was asked either.
+    FichierJuge juge { atteinte.valide ? atteinte.lufs : ResultatsReleves::rien, passe.crete, niveauxSortie->resultats(), formatEcrit, taux };
+    rapport.verdict = juger (demande, juge);
+    rapport.apercus = demande.codecsApercu;
+    if (issue.troncature)
+    {
+        Controle entier;
+        entier.nom = "input";
+        entier.texte = decrire (*issue.troncature, taux);
+        entier.accepte = "the whole of it";
+        rapport.verdict.controles.push_back (entier);
+    }
+    if (! rapport.verdict.controles.empty())
+        issue.lignes.add (rapport.verdict.ligne());
     if (! rendreCompte)
         return transaction->valider();
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "hote/hebergement/Passage.h"
+#include "hote/masterisation/Profils.h"
 #include "hote/masterisation/Requete.h"
+#include "hote/rapport/Niveaux.h"
 #include "hote/rapport/Rapport.h"
 
 #include "autoreglage/Decision.h"
@@ -18,6 +20,13 @@ struct IssueMasterisation
     juce::StringArray lignes;
     std::optional<Troncature> troncature; // the input ended before its header says: the output is what it held
 };
+
+/** Reads the whole of `lecture` again for its plain levels (see MesureNiveaux). */
+juce::Result mesurerNiveaux (Lecture& lecture, ResultatsNiveaux& niveaux, const std::function<void (double)>& avance = {});
+
+/** The gain, to the tenth of a dB and within the Input's reach, that takes a file of those
+    levels to an RMS profile's target; none for silence. */
+std::optional<double> gainVersNiveau (const Profil& profil, const ResultatsNiveaux& entree);
 
 /** The settings of the line the engine's simulations take (balance and softness, Auto's by
     default), limited and snapped as the module will take them, under that ceiling. */

@@ -46,7 +46,8 @@ struct Requete
     std::vector<Reglage> reglages;                    // one a parameter, in the table's order
     std::optional<SchemaSonie> etiquettesSonie;       // the output's loudness tags (--tags)
     std::optional<AlbumDecide> album;                 // the album whose gain `gain` is
-    juce::StringArray codecsApercu;                   // --preview-codec's texts ("vorbis:q5"): a lossless output held under the ceiling through them
+    juce::String profil;                              // the delivery profile the verdict checks (see Profils.h); empty: none
+    juce::StringArray codecsApercu;                   // --preview-codec's texts ("vorbis:q5"), or the profile's codecs to check: a lossless output held under the ceiling through them
 
     bool operator== (const Requete& o) const;
 };

@@ -1,5 +1,6 @@
 #include "hote/fichiers/Octets.h"
 #include "hote/masterisation/PlafondCodec.h"
+#include "hote/masterisation/Profils.h"
 #include "hote/masterisation/Requete.h"
 
 #include "parametres/Definitions.h"
@@ -41,6 +42,7 @@ constexpr const char* etiquettesSonie = "loudnessTags";
 constexpr const char* regleAlbum = "albumRule";
 constexpr const char* sonieAlbum = "albumLufs";
 constexpr const char* ligneAlbum = "albumLine";
+constexpr const char* profil = "profile";
 constexpr const char* codecsApercu = "previewCodecs";
 }
 
@@ -257,6 +259,7 @@ juce::String enJson (const Requete& r)
     j += ", " + cle (cles::regleAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (nomRegleAlbum (a.regle)); });
     j += ", " + cle (cles::sonieAlbum) + ou (r.album, [] (const AlbumDecide& a) { return decimalCourt (a.sonie); });
     j += ", " + cle (cles::ligneAlbum) + ou (r.album, [] (const AlbumDecide& a) { return chaine (a.ligne); });
+    j += ", " + cle (cles::profil) + (r.profil.isEmpty() ? std::string ("null") : chaine (r.profil.toStdString()));
     j += ", " + cle (cles::codecsApercu) + "[";
     for (int i = 0; i < r.codecsApercu.size(); ++i)
         j += (i > 0 ? ", " : "") + chaine (r.codecsApercu[i]);
@@ -294,7 +297,8 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
         if (! juce::StringArray { cles::module, cles::entree, cles::sortie, cles::rapport, cles::image, cles::bloc, cles::bits, cles::dither,
                                   cles::codec, cles::debit, cles::taux, cles::doubleMono, cles::sansEtiquettes,
                                   cles::cible, cles::gain, cles::plafond, cles::automatique, cles::reglages,
-                                  cles::etiquettesSonie, cles::regleAlbum, cles::sonieAlbum, cles::ligneAlbum, cles::codecsApercu }
+                                  cles::etiquettesSonie, cles::regleAlbum, cles::sonieAlbum, cles::ligneAlbum,
+                                  cles::profil, cles::codecsApercu }
                   .contains (nom.toString()))
             return juce::Result::fail ("unknown key \"" + lisible (nom.toString()) + "\"");
     for (const char* requise : { cles::module, cles::entree, cles::sortie })
@@ -362,6 +366,13 @@ juce::Result lireRequete (const juce::MemoryBlock& octets, const outils::Command
             l.echoue (juce::String ("\"") + cles::ligneAlbum + "\" must be a line of text, with the album's other keys");
         else
             r.album = AlbumDecide { *lue, (double) sonie, ligne.toString() };
+    }
+    if (const auto v = champ (cles::profil); ! v.isVoid())
+    {
+        if (! v.isString() || trouverProfil (v.toString()) == nullptr)
+            l.echoue (juce::String ("\"") + cles::profil + "\" must be one of " + nomsDesProfils().joinIntoString (", "));
+        else
+            r.profil = trouverProfil (v.toString())->nom;
     }
     if (const auto v = champ (cles::codecsApercu); ! v.isVoid())
     {

@@ -73,6 +73,17 @@ juce::String dB2 (double v)
     return fixe (v, 2).value_or ("null");
 }
 
+/** The verdict's checks in words, all or the failing ones, for a CSV cell. */
+juce::String mots (const Verdict& v, bool echecs)
+{
+    juce::StringArray m;
+    for (const auto& c : v.controles)
+        if (! echecs || ! c.passe)
+            m.add (c.enMots() + (echecs ? "" : c.passe ? ": pass"
+                                                       : ": fail"));
+    return m.joinIntoString ("; ");
+}
+
 std::vector<Groupe> groupes (const RapportFichier& r)
 {
     const auto& m = r.moteur;
@@ -120,12 +131,61 @@ std::vector<Groupe> groupes (const RapportFichier& r)
                     a.add (x.codec + " " + dB2 (x.crete));
                 return a.joinIntoString (", ");
             })) } },
+        { "verdict", true,
+          { texteOuNul ("profile", r.verdict.profil), booleen ("conforms", r.verdict.conforme()),
+            texte ("checks", mots (r.verdict, false)), texte ("failing", mots (r.verdict, true)),
+            texte ("unchecked", r.verdict.nonVerifie.joinIntoString ("; ")), texte ("previewCodecs", r.apercus.joinIntoString (" ")) } },
         { "target", r.cible.has_value(),
           { nombre ("lufs", cible.sonie, 2), nombre ("ceilingDbtp", cible.plafond, 2), booleen ("reached", cible.atteinte),
             texte ("message", cible.message) } },
     };
     // clang-format on
 }
+}
+
+void ecrireVerdict (outils::EcrivainJson& j, const Verdict& v, const juce::StringArray& apercus)
+{
+    const auto liste = [&j] (const juce::StringArray& mots) {
+        j.ouvrir ('[');
+        for (const auto& m : mots)
+            j.chaine (m);
+        j.fermer (']');
+    };
+    j.ouvrir ('{');
+    const auto texteOuNul = [&j] (const char* cle, const juce::String& t) {
+        j.cle (cle);
+        if (t.isEmpty())
+            j.nombre (std::nullopt);
+        else
+            j.chaine (t);
+    };
+    texteOuNul ("profile", v.profil);
+    j.cle ("checks").ouvrir ('[');
+    for (const auto& c : v.controles)
+    {
+        j.ouvrir ('{');
+        j.cle ("name").chaine (c.nom);
+        j.cle ("measured");
+        if (c.valeur)
+            j.nombre (fixe (*c.valeur, 2));
+        else if (c.texte.isNotEmpty())
+            j.chaine (c.texte);
+        else
+            j.nombre (std::nullopt);
+        texteOuNul ("unit", c.unite);
+        j.cle ("min").nombre (c.bas ? fixe (*c.bas, 2) : std::nullopt);
+        j.cle ("max").nombre (c.haut ? fixe (*c.haut, 2) : std::nullopt);
+        texteOuNul ("accepted", c.accepte);
+        j.cle ("pass").nombre (juce::String (c.passe ? "true" : "false"));
+        j.fermer ('}');
+    }
+    j.fermer (']');
+    j.cle ("unchecked");
+    liste (v.nonVerifie);
+    j.cle ("previewCodecs");
+    liste (apercus);
+    j.cle ("conforms").nombre (juce::String (v.conforme() ? "true" : "false"));
+    j.fermer ('}');
 }
 
 juce::String champCsv (const juce::String& s)
@@ -150,6 +210,13 @@ juce::String enJson (const RapportFichier& rapport)
         // The CSV's flat columns of the passes; the JSON gives them as an array of objects, below.
         if (g.nom != nullptr && std::strcmp (g.nom, "codecPasses") == 0)
             continue;
+        // The verdict's checks are a list of their own, which the CSV's columns put in words.
+        if (g.nom != nullptr && juce::String (g.nom) == "verdict")
+        {
+            j.cle ("verdict");
+            ecrireVerdict (j, rapport.verdict, rapport.apercus);
+            continue;
+        }
         if (g.nom != nullptr)
         {
             j.cle (g.nom);

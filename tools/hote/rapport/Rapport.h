@@ -3,7 +3,9 @@
 #include "hote/fichiers/Decodeur.h"
 #include "hote/fichiers/Etiquettes.h"
 #include "hote/rapport/Releves.h"
+#include "hote/rapport/Verdict.h"
 
+#include "commun/EcrivainJson.h"
 #include "engine/Reglages.h"
 
 #include <juce_core/juce_core.h>
@@ -97,13 +99,22 @@ struct RapportFichier
     double secondesCalcul = 0.0;         // how long the render took, s
     BilanEtiquettes etiquettes;          // the tags written on the output, and those dropped with why
     std::vector<PasseCodec> passesCodec; // the renders held to the ceiling as decoded, the one written last; none for a lossless output without previews
+    Verdict verdict;                     // the output as written against its profile, or the target and ceiling asked
+    juce::StringArray apercus;           // the codecs the output was asked to be checked through ("aac:256")
 };
 
 /** The report as one JSON object, keys in English (camelCase), numbers locale-free with fixed
     decimals (2 for dB, LU and LUFS, 3 for seconds, the parameter's own for a setting); an
     unmeasured figure is null, and so is the target when there was none, and "truncated" when the
-    input held all its header claims. */
+    input held all its header claims. The verdict is an object of its checks (each with its
+    name, the figure or text measured, its bounds or what is accepted, and whether it passes),
+    then whether the file conforms. */
 juce::String enJson (const RapportFichier& rapport);
+
+/** A verdict as the report's JSON gives it, an object written where `j` stands: its profile, its
+    checks, what it leaves unchecked, the codecs asked to be checked through, and whether it
+    conforms. */
+void ecrireVerdict (outils::EcrivainJson& j, const Verdict& verdict, const juce::StringArray& apercus);
 
 /** The CSV summary's header line: one column for each of the JSON's values, named by its path
     ("input.integratedLufs"). Ends with CR LF. */
