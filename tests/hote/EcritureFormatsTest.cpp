@@ -336,27 +336,6 @@ TEST (EcritureFormats, theTagsHandedToTheWriterAreInTheFileAndABextTimeReference
 
 namespace ecritureformats
 {
-/** Both channels of a file as ffmpeg decodes it. */
-juce::AudioBuffer<float> decoderStereo (const Dossier& d, const juce::File& f)
-{
-    const auto brut = d ("stereo.f32");
-    juce::String sortie;
-    EXPECT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-i", f.getFullPathName(), "-ac", "2", "-f", "f32le", "-c:a", "pcm_f32le",
-                           brut.getFullPathName() },
-                         sortie),
-               0)
-        << sortie;
-    juce::MemoryBlock octets;
-    brut.loadFileAsData (octets);
-    const int n = (int) (octets.getSize() / (2 * sizeof (float)));
-    juce::AudioBuffer<float> b (2, n);
-    const auto* x = static_cast<const float*> (octets.getData());
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 2; ++c)
-            b.setSample (c, i, x[2 * i + c]);
-    return b;
-}
-
 struct CasRapport
 {
     const char* sortie;
@@ -406,7 +385,7 @@ TEST (EcritureFormats, theReportSaysWhatTheOutputWasWrittenAsAndMeasuresItAsDeco
         EXPECT_EQ (format["dither"], c.dither);
         EXPECT_EQ ((int) format["sampleRate"], 44100);
 
-        const auto decode = decoderStereo (d, d (c.sortie));
+        const auto decode = decoderStereoParFFmpeg (d (c.sortie));
         const Ebur128 mesure (decode, 44100.0, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
         const double crete = 20.0 * std::log10 (mesure.creteVraie());
         const double dit = json["output"]["truePeakDbtp"];

@@ -51,6 +51,27 @@ std::unique_ptr<juce::AudioPluginInstance> chargerConstruit (hote::Format format
     return instance;
 }
 
+juce::AudioBuffer<float> decoderStereoParFFmpeg (const juce::File& fichier)
+{
+    const auto brut = fichier.getSiblingFile (fichier.getFileName() + ".f32");
+    juce::String sortie;
+    EXPECT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-i", fichier.getFullPathName(), "-ac", "2", "-f", "f32le", "-c:a", "pcm_f32le",
+                           brut.getFullPathName() },
+                         sortie),
+               0)
+        << sortie;
+    juce::MemoryBlock octets;
+    brut.loadFileAsData (octets);
+    brut.deleteFile();
+    const int n = (int) (octets.getSize() / (2 * sizeof (float)));
+    juce::AudioBuffer<float> b (2, n);
+    const auto* x = static_cast<const float*> (octets.getData());
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 2; ++c)
+            b.setSample (c, i, x[2 * i + c]);
+    return b;
+}
+
 juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux)
 {
     std::unique_ptr<juce::AudioFormatReader> lecteur;

@@ -41,6 +41,10 @@ inline void PrintTo (Format format, std::ostream* o) { *o << nomFormat (format);
 inline const auto formats = ::testing::Values (hote::Format::vst3, hote::Format::lv2);
 inline std::string nomDuFormat (const ::testing::TestParamInfo<hote::Format>& info) { return info.param == hote::Format::vst3 ? "vst3" : "lv2"; }
 
+/** A file as the ffmpeg command decodes it, both channels in floats (a mono file on both): the
+    decoders of another program than the host's, for what it wrote. Empty when it does not decode. */
+juce::AudioBuffer<float> decoderStereoParFFmpeg (const juce::File& fichier);
+
 /** Reads a mono or stereo audio file whole (what a test checks of a render's output). */
 juce::Result lireFichierAudio (const juce::File& fichier, juce::AudioBuffer<float>& signal, double& taux);
 

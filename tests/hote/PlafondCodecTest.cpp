@@ -70,34 +70,13 @@ std::vector<juce::File> entrees (const Dossier& d)
     return f;
 }
 
-/** A file decoded by the ffmpeg CLI, to stereo floats. */
-juce::AudioBuffer<float> decoder (const juce::File& f)
-{
-    const auto brut = f.getSiblingFile (f.getFileName() + ".f32");
-    juce::String sortie;
-    EXPECT_EQ (executer ({ "ffmpeg", "-v", "error", "-y", "-i", f.getFullPathName(), "-ac", "2", "-f", "f32le", "-c:a", "pcm_f32le",
-                           brut.getFullPathName() },
-                         sortie),
-               0)
-        << sortie;
-    juce::MemoryBlock octets;
-    brut.loadFileAsData (octets);
-    brut.deleteFile();
-    const int n = (int) (octets.getSize() / (2 * sizeof (float))) & ~1;
-    juce::AudioBuffer<float> b (2, n);
-    const auto* x = static_cast<const float*> (octets.getData());
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 2; ++c)
-            b.setSample (c, i, x[2 * i + c]);
-    return b;
-}
-
 /** +inf for what did not decode, which no ceiling holds. */
 double creteDecodee (const juce::AudioBuffer<float>& b)
 {
     if (b.getNumSamples() < 4)
         return std::numeric_limits<double>::infinity();
-    return std::max (creteIdealeDb (b.getReadPointer (0), b.getNumSamples()), creteIdealeDb (b.getReadPointer (1), b.getNumSamples()));
+    const int n = b.getNumSamples() & ~1; // the transform's length, even
+    return std::max (creteIdealeDb (b.getReadPointer (0), n), creteIdealeDb (b.getReadPointer (1), n));
 }
 
 struct Codec
@@ -140,7 +119,7 @@ std::vector<Rendu> rendre (const Dossier& d, const std::vector<juce::File>& fich
                                        "-1", "--bitrate", c.debit, "--report", rapport.getFullPathName() },
                                      r.texte);
                 r.rapport = juce::JSON::parse (rapport.loadFileAsString());
-                const auto decode = decoder (sortie);
+                const auto decode = decoderStereoParFFmpeg (sortie);
                 r.crete = creteDecodee (decode);
                 r.sonie = Ebur128 (decode, taux, EBUR128_MODE_I).sonie();
             });
@@ -264,7 +243,7 @@ TEST (PlafondCodec, anOutputThatCannotHoldItsCeilingIsWrittenAndSaidNotTo)
     ASSERT_GE (passes->size(), 2);
     EXPECT_EQ ((double) passes->getLast()["ceilingDbtp"], -6.0) << "the last at the limiter's lowest ceiling";
     EXPECT_GT ((double) passes->getLast()["decodedTruePeakDbtp"], -5.0);
-    EXPECT_GT (creteDecodee (decoder (d ("rose.opus"))), -5.0) << "the file written is the last pass";
+    EXPECT_GT (creteDecodee (decoderStereoParFFmpeg (d ("rose.opus"))), -5.0) << "the file written is the last pass";
 
     // In a batch, the file does not conform, and says why.
     ASSERT_TRUE (d ("entrees").createDirectory());
@@ -306,7 +285,7 @@ TEST (PlafondCodec, aLosslessOutputHoldsItsCeilingThroughItsPreviewCodecs)
         EXPECT_EQ (p["previews"][0]["codec"].toString(), "aac:128");
         EXPECT_EQ (p["previews"][1]["codec"].toString(), "opus:96");
     }
-    const auto wav = decoder (d ("m.wav"));
+    const auto wav = decoderStereoParFFmpeg (d ("m.wav"));
     EXPECT_NEAR (Ebur128 (wav, taux, EBUR128_MODE_I).sonie(), -14.0, 0.1);
     // clang-format off
     const std::pair<const char*, juce::StringArray> transcodes[] = {
@@ -317,7 +296,7 @@ TEST (PlafondCodec, aLosslessOutputHoldsItsCeilingThroughItsPreviewCodecs)
     for (size_t i = 0; i < std::size (transcodes); ++i)
     {
         const auto& [nom, options] = transcodes[i];
-        const double crete = creteDecodee (decoder (transcoder (d ("m.wav"), nom, options)));
+        const double crete = creteDecodee (decoderStereoParFFmpeg (transcoder (d ("m.wav"), nom, options)));
         EXPECT_LE (crete, -1.0) << nom;
         // The same encoder, set by another hand and fed the WAV's samples: within a few tenths.
         EXPECT_NEAR ((double) passes->getLast()["previews"][(int) i]["decodedTruePeakDbtp"], crete, 0.2) << nom;
@@ -332,7 +311,7 @@ TEST (PlafondCodec, aLosslessOutputHoldsItsCeilingThroughItsPreviewCodecs)
                            texte),
                0)
         << texte;
-    EXPECT_LE (creteDecodee (decoder (d ("r.mp3"))), -1.0);
+    EXPECT_LE (creteDecodee (decoderStereoParFFmpeg (d ("r.mp3"))), -1.0);
     const auto sansCible = juce::JSON::parse (d ("r.json").loadFileAsString());
     EXPECT_EQ ((double) sansCible["codecPasses"][0]["ceilingDbtp"], -1.0);
 }

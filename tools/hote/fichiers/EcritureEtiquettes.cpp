@@ -127,27 +127,9 @@ juce::Result ecrireEtiquettes (const juce::File& fichier, const juce::File& cibl
     {
         // An Ogg file holds Vorbis or Opus whatever its extension (--codec opus in a .ogg): the
         // one whose header the file has is the one that opens it.
-        std::unique_ptr<TagLib::Ogg::File> f;
         TagLib::Ogg::XiphComment* tag = nullptr;
-        for (const bool opus : { extension == ".opus", extension != ".opus" })
-        {
-            flux.seek (0);
-            if (opus)
-            {
-                auto* o = new TagLib::Ogg::Opus::File (&flux, false);
-                tag = o->tag();
-                f.reset (o);
-            }
-            else
-            {
-                auto* v = new TagLib::Ogg::Vorbis::File (&flux, false);
-                tag = v->tag();
-                f.reset (v);
-            }
-            if (f->isValid() && tag != nullptr)
-                break;
-        }
-        if (! f->isValid() || tag == nullptr)
+        const auto f = etiquettes::ouvrirOgg (flux, extension == ".opus", tag);
+        if (f == nullptr)
             return echec();
         tag->removeAllPictures();
         poserTextes (*tag, voulues, "Ogg", bilan);

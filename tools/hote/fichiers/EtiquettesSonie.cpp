@@ -205,27 +205,9 @@ juce::Result poserEtiquettesSonie (const juce::File& fichier, const juce::File& 
     else if (formeDe (cible) == Forme::vorbis)
     {
         // The header of the stream, not the extension, says which codec an Ogg file holds.
-        std::unique_ptr<TagLib::Ogg::File> f;
         TagLib::Ogg::XiphComment* tag = nullptr;
-        for (const bool opus : { extension == ".opus", extension != ".opus" })
-        {
-            flux.seek (0);
-            if (opus)
-            {
-                auto* o = new TagLib::Ogg::Opus::File (&flux, false);
-                tag = o->tag();
-                f.reset (o);
-            }
-            else
-            {
-                auto* v = new TagLib::Ogg::Vorbis::File (&flux, false);
-                tag = v->tag();
-                f.reset (v);
-            }
-            if (f->isValid() && tag != nullptr)
-                break;
-        }
-        if (! f->isValid() || tag == nullptr)
+        const auto f = etiquettes::ouvrirOgg (flux, extension == ".opus", tag);
+        if (f == nullptr)
             return echec();
         poserVorbis (*tag, cles);
         ok = f->save();
