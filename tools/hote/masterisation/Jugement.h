@@ -24,8 +24,8 @@ struct FichierJuge
 };
 
 /** The file's verdict against the request's profile (see Requete::profil): each of the row's
-    checks (a written file's clips through its profile's codec for them not measured fail it);
-    without a profile, the target and the ceiling asked, if any. An album's file has no
+    checks (a written file whose clips through the profile's codec for them were not measured
+    fails that check); without a profile, the target and the ceiling asked, if any. An album's file has no
     loudness check of its own: the batch judges the album's. A peak passes at up to
     0.005 dB over its bound, what the report's two decimals show as the bound itself. */
 Verdict juger (const Requete& demande, const FichierJuge& fichier);
