@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace creteideale
 {
@@ -82,5 +83,56 @@ TEST (CreteIdeale, SilenceAndASignalNoLongerThanItsEdgesHaveNoPeak)
     EXPECT_EQ (creteEnBlocs (silence, 0, 4096), -std::numeric_limits<double>::infinity());
     const Signal court = signaux::sinus (44100.0, 0.1, 2, 1000.0, 0.5);
     EXPECT_EQ (creteEnBlocs (court, (int) court[0].size() / 2, 512), -std::numeric_limits<double>::infinity());
+}
+
+TEST (CreteIdeale, CountsTheSamplesAtFullScaleAndTheIntervalsOverItBetweenSamplesUnderIt)
+{
+    // Stereo, both channels alike, over several segments: each count is twice one channel's.
+    const double taux = 44100.0;
+    const int n = 3 * 44100, bord = 4410;
+    const auto stereo = [&] (const std::function<double (int)>& x) {
+        Signal s (2, std::vector<float> ((size_t) n));
+        for (int i = 0; i < n; ++i)
+            s[0][(size_t) i] = s[1][(size_t) i] = (float) x (i);
+        return s;
+    };
+    const auto auDela = [&] (const Signal& s) {
+        long long k = 0;
+        for (int i = bord; i < n - bord; ++i)
+            k += std::abs (s[0][(size_t) i]) >= 1.0f ? 2 : 0;
+        return k;
+    };
+    // A sine at twice full scale clipped hard: its flat tops of samples at exactly 1.0 are
+    // clips, and the reconstruction's ripple over them belongs to those clips, not between.
+    const Signal ecrete = stereo ([&] (int i) { return std::clamp (2.0 * std::sin (2.0 * pi * 1000.0 * i / taux), -1.0, 1.0); });
+    // fs/4 at 45 degrees: samples at 0.707 of its peak, 1.2, so none clips, and a crest or a
+    // trough over 1.0 in every other interval (the others cross zero).
+    const Signal quart = stereo ([] (int i) { return 1.2 * std::sin (pi * i / 2.0 + pi / 4.0); });
+    // The same at 0 degrees and full scale: every other sample is a clip, every interval
+    // touches one, and nothing is over between them.
+    const Signal quartPlein = stereo ([] (int i) { return i % 2 == 0 ? 0.0 : (i % 4 == 1 ? 1.0 : -1.0); });
+    const Signal silence (2, std::vector<float> ((size_t) n, 0.0f));
+    // clang-format off
+    const struct { const char* nom; const Signal& s; long long echantillons, inter; } cas[] = {
+        { "a hard-clipped sine", ecrete, auDela (ecrete), 0 },
+        { "fs/4 at 45 degrees under full scale", quart, 0, 2 * (n - 2 * bord) / 2 },
+        { "fs/4 at 0 degrees at full scale", quartPlein, 2 * (n - 2 * bord) / 2, 0 },
+        { "silence", silence, 0, 0 },
+    };
+    // clang-format on
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        hote::CreteIdeale crete (2, bord);
+        for (int debut = 0; debut < n; debut += 777)
+        {
+            const float* canaux[] = { c.s[0].data() + debut, c.s[1].data() + debut };
+            crete.ajouter (canaux, std::min (777, n - debut));
+        }
+        crete.finir();
+        EXPECT_EQ (crete.getClipsEchantillons(), c.echantillons);
+        EXPECT_EQ (crete.getClipsInterEchantillons(), c.inter);
+    }
+    EXPECT_GT (auDela (ecrete), 10000) << "the clipped sine clips";
 }
 }

@@ -52,6 +52,8 @@ Fichier conforme (const juce::String& profil)
         f.sortie = "a.mp3";
         f.demande = { std::nullopt, std::nullopt, {}, "128" };
     }
+    if (profil == "apple-music")
+        j.apercus = { { "aac:256", -1.4, -16.1, 0, 0 } };
     if (profil == "youtube")
     {
         f.sortie = "a.m4a";
@@ -102,6 +104,10 @@ TEST (Jugement, eachProfilesVerdictFailsTheCheckAFileMissesAndNoOther)
         { "apple-music", "as delivered", rien, "" },
         { "apple-music", "at 16 bits", [] (Fichier& f) { f.demande.bits = 16; }, "format" },
         { "apple-music", "in ALAC", [] (Fichier& f) { f.sortie = "a.m4a"; f.demande.codec = "alac"; }, "" },
+        { "apple-music", "2 samples clipped through AAC 256", [] (Fichier& f) { f.juge.apercus[0].clipsEchantillons = 2; }, "clips through aac:256" },
+        { "apple-music", "1 inter-sample clip through AAC 256", [] (Fichier& f) { f.juge.apercus[0].clipsInterEchantillons = 1; }, "clips through aac:256" },
+        { "apple-music", "clips through another codec", [] (Fichier& f) { f.juge.apercus.insert (f.juge.apercus.begin(), { "mp3:320", -0.2, -16.0, 4, 9 }); }, "" },
+        { "apple-music", "AAC 256 never decoded", [] (Fichier& f) { f.juge.apercus.clear(); }, "clips through aac:256" },
         { "youtube", "as delivered", rien, "" },
         { "youtube", "AAC at 96 kbit/s", [] (Fichier& f) { f.demande.debit = "96"; }, "format" },
         { "youtube", "in Opus", [] (Fichier& f) { f.sortie = "a.opus"; f.demande = D {}; }, "format" },

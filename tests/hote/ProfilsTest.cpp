@@ -172,6 +172,50 @@ TEST (Profils, aMasterLouderThanSpotifysLevelIsRenderedUnderTwoDecibelsAndTheCod
     EXPECT_EQ (juce::JSON::toString (json["verdict"]["previewCodecs"], true), "[\"vorbis:q5\", \"aac:256\"]");
 }
 
+// A loud master under a ceiling of 0 dBTP clips as decoded in its first pass, which the report
+// counts; the passes then hold the decoded peak under full scale, and apple-music's check of the
+// AAC 256 transcode reads the file written: no clip. The counts are the output's own for a lossy
+// output, and the preview codec's for a lossless one.
+TEST (Profils, theClipsAsDecodedAreCountedEachPassAndAppleMusicsCheckReadsThoseOfTheFileWritten)
+{
+    Dossier d;
+    ASSERT_TRUE (ecrireWav (d ("entree.wav"), programme (4.0, -12.0f), taux));
+    // clang-format off
+    const struct { const char* sortie; juce::StringArray options; bool apercu; } cas[] = {
+        { "fort.wav", { "--profile", "apple-music", "--target", "-12" }, true },
+        { "fort.mp3", { "--target", "-11", "--ceiling", "0" }, false },
+    };
+    // clang-format on
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.sortie);
+        const auto rapport = d ((juce::String (c.sortie) + ".json").toRawUTF8());
+        juce::StringArray ligne { "render", d ("entree.wav").getFullPathName(), d (c.sortie).getFullPathName(), "--report",
+                                  rapport.getFullPathName() };
+        ligne.addArray (c.options);
+        juce::String texte;
+        ASSERT_EQ (lancerHote (ligne, texte, hote::Format::vst3, Flux::sortie), 0) << texte;
+        const auto json = lireJson (rapport);
+        const auto* passes = json["codecPasses"].getArray();
+        ASSERT_NE (passes, nullptr);
+        ASSERT_GE (passes->size(), 2) << texte;
+        const auto clips = [&] (const juce::var& passe) {
+            const auto& compte = c.apercu ? passe["previews"][0] : passe;
+            return (int) compte["onSampleClips"] + (int) compte["interSampleClips"];
+        };
+        EXPECT_GT (clips (passes->getFirst()), 0) << juce::JSON::toString (json["codecPasses"]);
+        EXPECT_EQ (clips (passes->getLast()), 0) << juce::JSON::toString (json["codecPasses"]);
+        if (c.apercu)
+        {
+            const auto verdict = json["verdict"];
+            EXPECT_EQ (echecs (verdict), "") << texte;
+            const auto& controle = verdict["checks"][verdict["checks"].size() - 1];
+            EXPECT_EQ (controle["name"].toString(), "clips through aac:256");
+            EXPECT_EQ (controle["measured"].toString(), "0 on-sample, 0 inter-sample");
+        }
+    }
+}
+
 TEST (Profils, anAudiobookIsBroughtToAcxsRmsAndEachCheckItMissesFailsItsVerdict)
 {
     Dossier d;

@@ -100,8 +100,8 @@ TEST (Rapport, givesEachPassHeldToTheCeilingAsDecoded)
 {
     LocaleVirgule locale;
     auto r = exemple();
-    r.passesCodec = { { -1.0, 0.42, -13.96, { { "vorbis:q5", 0.42, -14.01 }, { "aac:256", -1.2, -14.0 } } },
-                      { -2.5, -1.04, -14.02, { { "vorbis:q5", -1.04, -14.03 }, { "aac:256", -2.1, -14.02 } } } };
+    r.passesCodec = { { -1.0, 0.42, -13.96, { { "vorbis:q5", 0.42, -14.01, 7, 30 }, { "aac:256", -1.2, -14.0 } }, 3, 12 },
+                      { -2.5, -1.04, -14.02, { { "vorbis:q5", -1.04, -14.03 }, { "aac:256", -2.1, -14.02, 0, 2 } } } };
     juce::var objet;
     ASSERT_TRUE (juce::JSON::parse (hote::enJson (r), objet).wasOk()) << hote::enJson (r);
     const auto* passes = objet["codecPasses"].getArray();
@@ -112,6 +112,13 @@ TEST (Rapport, givesEachPassHeldToTheCeilingAsDecoded)
     EXPECT_EQ ((double) (*passes)[0]["decodedLufs"], -13.96);
     EXPECT_EQ ((*passes)[1]["previews"][1]["codec"].toString(), "aac:256");
     EXPECT_EQ ((double) (*passes)[1]["previews"][1]["decodedTruePeakDbtp"], -2.1);
+    // The clips as afclip counts them, the output's own and each preview's.
+    EXPECT_EQ ((int) (*passes)[0]["onSampleClips"], 3);
+    EXPECT_EQ ((int) (*passes)[0]["interSampleClips"], 12);
+    EXPECT_EQ ((int) (*passes)[1]["onSampleClips"], 0);
+    EXPECT_EQ ((int) (*passes)[0]["previews"][0]["onSampleClips"], 7);
+    EXPECT_EQ ((int) (*passes)[0]["previews"][0]["interSampleClips"], 30);
+    EXPECT_EQ ((int) (*passes)[1]["previews"][1]["interSampleClips"], 2);
     EXPECT_TRUE (hote::enJson (r).contains ("\"decodedTruePeakDbtp\": 0.42")) << hote::enJson (r);
 
     const auto entete = champs (hote::enteteCsv()), ligne = champs (hote::ligneCsv (r));
@@ -121,6 +128,9 @@ TEST (Rapport, givesEachPassHeldToTheCeilingAsDecoded)
     EXPECT_EQ (ligne[entete.indexOf ("codecPasses.decodedTruePeaksDbtp")], "0.42; -1.04");
     EXPECT_EQ (ligne[entete.indexOf ("codecPasses.decodedLufs")], "-13.96; -14.02");
     EXPECT_EQ (ligne[entete.indexOf ("codecPasses.previewTruePeaksDbtp")], "vorbis:q5 0.42, aac:256 -1.20; vorbis:q5 -1.04, aac:256 -2.10");
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.onSampleClips")], "3; 0");
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.interSampleClips")], "12; 0");
+    EXPECT_EQ (ligne[entete.indexOf ("codecPasses.previewClips")], "vorbis:q5 7/30, aac:256 0/0; vorbis:q5 0/0, aac:256 0/2");
 
     r.passesCodec.clear();
     ASSERT_TRUE (juce::JSON::parse (hote::enJson (r), objet).wasOk());

@@ -115,6 +115,21 @@ Verdict juger (const Requete& d, const FichierJuge& f)
         v.controles.push_back (plage ("length", f.niveaux.duree, "s", std::nullopt, *p->dureeMax));
     if (f.format)
         v.controles.push_back (format (*p, *f.format, f.taux));
+    if (p->clipsApercu && f.format)
+    {
+        // Clips, unlike a peak, have no margin: one is one too many, as afclip flags it.
+        Controle c;
+        c.nom = juce::String ("clips through ") + p->clipsApercu;
+        c.texte = "not measured";
+        c.accepte = "0 on-sample, 0 inter-sample";
+        for (const auto& a : f.apercus)
+            if (a.codec == p->clipsApercu)
+            {
+                c.texte = juce::String (a.clipsEchantillons) + " on-sample, " + juce::String (a.clipsInterEchantillons) + " inter-sample";
+                c.passe = a.clipsEchantillons == 0 && a.clipsInterEchantillons == 0;
+            }
+        v.controles.push_back (c);
+    }
     return v;
 }
 }

@@ -4,6 +4,7 @@
 #include "hote/masterisation/Profils.h"
 #include "hote/masterisation/Requete.h"
 #include "hote/rapport/Niveaux.h"
+#include "hote/rapport/Rapport.h"
 #include "hote/rapport/Verdict.h"
 
 #include <optional>
@@ -19,10 +20,12 @@ struct FichierJuge
     ResultatsNiveaux niveaux;
     std::optional<FormatSortie> format; // none: not judged (a render not yet written)
     double taux = 0.0;                  // Hz
+    std::vector<ApercuPasse> apercus;   // the preview codecs as the file written decoded through them
 };
 
 /** The file's verdict against the request's profile (see Requete::profil): each of the row's
-    checks; without a profile, the target and the ceiling asked, if any. An album's file has no
+    checks (a written file whose clips through the profile's codec for them were not measured
+    fails that check); without a profile, the target and the ceiling asked, if any. An album's file has no
     loudness check of its own: the batch judges the album's. A peak passes at up to
     0.005 dB over its bound, what the report's two decimals show as the bound itself. */
 Verdict juger (const Requete& demande, const FichierJuge& fichier);

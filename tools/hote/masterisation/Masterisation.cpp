@@ -260,12 +260,14 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         if (auto r = relue.getEchec(); r.failed())
             return r;
         passe.crete = ideale.finirDb();
+        passe.clipsEchantillons = ideale.getClipsEchantillons();
+        passe.clipsInterEchantillons = ideale.getClipsInterEchantillons();
         for (const auto& codec : apercus)
         {
             MesureDecodee mesure;
             if (auto r = mesurerApercu (temporaire, codec, deuxFois, mesure); r.failed())
                 return r;
-            passe.apercus.push_back ({ codec.texte, mesure.crete, mesure.sonie });
+            passe.apercus.push_back ({ codec.texte, mesure.crete, mesure.sonie, mesure.clipsEchantillons, mesure.clipsInterEchantillons });
         }
         return juce::Result::ok();
     };
@@ -413,7 +415,7 @@ juce::Result masteriser (const Requete& demande, IssueMasterisation& issue,
         }
     }
     // The verdict, on the file as written; a file cut short is not what was asked either.
-    FichierJuge juge { atteinte.valide ? atteinte.lufs : ResultatsReleves::rien, passe.crete, niveauxSortie->resultats(), formatEcrit, taux };
+    FichierJuge juge { atteinte.valide ? atteinte.lufs : ResultatsReleves::rien, passe.crete, niveauxSortie->resultats(), formatEcrit, taux, passe.apercus };
     rapport.verdict = juger (demande, juge);
     rapport.apercus = demande.codecsApercu;
     if (issue.troncature)

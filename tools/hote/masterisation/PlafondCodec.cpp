@@ -90,6 +90,8 @@ juce::Result mesurerApercu (const juce::File& rendu, const CodecApercu& codec, b
     if (auto e = decode.getEchec(); e.failed())
         return e;
     mesure.crete = crete.finirDb();
+    mesure.clipsEchantillons = crete.getClipsEchantillons();
+    mesure.clipsInterEchantillons = crete.getClipsInterEchantillons();
     mesure.sonie = sonieMesuree (sonie, deuxFois).lufs;
     return juce::Result::ok();
 }

@@ -49,10 +49,12 @@ juce::Result lireCodecApercu (const juce::String& texte, CodecApercu& codec);
 
 /** What a file measures decoded: its true peak by the ideal reconstruction, with the judge's
     edges left out (dBTP, -inf for silence), and its integrated loudness by the plug-in's meter,
-    a mono file's counted twice when `deuxFois` (LUFS, -inf when nothing passes the gate). */
+    a mono file's counted twice when `deuxFois` (LUFS, -inf when nothing passes the gate), and
+    its clips as the reconstruction counts them (see Ecretages). */
 struct MesureDecodee
 {
     double crete = 0.0, sonie = 0.0;
+    long long clipsEchantillons = 0, clipsInterEchantillons = 0;
 };
 
 /** The rendered lossless file `rendu` as `codec` makes it: encoded to a temporary in the

@@ -45,6 +45,8 @@ std::vector<Profil> construire()
     apple.bits = { 24 };
     apple.livrable = { ".wav", nullptr, 24, 0 };
     apple.apercus = { "aac:256" };
+    // Its masters are checked with afclip on the AAC 256 encode: no sample nor inter-sample clip.
+    apple.clipsApercu = "aac:256";
     t.push_back (apple);
 
     // YouTube takes lossless or AAC uploads at 48 or 96 kHz, and streams AAC and Opus.

@@ -48,8 +48,9 @@ struct Profil
     int debitMin = 0;                                           // kbit/s a lossy codec needs at least
     bool debitConstant = false;                                 // exactly debitMin, CBR
     Livrable livrable;
-    juce::StringArray apercus;    // the codecs the platform transcodes to, "vorbis:q5", to check
-    juce::StringArray nonVerifie; // what the specification asks that nothing here measures
+    juce::StringArray apercus;         // the codecs the platform transcodes to, "vorbis:q5", to check
+    const char* clipsApercu = nullptr; // the one of them whose decoded clips are held to none, as afclip counts them
+    juce::StringArray nonVerifie;      // what the specification asks that nothing here measures
 
     /** The true-peak or sample-peak bound for a master of that loudness (spotify: -2 dBTP above -14 LUFS). */
     double creteMax (double sonie) const { return plafondFort && sonie > seuilFort ? *plafondFort : crete; }

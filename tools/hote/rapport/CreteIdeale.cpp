@@ -46,7 +46,7 @@ ReconstructionIdeale::~ReconstructionIdeale()
     fftw_free (plans->etendu);
 }
 
-double ReconstructionIdeale::crete (const float* segment, int debut, int fin)
+double ReconstructionIdeale::crete (const float* segment, int debut, int fin, Ecretages* ecretages)
 {
     std::copy (segment, segment + n, entree.begin());
     fftw_execute (plans->aller);
@@ -64,6 +64,9 @@ double ReconstructionIdeale::crete (const float* segment, int debut, int fin)
     // The inverse transform overwrites its input: the padding is laid anew each time.
     std::fill (&plans->etendu[n / 2 + 1][0], &plans->etendu[sortie.size() / 2][0] + 2, 0.0);
     fftw_execute (plans->retour);
+
+    if (ecretages != nullptr)
+        compter (segment, debut, fin, *ecretages);
 
     const auto premier = (size_t) debut * (size_t) facteur;
     const auto dernier = (size_t) fin * (size_t) facteur;
@@ -88,6 +91,36 @@ double ReconstructionIdeale::crete (const float* segment, int debut, int fin)
     return b - 0.25 * (a - c) * decalage;
 }
 
+void ReconstructionIdeale::compter (const float* segment, int debut, int fin, Ecretages& ecretages) const
+{
+    // afclip decodes a file and lists its sample clips, then its inter-sample clips, found on an
+    // oversampled reconstruction. Counted here as it reads them: a sample at or beyond full
+    // scale is one clip; an interval between two samples under it, whose reconstruction goes
+    // over it, is one inter-sample clip however many of its points do, and an interval with a
+    // clipped sample at either end belongs to that sample's clip already. Where the counts may
+    // differ: afclip oversamples with a filter of its own, not this ideal one, so a crest within
+    // a few thousandths of a dB of full scale may fall either side of it there; and it reports
+    // each channel's clips, which this adds up.
+    const auto ecrete = [&] (int i) { return std::abs (segment[(size_t) i % (size_t) n]) >= 1.0f; };
+    for (int i = debut; i < fin; ++i)
+    {
+        if (ecrete (i))
+        {
+            ++ecretages.echantillons;
+            continue;
+        }
+        if (ecrete (i + 1))
+            continue;
+        const auto point = (size_t) i * (size_t) facteur;
+        for (int j = 1; j < facteur; ++j)
+            if (std::abs (sortie[(point + (size_t) j) % sortie.size()]) > 1.0)
+            {
+                ++ecretages.interEchantillons;
+                break;
+            }
+    }
+}
+
 CreteIdeale::CreteIdeale (int nbCanaux, int bordEchantillons)
     : reconstruction (longueurSegment, pointsParEchantillon), bord (std::max (bordEchantillons, 0)),
       // A middle is read once the samples after it are in: its segment's, and whether the last
@@ -101,7 +134,7 @@ void CreteIdeale::lire (int n)
 {
     for (auto& t : tampons)
     {
-        crete = std::max (crete, reconstruction.crete (t.data(), marge, marge + n));
+        crete = std::max (crete, reconstruction.crete (t.data(), marge, marge + n, &ecretages));
         // The next segment starts a middle further; what is past the samples received stays silent.
         std::copy (t.begin() + milieu, t.end(), t.begin());
         std::fill (t.end() - milieu, t.end(), 0.0f);

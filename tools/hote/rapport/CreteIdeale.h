@@ -11,6 +11,14 @@ namespace hote
     (see CreteIdeale), in the host and in the judge alike. */
 inline constexpr double bordCreteIdealeSecondes = 0.1;
 
+/** Where a decoded signal goes over full scale, as Apple's afclip counts it: samples at or beyond
+    +-1.0, and the sample intervals whose reconstruction alone goes over 1.0 between them. */
+struct Ecretages
+{
+    long long echantillons = 0;      // samples with |x| >= 1.0
+    long long interEchantillons = 0; // intervals over 1.0 between two samples under it
+};
+
 /** The band-limited reconstruction of a segment of samples, by zero-padding its spectrum: the
     segment is taken as one period of a periodic signal, so its ends ring and only its middle
     should be read (see CreteIdeale). Each instance holds its FFT plans and buffers: one per
@@ -25,12 +33,15 @@ public:
     ReconstructionIdeale& operator= (const ReconstructionIdeale&) = delete;
 
     /** Largest magnitude of the reconstruction of `segment` (`longueur` samples) between its
-        samples `debut` and `fin` (fin excluded), linear. */
-    double crete (const float* segment, int debut, int fin);
+        samples `debut` and `fin` (fin excluded), linear; with `ecretages`, adds to it the clips
+        of the samples from `debut` to `fin` and of the intervals that follow each of them. */
+    double crete (const float* segment, int debut, int fin, Ecretages* ecretages = nullptr);
 
     int longueur() const { return n; }
 
 private:
+    void compter (const float* segment, int debut, int fin, Ecretages& ecretages) const;
+
     struct Plans;
     const int n, facteur;
     std::vector<double> entree, sortie;
@@ -64,6 +75,12 @@ public:
     /** `finir()` in dBTP, -inf for silence. */
     double finirDb();
 
+    /** The clips between the edges, every channel's added up, valid after `finir()`: the
+        samples at or beyond full scale, and the intervals between two samples under it whose
+        reconstruction goes over it (see Ecretages). */
+    long long getClipsEchantillons() const { return ecretages.echantillons; }
+    long long getClipsInterEchantillons() const { return ecretages.interEchantillons; }
+
 private:
     void lire (int n);
 
@@ -74,5 +91,6 @@ private:
     std::vector<std::vector<float>> tampons;
     long long base, recus = 0;
     double crete = 0.0;
+    Ecretages ecretages;
 };
 }

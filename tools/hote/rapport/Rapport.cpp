@@ -130,6 +130,14 @@ std::vector<Groupe> groupes (const RapportFichier& r)
                 for (const auto& x : p.apercus)
                     a.add (x.codec + " " + dB2 (x.crete));
                 return a.joinIntoString (", ");
+            })),
+            texte ("onSampleClips", parPasse (r.passesCodec, [] (const PasseCodec& p) { return juce::String (p.clipsEchantillons); })),
+            texte ("interSampleClips", parPasse (r.passesCodec, [] (const PasseCodec& p) { return juce::String (p.clipsInterEchantillons); })),
+            texte ("previewClips", parPasse (r.passesCodec, [] (const PasseCodec& p) {
+                juce::StringArray a;
+                for (const auto& x : p.apercus)
+                    a.add (x.codec + " " + juce::String (x.clipsEchantillons) + "/" + juce::String (x.clipsInterEchantillons));
+                return a.joinIntoString (", ");
             })) } },
         { "verdict", true,
           { texteOuNul ("profile", r.verdict.profil), booleen ("conforms", r.verdict.conforme()),
@@ -245,6 +253,8 @@ juce::String enJson (const RapportFichier& rapport)
         j.cle ("ceilingDbtp").nombre (fixe (p.plafond, 2));
         j.cle ("decodedTruePeakDbtp").nombre (fixe (p.crete, 2));
         j.cle ("decodedLufs").nombre (fixe (p.sonie, 2));
+        j.cle ("onSampleClips").nombre (juce::String (p.clipsEchantillons));
+        j.cle ("interSampleClips").nombre (juce::String (p.clipsInterEchantillons));
         j.cle ("previews").ouvrir ('[');
         for (const auto& a : p.apercus)
         {
@@ -252,6 +262,8 @@ juce::String enJson (const RapportFichier& rapport)
             j.cle ("codec").chaine (a.codec);
             j.cle ("decodedTruePeakDbtp").nombre (fixe (a.crete, 2));
             j.cle ("decodedLufs").nombre (fixe (a.sonie, 2));
+            j.cle ("onSampleClips").nombre (juce::String (a.clipsEchantillons));
+            j.cle ("interSampleClips").nombre (juce::String (a.clipsInterEchantillons));
             j.fermer ('}');
         }
         j.fermer (']').fermer ('}');

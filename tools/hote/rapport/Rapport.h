@@ -66,6 +66,8 @@ struct ApercuPasse
     juce::String codec;                    // as asked: "vorbis:q5"
     double crete = ResultatsReleves::rien; // dBTP, by the ideal reconstruction
     double sonie = ResultatsReleves::rien; // LUFS
+    long long clipsEchantillons = 0;       // decoded samples at or beyond full scale (see Ecretages)
+    long long clipsInterEchantillons = 0;  // intervals over full scale between samples under it
 };
 
 /** One render of a file held to its ceiling as decoded (see PlafondCodec.h): the limiter's
@@ -77,6 +79,8 @@ struct PasseCodec
     double crete = ResultatsReleves::rien; // dBTP, the output as decoded, by the ideal reconstruction
     double sonie = ResultatsReleves::rien; // LUFS, the output as decoded
     std::vector<ApercuPasse> apercus;
+    long long clipsEchantillons = 0; // the output as decoded, as ApercuPasse's
+    long long clipsInterEchantillons = 0;
 };
 
 /** Everything the report says of one file rendered. */
