@@ -26,7 +26,7 @@ struct Livrable
     int taux;              // Hz the input is converted to; 0: the input's own, when the profile takes it
 };
 
-/** A delivery specification with its figures as published: one row of profils()' table. */
+/** A platform's or a broadcaster's delivery rules, with their figures as published: one row of profils()' table. */
 struct Profil
 {
     const char* nom;
@@ -50,7 +50,7 @@ struct Profil
     Livrable livrable;
     juce::StringArray apercus;         // the codecs the platform transcodes to, "vorbis:q5", to check
     const char* clipsApercu = nullptr; // the one of them whose decoded clips are held to none, as afclip counts them
-    juce::StringArray nonVerifie;      // what the specification asks that nothing here measures
+    juce::StringArray nonVerifie;      // what the delivery rules ask that nothing here measures
 
     /** The true-peak or sample-peak bound for a master of that loudness (spotify: -2 dBTP above -14 LUFS). */
     double creteMax (double sonie) const { return plafondFort && sonie > seuilFort ? *plafondFort : crete; }
